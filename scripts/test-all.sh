@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds Kestavo and runs every test: the web front end's unit tests, the host's
+# unit tests (with a short fuzzing run) and the end-to-end tests in the real app.
+# Ends with one line "N passed, N failed".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+out="$root/build/test-reports"
+build="$root/build/test"
+
+bash scripts/install-deps.sh || exit 1
+mkdir -p "$out"
+
+passed=0
+failed=0
+status=0
+stage_failed() { echo "=== FAILED: $1" >&2; status=1; }
+
+echo "=== Web: typecheck"
+if ! (cd web && npx tsc -b); then stage_failed "typecheck"; failed=$((failed + 1)); fi
+
+echo "=== Web: unit tests"
+rm -f "$out/vitest.json"
+(cd web && TZ=Europe/Warsaw npx vitest run --reporter=default --reporter=json \
+   --outputFile.json="$out/vitest.json") || stage_failed "web unit tests"
+if [ -f "$out/vitest.json" ]; then
+  read -r p f < <(node -e 'const r=require(process.argv[1]);console.log(r.numPassedTests,r.numFailedTests)' "$out/vitest.json")
+  passed=$((passed + p)); failed=$((failed + f))
+else
+  failed=$((failed + 1))
+fi
+
+echo "=== Host: build"
+if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+         -DKESTAVO_BUILD_TESTS=ON -DKESTAVO_BUILD_FUZZERS=ON >/dev/null &&
+       cmake --build "$build" -j"$(nproc)"; }; then
+  stage_failed "host build"
+  echo "$passed passed, $((failed + 1)) failed"
+  exit 1
+fi
+
+echo "=== Host: unit tests"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$out/ctest.log"
+[ "${PIPESTATUS[0]}" = 0 ] || stage_failed "host unit tests"
+line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$out/ctest.log" | tail -1)
+if [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+  f=${BASH_REMATCH[1]}; total=${BASH_REMATCH[2]}
+  passed=$((passed + total - f)); failed=$((failed + f))
+else
+  failed=$((failed + 1))
+fi
+
+echo "=== End to end"
+bash tests/e2e/run.sh "$build" 2>&1 | tee "$out/e2e.log"
+[ "${PIPESTATUS[0]}" = 0 ] || stage_failed "end-to-end tests"
+p=$(grep -E '^(ℹ|#) pass [0-9]+' "$out/e2e.log" | tail -1 | grep -oE '[0-9]+' || echo 0)
+f=$(grep -E '^(ℹ|#) fail [0-9]+' "$out/e2e.log" | tail -1 | grep -oE '[0-9]+' || echo 1)
+passed=$((passed + p)); failed=$((failed + f))
+
+echo "$passed passed, $failed failed"
+exit $status

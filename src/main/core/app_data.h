@@ -1,0 +1,29 @@
+// Per-user folders of the program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/status.h"
+
+namespace kestavo {
+
+struct FolderResult {
+  Status status;
+  std::string path;
+};
+
+// $XDG_DATA_HOME (when set and absolute) or $HOME/.local/share, joined with the
+// identifier. Only resolves; creates nothing.
+FolderResult resolveAppDataFolder(std::string_view identifier);
+
+// Creates the folder with every missing parent; a plain file in the way fails.
+Status ensureFolder(const std::string& path);
+
+// Resolves and creates appDataFolder.
+FolderResult appDataFolder(std::string_view identifier);
+
+// The user's Downloads folder (XDG, else $HOME/Downloads), created when missing.
+FolderResult downloadsFolder();
+
+}  // namespace kestavo

@@ -1,0 +1,58 @@
+// Start-up of the shell, from the bridge key to the end of the event loop.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "asset_table.h"
+#include "core/url_launcher.h"
+#include "engine.h"
+#include "shell_configuration.h"
+
+namespace kestavo {
+
+// Every exit status and fatal report of the start-up, in one place.
+namespace exit_report {
+inline constexpr int kOk = 0;
+inline constexpr int kFatal = 101;
+inline constexpr const char* kThreadFailed = "unable to create thread with 8MiB stack: ";
+inline constexpr const char* kConfigurationFailed =
+    "building the compiled-in shell configuration failed during its creation";
+inline constexpr const char* kRunFailed = "running the shell application failed: ";
+inline constexpr const char* kSetupFailed = "Failed to setup app: ";
+inline constexpr const char* kRuntimeError = "runtime error: ";
+inline constexpr const char* kMissingRuntime =
+    "Could not find the webview runtime, make sure it is installed";
+}  // namespace exit_report
+
+inline constexpr std::size_t kConfigurationThreadStack = 8u * 1024u * 1024u;
+
+struct ShellEnvironment {
+  // The stored front end; required.
+  const config::EmbeddedAssetTable* assets = nullptr;
+  // Null: the system's default handler through GIO.
+  std::shared_ptr<UrlLauncher> launcher;
+  // Where the one-line fatal reports go; null: std::cerr.
+  std::ostream* errors = nullptr;
+  // Null: config::buildShellConfiguration.
+  std::function<config::ShellConfiguration()> buildConfiguration;
+  // Called with each service's name right after its set-up succeeded.
+  std::function<void(const std::string&)> onServiceSetUp;
+};
+
+// Runs the program; returns the process exit status (0 after a normal close,
+// 101 after any start-up failure, which writes exactly one line to `errors`).
+int runShell(Engine& engine, const ShellEnvironment& environment);
+
+struct ConfigurationResult {
+  Status status;  // failure text already formatted as the fatal report
+  std::unique_ptr<config::ShellConfiguration> config;
+};
+
+// Runs `build` on its own thread with an exactly 8 MiB stack and waits for it.
+ConfigurationResult buildOnConfigurationThread(
+    const std::function<config::ShellConfiguration()>& build);
+
+}  // namespace kestavo

@@ -1,0 +1,51 @@
+// The narrow interface between the portable start-up core and the platform's
+// window / web-view backend (one backend file per platform under platform/).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "asset_resolver.h"
+#include "core/bridge.h"
+#include "core/status.h"
+#include "shell_configuration.h"
+
+namespace kestavo {
+
+// What the core hands to the backend for the one window.
+struct PageServices {
+  // Answers every request to the page origin from the embedded table.
+  std::function<config::AssetResponse(const std::string& url)> serveAsset;
+  // Carries one bridge request; `reply` may be called later, on the main thread.
+  std::function<void(const BridgeRequest&, BridgeReply reply)> invoke;
+  // Scripts injected at document start into every page, in order.
+  std::vector<std::string> pageScripts;
+  // The web view's persistent profile lives here.
+  std::string dataFolder;
+  // Page downloads are saved here without a question.
+  std::string downloadsFolder;
+};
+
+class Engine {
+ public:
+  virtual ~Engine() = default;
+  // Connects to the display and prepares the event loop; fails without a display.
+  virtual Status createEventLoop() = 0;
+  // Whether the web engine's runtime (its helper processes) can be found.
+  virtual bool webRuntimeAvailable() = 0;
+  // Blocks until the user closes the dialog.
+  virtual void showMissingRuntimeDialog() = 0;
+  // Creates window "main" and its web view on the start page.
+  virtual Status createMainWindow(const config::ShellConfiguration& config,
+                                  const PageServices& services) = 0;
+  // Runs until the last window is closed; returns the loop's exit code.
+  virtual int runEventLoop() = 0;
+};
+
+// The platform's backend (platform/gtk for Linux). `automation` is only ever
+// true in the test build target.
+std::unique_ptr<Engine> makePlatformEngine(bool automation);
+
+}  // namespace kestavo

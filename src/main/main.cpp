@@ -1,0 +1,25 @@
+// Program entry: the portable start-up on the platform's backend.
+#include <exception>
+#include <iostream>
+
+#include "core/startup.h"
+#include "embedded_assets.h"
+#include "engine.h"
+
+#ifndef KESTAVO_AUTOMATION
+#define KESTAVO_AUTOMATION 0
+#endif
+
+int main() {
+  try {
+    auto engine = kestavo::makePlatformEngine(KESTAVO_AUTOMATION != 0);
+    kestavo::ShellEnvironment environment;
+    environment.assets = &kestavo::config::embeddedAssets();
+    return kestavo::runShell(*engine, environment);
+  } catch (const std::exception& error) {
+    std::cerr << "unrecoverable error: " << error.what() << std::endl;
+  } catch (...) {
+    std::cerr << "unrecoverable error" << std::endl;
+  }
+  return kestavo::exit_report::kFatal;
+}

@@ -1,0 +1,121 @@
+#include "bridge_message_handler.h"
+
+#include <memory>
+#include <utility>
+
+namespace kestavo::gtk {
+namespace {
+
+struct BridgeEndpoint {
+  WebKitWebView* view;  // weak: the view outlives its content manager's signals
+  std::string windowLabel;
+  BridgeInvoker invoke;
+};
+
+// Answers the page exactly once; a reply dropped unanswered rejects the promise
+// instead of leaving it pending forever.
+class PendingReply {
+ public:
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() {
+    if (reply_ != nullptr) finish({false, {}, "the host did not answer the request"});
+    g_object_unref(context_);
+  }
+
+  void finish(const BridgeResult& result) {
+    if (reply_ == nullptr) return;
+    if (result.ok) {
+      const std::string& json = result.valueJson.empty() ? std::string("null") : result.valueJson;
+      JSCValue* value = jsc_value_new_from_json(context_, json.c_str());
+      if (value == nullptr) value = jsc_value_new_undefined(context_);
+      webkit_script_message_reply_return_value(reply_, value);
+      g_object_unref(value);
+    } else {
+      webkit_script_message_reply_return_error_message(reply_, result.error.c_str());
+    }
+    webkit_script_message_reply_unref(reply_);
+    reply_ = nullptr;
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+std::string stringProperty(JSCValue* object, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  std::string text;
+  if (value != nullptr && jsc_value_is_string(value)) {
+    g_autofree gchar* chars = jsc_value_to_string(value);
+    if (chars != nullptr) text = chars;
+  }
+  if (value != nullptr) g_object_unref(value);
+  return text;
+}
+
+std::string jsonProperty(JSCValue* object, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(object, name);
+  std::string json = "{}";
+  if (value != nullptr && !jsc_value_is_undefined(value)) {
+    g_autofree gchar* chars = jsc_value_to_json(value, 0);
+    if (chars != nullptr) json = chars;
+  }
+  if (value != nullptr) g_object_unref(value);
+  return json;
+}
+
+gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                   gpointer data) {
+  const auto* endpoint = static_cast<const BridgeEndpoint*>(data);
+  if (!jsc_value_is_object(message)) {
+    webkit_script_message_reply_return_error_message(reply, "invalid bridge message");
+    return TRUE;
+  }
+  BridgeRequest request;
+  request.key = stringProperty(message, "key");
+  request.command = stringProperty(message, "cmd");
+  request.argsJson = jsonProperty(message, "args");
+  request.windowLabel = endpoint->windowLabel;
+  request.origin = originOf(webkit_web_view_get_uri(endpoint->view));
+
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+  endpoint->invoke(request, [pending](BridgeResult result) { pending->finish(result); });
+  return TRUE;
+}
+
+}  // namespace
+
+std::string originOf(const char* uri) {
+  if (uri == nullptr) return "null";
+  g_autoptr(GUri) parsed = g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr);
+  if (parsed == nullptr || g_uri_get_host(parsed) == nullptr || *g_uri_get_host(parsed) == '\0') {
+    return "null";
+  }
+  std::string origin = g_uri_get_scheme(parsed);
+  origin += "://";
+  origin += g_uri_get_host(parsed);
+  if (g_uri_get_port(parsed) != -1) origin += ":" + std::to_string(g_uri_get_port(parsed));
+  return origin;
+}
+
+bool connectBridgeMessages(WebKitUserContentManager* manager, WebKitWebView* view,
+                           const char* name, const std::string& windowLabel,
+                           BridgeInvoker invoke) {
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(manager, name,
+                                                                               nullptr)) {
+    return false;
+  }
+  auto* endpoint = new BridgeEndpoint{view, windowLabel, std::move(invoke)};
+  g_autofree gchar* signal = g_strconcat("script-message-with-reply-received::", name, nullptr);
+  g_signal_connect_data(
+      manager, signal, G_CALLBACK(onMessage), endpoint,
+      [](gpointer data, GClosure*) { delete static_cast<BridgeEndpoint*>(data); },
+      GConnectFlags(0));
+  return true;
+}
+
+}  // namespace kestavo::gtk

@@ -1,0 +1,233 @@
+// Linux backend: one GTK 3 window holding a WebKitGTK 4.1 web view.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bridge_message_handler.h"
+#include "core/bridge_dispatcher.h"
+#include "downloads.h"
+#include "engine.h"
+#include "missing_runtime_dialog.h"
+#include "page_scheme.h"
+#include "runtime_probe.h"
+#include "window_icon.h"
+
+namespace kestavo {
+namespace {
+
+// Test build only: lets an end-to-end test point the runtime probe at another
+// folder to act out a machine without WebKit's helper processes.
+constexpr const char* kAutomationHelperFolderVariable = "KESTAVO_E2E_WEBKIT_HELPER_DIR";
+
+std::string cssColor(const config::Rgba& c) {
+  char text[32];
+  g_snprintf(text, sizeof text, "rgba(%u,%u,%u,%.3f)", c.r, c.g, c.b, c.a / 255.0);
+  return text;
+}
+
+GdkRGBA gdkColor(const config::Rgba& c) {
+  return GdkRGBA{c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
+}
+
+class GtkEngine final : public Engine {
+ public:
+  explicit GtkEngine(bool automation) : automation_(automation) {}
+
+  ~GtkEngine() override {
+    if (window_ != nullptr) gtk_widget_destroy(window_);
+    g_clear_object(&context_);
+  }
+
+  Status createEventLoop() override {
+    // GTK would otherwise switch the whole process to the user's locale, and
+    // with it how the C library prints and parses numbers.
+    gtk_disable_setlocale();
+    if (g_get_prgname() == nullptr) g_set_prgname("kestavo");
+    // gtk_init would end the process by itself without a display.
+    if (!gtk_init_check(nullptr, nullptr)) {
+      const gchar* display = gdk_get_display_arg_name();
+      return Status::failure(std::string("cannot open display") +
+                             (display != nullptr && *display ? std::string(": ") + display
+                                                             : std::string()));
+    }
+    loopReady_ = true;
+    return Status::success();
+  }
+
+  bool webRuntimeAvailable() override {
+    if (automation_) {
+      const gchar* override = g_getenv(kAutomationHelperFolderVariable);
+      if (override != nullptr && *override != '\0') return gtk::webkitHelpersPresent(override);
+    }
+    for (const std::string& folder : gtk::webkitHelperFolders()) {
+      if (gtk::webkitHelpersPresent(folder)) return true;
+    }
+    return false;
+  }
+
+  void showMissingRuntimeDialog() override {
+    if (loopReady_) gtk::runMissingRuntimeDialog();
+  }
+
+  Status createMainWindow(const config::ShellConfiguration& config,
+                          const PageServices& services) override {
+    if (!loopReady_) return Status::failure("the event loop has not been created");
+    if (window_ != nullptr) return Status::failure("the main window already exists");
+    services_ = services;
+    const config::WindowSettings& settings = config.window;
+    if (!config.productName.empty()) g_set_application_name(config.productName.c_str());
+
+    WebKitWebsiteDataManager* data = nullptr;
+    if (services_.dataFolder.empty()) {
+      // No folder of our own: the engine keeps the profile in its default place.
+      data = webkit_website_data_manager_new(nullptr);
+    } else {
+      if (g_mkdir_with_parents(services_.dataFolder.c_str(), 0700) != 0) {
+        return Status::failure("cannot create the web view's data folder " +
+                               services_.dataFolder + ": " + std::strerror(errno));
+      }
+      const std::string cache = services_.dataFolder + "/cache";
+      data = webkit_website_data_manager_new("base-data-directory", services_.dataFolder.c_str(),
+                                             "base-cache-directory", cache.c_str(), nullptr);
+    }
+    context_ = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+
+    gtk::registerPageScheme(context_, config::kPageScheme, services_.serveAsset);
+    gtk::saveDownloadsTo(context_, services_.downloadsFolder);
+
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    for (const std::string& source : services_.pageScripts) {
+      WebKitUserScript* script = webkit_user_script_new(
+          source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
+
+    WebKitSettings* viewSettings = webkit_settings_new_with_settings(
+        "enable-javascript", TRUE, "enable-developer-extras", FALSE,
+        "enable-back-forward-navigation-gestures", FALSE, nullptr);
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
+                                         "user-content-manager", content, "settings",
+                                         viewSettings, "is-controlled-by-automation",
+                                         automation_ ? TRUE : FALSE, nullptr));
+    g_object_unref(viewSettings);
+    const bool bridged = gtk::connectBridgeMessages(content, view_, kBridgeMessageHandler,
+                                                    settings.label, services_.invoke);
+    g_object_unref(content);
+    if (!bridged) {
+      g_object_ref_sink(view_);
+      g_clear_object(&view_);
+      return Status::failure("cannot register the page bridge's message handler");
+    }
+    const GdkRGBA background = gdkColor(settings.background);
+    webkit_web_view_set_background_color(view_, &background);
+
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(window_);
+    gtk_window_set_title(window, settings.title.c_str());
+    gtk_window_set_default_size(window, settings.width, settings.height);
+    // The minimum wins over the initial size.
+    if (settings.minWidth > 0 || settings.minHeight > 0) {
+      gtk_widget_set_size_request(window_, settings.minWidth > 0 ? settings.minWidth : -1,
+                                  settings.minHeight > 0 ? settings.minHeight : -1);
+    }
+    gtk_window_set_resizable(window, settings.resizable ? TRUE : FALSE);
+    if (settings.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    paintBackground(settings.background);
+    loadIcon();
+
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    g_signal_connect(window_, "destroy", G_CALLBACK(onWindowDestroyed), this);
+    // The page (or a WebDriver session ending) asked to close the window.
+    g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
+    if (automation_) enableAutomation(config);
+
+    const std::string start = std::string(config::kPageOrigin) + "/" + settings.startPage;
+    webkit_web_view_load_uri(view_, start.c_str());
+    gtk_widget_show_all(window_);
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+    return Status::success();
+  }
+
+  int runEventLoop() override {
+    if (window_ == nullptr) return 0;
+    gtk_main();
+    return 0;
+  }
+
+ private:
+  static void onWindowDestroyed(GtkWidget*, gpointer data) {
+    auto* self = static_cast<GtkEngine*>(data);
+    self->window_ = nullptr;
+    self->view_ = nullptr;
+    if (gtk_main_level() > 0) gtk_main_quit();
+  }
+
+  // Shown until the page paints, so nothing flashes white.
+  void paintBackground(const config::Rgba& color) {
+    GtkCssProvider* css = gtk_css_provider_new();
+    const std::string rule = "window { background-color: " + cssColor(color) + "; }";
+    gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_),
+                                   GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+  }
+
+  // The logo the page uses as its icon, so both always match.
+  void loadIcon() {
+    if (!services_.serveAsset) return;
+    const config::AssetResponse logo =
+        services_.serveAsset(std::string(config::kPageOrigin) + "/favicon.png");
+    if (logo.status != 200 || logo.contentType != "image/png") return;
+    gtk::setWindowIcon(GTK_WINDOW(window_), logo.body);
+  }
+
+  void enableAutomation(const config::ShellConfiguration& config) {
+    webkit_web_context_set_automation_allowed(context_, TRUE);
+    productName_ = config.productName;
+    productVersion_ = config.version;
+    g_signal_connect(context_, "automation-started", G_CALLBACK(onAutomationStarted), this);
+  }
+
+  static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session,
+                                  gpointer data) {
+    auto* self = static_cast<GtkEngine*>(data);
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, self->productName_.c_str());
+    guint major = 0, minor = 0, micro = 0;
+    std::sscanf(self->productVersion_.c_str(), "%u.%u.%u", &major, &minor, &micro);
+    webkit_application_info_set_version(info, major, minor, micro);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(onCreateWebView), self);
+  }
+
+  // The session drives our one window; it never gets a second one.
+  static WebKitWebView* onCreateWebView(WebKitAutomationSession*, gpointer data) {
+    return static_cast<GtkEngine*>(data)->view_;
+  }
+
+  bool automation_;
+  bool loopReady_ = false;
+  PageServices services_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  std::string productName_;
+  std::string productVersion_;
+};
+
+}  // namespace
+
+std::unique_ptr<Engine> makePlatformEngine(bool automation) {
+  return std::make_unique<GtkEngine>(automation);
+}
+
+}  // namespace kestavo

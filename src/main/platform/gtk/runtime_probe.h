@@ -1,0 +1,16 @@
+// Whether WebKitGTK's helper processes can be started on this machine.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kestavo::gtk {
+
+// Folders that may hold WebKitGTK's helper processes, most likely first: next to
+// the loaded WebKit library, then the distribution's library folder.
+std::vector<std::string> webkitHelperFolders();
+
+// WebKitWebProcess and WebKitNetworkProcess both exist in `folder` and may be run.
+bool webkitHelpersPresent(const std::string& folder);
+
+}  // namespace kestavo::gtk

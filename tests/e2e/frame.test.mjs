@@ -1,0 +1,276 @@
+// End-to-end tests of the application frame: pre-loader, sidebar and views, appearance
+// settings across a restart, the input guard and the start-up error overlay.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { Keys, ensureDisplay, sleep, useApp, useProfile } from './lib/harness.mjs';
+
+await ensureDisplay();
+
+const T = { timeout: 120_000 };
+
+const NAV = [
+  ['Pulpit', 'Przegląd finansów'],
+  ['Raport roczny', 'Raport roczny'],
+  ['Budżety', 'Budżety'],
+  ['Kategorie', 'Kategorie'],
+  ['Transakcje z podatkiem', 'Transakcje z podatkiem'],
+  ['Cykliczne', 'Wydatki cykliczne'],
+  ['Cele oszczędnościowe', 'Cele oszczędnościowe'],
+  ['Kopie zapasowe', 'Kopie zapasowe'],
+  ['Ustawienia', 'Ustawienia'],
+  ['Dziennik zmian', 'Dziennik zmian'],
+];
+
+async function startedApp(t, profile) {
+  const app = await useApp(t, { profile });
+  await app.waitForAppReady();
+  // The pre-loader goes 300 ms after the application mounted.
+  await app.waitForPage(() => document.getElementById('preloader') === null, {
+    timeoutMs: 5000,
+    message: 'the pre-loader to be removed',
+  });
+  return app;
+}
+
+// A button of the page by its visible text (inside an optional container).
+async function clickButton(app, text, scope = 'body') {
+  const clicked = await app.execute(
+    (label, css) => {
+      const root = document.querySelector(css);
+      const button = [...root.querySelectorAll('button')].find((b) => b.textContent.trim() === label);
+      if (!button) return false;
+      button.setAttribute('data-e2e-target', '1');
+      return true;
+    },
+    text,
+    scope,
+  );
+  assert.ok(clicked, `button "${text}" in ${scope}`);
+  const el = await app.find('[data-e2e-target="1"]');
+  await app.execute(() => document.querySelector('[data-e2e-target="1"]').removeAttribute('data-e2e-target'));
+  await app.click(el);
+}
+
+function frameState(app) {
+  return app.execute(() => ({
+    title: document.querySelector('.workspace-topbar h1')?.textContent,
+    active: [...document.querySelectorAll('.nav-item.is-active')].map((b) => b.textContent.trim()),
+    current: document.querySelector('.nav-item[aria-current="page"]')?.textContent.trim(),
+    budget: document.querySelector('[aria-label="Wybierz aktywne konto"]')?.textContent,
+    version: document.querySelector('.sidebar-version')?.textContent,
+    frame: document.querySelector('.app-shell')?.className,
+    theme: document.documentElement.getAttribute('data-theme'),
+    buttonStyle: document.documentElement.getAttribute('data-button-style'),
+  }));
+}
+
+async function pressKeys(app, actions) {
+  await app.cmd('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
+  await app.cmd('DELETE', '/actions');
+}
+
+function chord(...keys) {
+  return [...keys.map((value) => ({ type: 'keyDown', value })), ...keys.reverse().map((value) => ({ type: 'keyUp', value }))];
+}
+
+describe('start and frame', () => {
+  test('a fresh start shows the pre-loader page, then the dashboard of "Moje konto"', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    // The session opens once the page has loaded, before the application's first effects.
+    const atLoad = await app.execute(() => ({
+      preloader: !!document.getElementById('preloader'),
+      fading: !!document.querySelector('#preloader.preloader--fadeout'),
+    }));
+    assert.deepEqual(atLoad, { preloader: true, fading: false }, 'the pre-loader shows at first');
+    await app.waitForAppReady();
+    await app.waitForPage(() => document.getElementById('preloader') === null, {
+      timeoutMs: 5000,
+      message: 'the pre-loader to be removed',
+    });
+
+    // The stored start page draws the pre-loader before any other file arrives.
+    const page = await app.evaluate(async () => {
+      const html = await (await fetch('/index.html')).text();
+      const doc = new DOMParser().parseFromString(html, 'text/html');
+      const logo = doc.querySelector('#preloader .preloader__wrap img.preloader__logo');
+      const favicon = new Uint8Array(await (await fetch('/favicon.png')).arrayBuffer());
+      const logoBytes = new Uint8Array(await (await fetch(logo.getAttribute('src'))).arrayBuffer());
+      const same = favicon.length === logoBytes.length && favicon.every((b, i) => b === logoBytes[i]);
+      return {
+        preloaderFirst: doc.body.firstElementChild?.id,
+        hidden: doc.getElementById('preloader')?.getAttribute('aria-hidden'),
+        logoSrc: logo.getAttribute('src'),
+        logoAlt: logo.getAttribute('alt'),
+        spinner: !!doc.querySelector('.preloader__spinner > div'),
+        inlineStyle: !!doc.querySelector('head style')?.textContent.includes('preloader--fadeout'),
+        sameLogoBytes: same,
+        logoSize: favicon.length,
+      };
+    });
+    assert.equal(page.preloaderFirst, 'preloader');
+    assert.equal(page.hidden, 'true');
+    assert.match(page.logoSrc, /^\/assets\/logo-[\w-]+\.png$/);
+    assert.equal(page.logoAlt, 'Kestavo logo');
+    assert.ok(page.spinner && page.inlineStyle);
+    assert.ok(page.sameLogoBytes && page.logoSize > 1000, 'favicon.png and the logo asset hold the same picture');
+
+    const sidebarLogo = await app.execute(() => {
+      const img = document.querySelector('.sidebar-logo img');
+      return { complete: img.complete, width: img.naturalWidth, height: img.naturalHeight };
+    });
+    assert.deepEqual(sidebarLogo, { complete: true, width: 512, height: 512 });
+
+    const state = await frameState(app);
+    assert.equal(state.title, 'Przegląd finansów');
+    assert.deepEqual(state.active, ['Pulpit']);
+    assert.equal(state.current, 'Pulpit');
+    assert.match(state.budget, /Moje konto/);
+    assert.equal(state.version, 'Kestavo · 1.6.7');
+    assert.equal(state.frame, 'app-shell is-collapsed');
+    assert.equal(state.theme, 'classic');
+    assert.equal(state.buttonStyle, 'outline');
+  });
+
+  test('every sidebar entry switches the view and the title', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, profile);
+    for (const [label, title] of [...NAV.slice(1), NAV[0]]) {
+      await clickButton(app, label, 'aside.sidebar');
+      const state = await frameState(app);
+      assert.equal(state.title, title, `title after "${label}"`);
+      assert.deepEqual(state.active, [label]);
+    }
+
+    await clickButton(app, 'O aplikacji', 'aside.sidebar');
+    assert.equal((await frameState(app)).title, 'Przegląd finansów');
+
+    const toggle = await app.find('.sidebar-toggle');
+    assert.equal(await app.attribute(toggle, 'aria-label'), 'Rozwiń menu');
+    await app.click(toggle);
+    assert.equal(await app.attribute(toggle, 'aria-label'), 'Zwiń menu');
+    assert.match((await frameState(app)).frame, /is-expanded/);
+  });
+});
+
+describe('appearance', () => {
+  test('"Fioletowy" and "Pełny kolor" change the document and survive a restart', T, async (t) => {
+    const profile = useProfile(t);
+    let app = await startedApp(t, profile);
+    await clickButton(app, 'Ustawienia', 'aside.sidebar');
+    await clickButton(app, 'Fioletowy', '.settings-page');
+    await clickButton(app, 'Pełny kolor', '.settings-page');
+    let state = await frameState(app);
+    assert.equal(state.theme, 'purple');
+    assert.equal(state.buttonStyle, 'filled');
+    // Buttons change colour over 0.16 s; under Xvfb the frames come slowly, so poll.
+    const filledPurple = await app.waitForPage(
+      () => {
+        const chosen = [...document.querySelectorAll('.settings-page button')].find((b) => b.textContent === 'Fioletowy');
+        const accent = getComputedStyle(document.documentElement).getPropertyValue('--button-accent').trim();
+        return accent === '#7053a8' && getComputedStyle(chosen).backgroundColor === 'rgb(112, 83, 168)';
+      },
+      { timeoutMs: 5000, message: 'a filled primary button in the purple theme to be violet' },
+    );
+    assert.ok(filledPurple);
+    const { code } = await app.quit();
+    assert.equal(code, 0);
+
+    app = await startedApp(t, profile);
+    state = await frameState(app);
+    assert.equal(state.theme, 'purple');
+    assert.equal(state.buttonStyle, 'filled');
+    assert.deepEqual(
+      await app.execute(() => [localStorage.getItem('kstv.theme'), localStorage.getItem('kstv.buttonStyle')]),
+      ['purple', 'filled'],
+    );
+  });
+});
+
+describe('input guard', () => {
+  test('browser shortcuts and the context menu are swallowed; Polish letters still reach a field', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, profile);
+    await app.execute(() => {
+      window.__e2eMarker = 'still here';
+      window.__e2eSeen = [];
+      const input = document.createElement('input');
+      input.id = 'e2e-field';
+      input.className = 'input';
+      document.querySelector('.workspace-content').prepend(input);
+      // Listeners of the page: the guard must stop blocked keys before them.
+      input.addEventListener('keydown', (e) => window.__e2eSeen.push(`${e.ctrlKey ? 'Ctrl+' : ''}${e.key}`));
+      document.addEventListener('contextmenu', (e) => window.__e2eSeen.push(`menu:${e.defaultPrevented}`));
+    });
+    const field = await app.find('#e2e-field');
+    await app.click(field);
+
+    await pressKeys(app, chord(Keys.CONTROL, 'p'));
+    await pressKeys(app, chord(Keys.F5));
+    await pressKeys(app, chord(Keys.CONTROL, 'r'));
+    await sleep(500);
+    assert.equal(await app.execute(() => window.__e2eMarker), 'still here', 'F5 / Ctrl+R did not reload the page');
+
+    await app.sendKeys(field, 'zażółć gęślą jaźń');
+    await pressKeys(app, chord(Keys.CONTROL, 'a'));
+
+    await app.cmd('POST', '/actions', {
+      actions: [
+        {
+          type: 'pointer',
+          id: 'mouse',
+          parameters: { pointerType: 'mouse' },
+          actions: [
+            { type: 'pointerMove', origin: { 'element-6066-11e4-a52e-4f735466cecf': field }, x: 0, y: 0 },
+            { type: 'pointerDown', button: 2 },
+            { type: 'pointerUp', button: 2 },
+          ],
+        },
+      ],
+    });
+    await app.cmd('DELETE', '/actions');
+
+    const result = await app.execute(() => ({
+      value: document.getElementById('e2e-field').value,
+      seen: window.__e2eSeen,
+      focused: document.activeElement?.id,
+    }));
+    assert.equal(result.value, 'zażółć gęślą jaźń');
+    assert.ok(!result.seen.includes('Ctrl+p'), `Ctrl+P reached the page: ${result.seen}`);
+    assert.ok(!result.seen.includes('F5'), `F5 reached the page: ${result.seen}`);
+    assert.ok(!result.seen.includes('Ctrl+r'), `Ctrl+R reached the page: ${result.seen}`);
+    assert.ok(result.seen.includes('Ctrl+a'), `Ctrl+A passes: ${result.seen}`);
+    assert.ok(result.seen.includes('ł'), `typed letters pass: ${result.seen}`);
+    assert.ok(result.seen.includes('menu:true'), `the context menu is suppressed: ${result.seen}`);
+    assert.equal(result.focused, 'e2e-field');
+  });
+});
+
+describe('error overlay', () => {
+  test('an uncaught error shows "Błąd uruchomienia" and Escape closes it', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, profile);
+    await app.execute(() => {
+      setTimeout(() => {
+        throw new Error('Testowy błąd <b>bez znaczników</b>');
+      }, 0);
+    });
+    const overlay = await app.waitForPage(
+      () => {
+        const el = document.querySelector('.error-overlay');
+        return el ? el.innerText : null;
+      },
+      { timeoutMs: 5000, message: 'the error overlay' },
+    );
+    assert.match(overlay, /Błąd uruchomienia/);
+    assert.match(overlay, /Testowy błąd <b>bez znaczników<\/b>/);
+    assert.match(overlay, /Wciśnij ESC aby zamknąć/);
+
+    await pressKeys(app, chord(Keys.ESCAPE));
+    await app.waitForPage(() => document.querySelector('.error-overlay') === null, {
+      timeoutMs: 5000,
+      message: 'Escape to close the overlay',
+    });
+  });
+});

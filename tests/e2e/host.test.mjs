@@ -1,0 +1,358 @@
+// End-to-end tests of the desktop host: the real binaries under X, driven through
+// WebKitWebDriver (automation build) or started plainly (shipped build).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+
+import {
+  PAGE_ORIGIN, START_PAGE, appBinary, ensureDisplay, launchApp, registerFakeBrowser,
+  sleep, startApp, useApp, useProfile, waitFor,
+} from './lib/harness.mjs';
+
+await ensureDisplay();
+
+const OPEN_URL = 'plugin:opener|open_url';
+const T = { timeout: 90_000 };
+
+// Sends one raw message to the host's bridge handler, bypassing the page's IPC entry.
+function postRaw(message) {
+  return window.webkit.messageHandlers.kestavo.postMessage(message);
+}
+
+function invoke(cmd, args) {
+  return window.__KESTAVO_IPC__.invoke(cmd, args);
+}
+
+// Outcome of a bridge call as plain data: {ok, value} or {ok: false, error}.
+async function settle(app, fn, ...args) {
+  return app.evaluate(
+    `return (${fn}).apply(null, args).then(
+       (value) => ({ ok: true, value: value === undefined ? null : value }),
+       (e) => ({ ok: false, error: String(e && e.message !== undefined ? e.message : e) }));`,
+    ...args,
+  );
+}
+
+function mtimeMs(file) {
+  return fs.statSync(file).mtimeMs;
+}
+
+describe('window and served page', () => {
+  test('opens "Kestavo" at 1640×930 on the stored start page and runs its module', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+
+    assert.equal(await app.url(), START_PAGE);
+    await app.waitForAppReady();
+    assert.equal(await app.title(), 'Kestavo');
+    assert.equal(app.x11Title(), 'Kestavo', 'the window title itself');
+    assert.deepEqual(await app.execute(() => [window.innerWidth, window.innerHeight]), [1640, 930]);
+    assert.equal(app.x11Size(), '1640x930');
+
+    // The module script of index.html comes from the table, typed as JavaScript.
+    const module = await app.evaluate(async () => {
+      const script = document.querySelector('script[type="module"][src]');
+      const res = await fetch(script.src);
+      const body = await res.text();
+      return { src: script.src, status: res.status, type: res.headers.get('content-type'), size: body.length };
+    });
+    assert.match(module.src, new RegExp(`^${PAGE_ORIGIN}/assets/[^/]+\\.js$`));
+    assert.equal(module.status, 200);
+    assert.equal(module.type, 'text/javascript');
+    assert.ok(module.size > 1000, `module has ${module.size} characters`);
+  });
+
+  test('answers paths by the table, falling back to index.html typed by the requested path', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await app.waitForAppReady();
+
+    const results = await app.evaluate(async () => {
+      const get = async (p) => {
+        const res = await fetch(p);
+        return { status: res.status, type: res.headers.get('content-type'), body: await res.text() };
+      };
+      const index = await get('/index.html');
+      const moduleSrc = document.querySelector('script[type="module"][src]').getAttribute('src');
+      const module = await get(moduleSrc);
+      const cases = {};
+      for (const p of ['/', '/no/such/page', '/budgets/', '/missing.js', `${moduleSrc}?v=2#top`,
+        '/index.html?x=1']) {
+        const r = await get(p);
+        cases[p] = {
+          status: r.status,
+          type: r.type,
+          is: r.body === index.body ? 'index' : r.body === module.body ? 'module' : 'other',
+        };
+      }
+      return { indexType: index.type, indexHasRoot: index.body.includes('id="root"'), cases, moduleSrc };
+    });
+
+    assert.equal(results.indexType, 'text/html');
+    assert.ok(results.indexHasRoot);
+    const m = results.moduleSrc;
+    assert.deepEqual(results.cases, {
+      '/': { status: 200, type: 'text/html', is: 'index' },
+      '/no/such/page': { status: 200, type: 'text/html', is: 'index' },
+      '/budgets/': { status: 200, type: 'text/html', is: 'index' },
+      '/missing.js': { status: 200, type: 'text/javascript', is: 'index' },
+      [`${m}?v=2#top`]: { status: 200, type: 'text/javascript', is: 'module' },
+      '/index.html?x=1': { status: 200, type: 'text/html', is: 'index' },
+    });
+  });
+});
+
+describe('persistence and exit', () => {
+  test('local storage survives a restart with the same folders; ending the session exits 0', T, async (t) => {
+    const profile = useProfile(t);
+    const value = `zażółć gęślą jaźń ${Date.now()}`;
+
+    const first = await launchApp({ profile });
+    await first.waitForAppReady();
+    await first.execute((v) => localStorage.setItem('kstv.e2e.persist', v), value);
+    assert.ok(fs.existsSync(profile.cookies), '.cookies is created at start');
+    fs.utimesSync(profile.cookies, new Date(2001, 0, 1), new Date(2001, 0, 1));
+    const before = mtimeMs(profile.cookies);
+    assert.deepEqual(await first.quit(), { code: 0 });
+    assert.ok(mtimeMs(profile.cookies) > before, '.cookies is rewritten at exit');
+
+    const second = await useApp(t, { profile });
+    await second.waitForAppReady();
+    assert.equal(await second.execute(() => localStorage.getItem('kstv.e2e.persist')), value);
+    assert.deepEqual(await second.quit(), { code: 0 });
+
+    // The web view's profile lives in the app's own data folder, not in a default one.
+    assert.ok(fs.readdirSync(profile.appDataFolder).some((f) => f !== '.cookies'),
+      `profile data in ${profile.appDataFolder}`);
+  });
+
+  test('closing the window of the shipped program exits 0 after rewriting .cookies', T, async (t) => {
+    const profile = useProfile(t);
+    const proc = startApp({ profile, binary: appBinary('shipped') });
+    await proc.waitForWindow();
+    assert.equal(proc.windowTitle(), 'Kestavo');
+    assert.ok(fs.existsSync(profile.cookies));
+    fs.writeFileSync(profile.cookies, '');
+    fs.utimesSync(profile.cookies, new Date(2001, 0, 1), new Date(2001, 0, 1));
+    const before = mtimeMs(profile.cookies);
+
+    assert.ok(proc.closeWindow(), 'a window received WM_DELETE_WINDOW');
+    const result = await proc.exited();
+    assert.equal(result.code, 0, `stderr: ${result.stderr}`);
+    assert.ok(fs.existsSync(profile.cookies));
+    assert.ok(mtimeMs(profile.cookies) > before, '.cookies is rewritten at exit');
+  });
+
+  test('the shipped program cannot be driven by WebDriver', T, async (t) => {
+    const profile = useProfile(t);
+    await assert.rejects(
+      launchApp({ profile, binary: appBinary('shipped'), timeoutMs: 8000 }),
+    );
+  });
+});
+
+describe('start-up failures', () => {
+  test('without a display: exit 101 with one line on stderr', T, async (t) => {
+    const profile = useProfile(t);
+    const proc = startApp({ profile, env: { DISPLAY: null, WAYLAND_DISPLAY: null, XAUTHORITY: null } });
+    const result = await proc.exited();
+    assert.equal(result.code, 101, `stderr: ${result.stderr}`);
+    const lines = result.stderr.split('\n').filter((l) => l.trim() !== '');
+    assert.equal(lines.length, 1, `stderr: ${JSON.stringify(result.stderr)}`);
+  });
+
+  test('app data folder blocked by a plain file: exit 101, one stderr line, no window', T, async (t) => {
+    const profile = useProfile(t);
+    fs.writeFileSync(profile.appDataFolder, 'not a folder');
+    const proc = startApp({ profile });
+    let windows = 0;
+    const deadline = Date.now() + 15000;
+    while (proc.running && Date.now() < deadline) {
+      windows = Math.max(windows, proc.windowCount());
+      await sleep(50);
+    }
+    const result = await proc.exited();
+    assert.equal(result.code, 101, `stderr: ${result.stderr}`);
+    assert.equal(windows, 0, 'no window was shown');
+    const lines = result.stderr.split('\n').filter((l) => l.trim() !== '');
+    assert.equal(lines.length, 1, `stderr: ${JSON.stringify(result.stderr)}`);
+    assert.equal(fs.readFileSync(profile.appDataFolder, 'utf8'), 'not a folder');
+  });
+});
+
+describe('page bridge', () => {
+  test('refuses a wrong key, commands outside the allow-list and addresses outside the scope', T, async (t) => {
+    const profile = useProfile(t);
+    const browser = registerFakeBrowser(profile);
+    const app = await useApp(t, { profile });
+    await app.waitForAppReady();
+
+    const outcomes = {};
+    outcomes.wrongKey = await settle(app, postRaw,
+      { key: 'A'.repeat(20), cmd: OPEN_URL, args: { url: 'https://example.com/wrong-key' } });
+    outcomes.noKey = await settle(app, postRaw, { cmd: OPEN_URL, args: { url: 'https://example.com/no-key' } });
+    for (const cmd of ['plugin:fs|read_file', 'plugin:opener|open_path', 'plugin:http|fetch', 'greet']) {
+      outcomes[cmd] = await settle(app, invoke, cmd, { path: '/etc/passwd' });
+    }
+    for (const url of ['ftp://example.com/file', 'file:///etc/passwd', 'javascript:alert(1)']) {
+      outcomes[url] = await settle(app, invoke, OPEN_URL, { url });
+    }
+    outcomes.allowed = await settle(app, invoke, OPEN_URL, { url: 'https://example.com/bridge-ok' });
+
+    assert.deepEqual(outcomes.wrongKey, { ok: false, error: 'Invalid bridge key' });
+    assert.equal(outcomes.noKey.ok, false);
+    for (const cmd of ['plugin:fs|read_file', 'plugin:opener|open_path', 'plugin:http|fetch', 'greet']) {
+      assert.deepEqual(outcomes[cmd], { ok: false, error: `Command ${cmd} not allowed by ACL` }, cmd);
+    }
+    for (const url of ['ftp://example.com/file', 'file:///etc/passwd', 'javascript:alert(1)']) {
+      assert.deepEqual(outcomes[url], { ok: false, error: `Not allowed to open url ${url}` }, url);
+    }
+    assert.deepEqual(outcomes.allowed, { ok: true, value: null });
+    await waitFor(() => browser.addresses().length > 0, { message: 'the fake browser to run' });
+    await sleep(300);
+    assert.deepEqual(browser.addresses(), ['https://example.com/bridge-ok'],
+      'only the granted request reached the default handler');
+  });
+
+  test('the IPC entry cannot be replaced by the page', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await app.waitForAppReady();
+    const same = await app.execute(() => {
+      const before = window.__KESTAVO_IPC__;
+      try {
+        window.__KESTAVO_IPC__ = { invoke: () => 'hijacked' };
+      } catch {
+        // strict-mode assignment to a read-only property
+      }
+      return window.__KESTAVO_IPC__ === before && typeof before.invoke === 'function';
+    });
+    assert.equal(same, true);
+  });
+});
+
+describe('links and downloads', () => {
+  test('an external _blank link goes to the default browser; a same-origin one does not', T, async (t) => {
+    const profile = useProfile(t);
+    const browser = registerFakeBrowser(profile);
+    const app = await useApp(t, { profile });
+    await app.waitForAppReady();
+
+    const addLink = (id, href, target, inner) => app.execute((i, h, tg, inn) => {
+      const a = document.createElement('a');
+      a.id = i;
+      a.href = h;
+      if (tg) a.target = tg;
+      a.innerHTML = inn || i;
+      a.style.cssText = 'position:fixed;left:20px;z-index:2147483647;display:block;' +
+        'padding:8px;background:#fff;color:#000;font:16px sans-serif';
+      a.style.top = `${20 + 50 * document.querySelectorAll('a[data-e2e]').length}px`;
+      a.dataset.e2e = '1';
+      document.body.appendChild(a);
+      window.__e2eMarker = 'still here';
+    }, id, href, target, inner);
+
+    await addLink('same', `${PAGE_ORIGIN}/index.html?same=1`, '_blank');
+    await addLink('plain', 'https://example.com/no-target', '');
+    await addLink('ext', 'https://example.com/kestavo-e2e?x=1&y=%C5%BC', '_blank',
+      '<span id="ext-inner">Pobierz</span>');
+
+    await app.click(await app.find('#same'));
+    // An element inside the anchor counts like the anchor.
+    await app.click(await app.find('#ext-inner'));
+    await waitFor(() => browser.addresses().length > 0, { message: 'the fake browser to be started' });
+    await sleep(500);
+    assert.deepEqual(browser.addresses(), ['https://example.com/kestavo-e2e?x=1&y=%C5%BC']);
+    assert.equal(await app.url(), START_PAGE, 'the page did not navigate');
+    assert.equal(await app.execute(() => window.__e2eMarker), 'still here');
+    assert.equal((await app.windowHandles()).length, 1, 'no new window');
+  });
+
+  test('the link interceptor hands over exactly the clicks meant for the system', T, async (t) => {
+    const profile = useProfile(t);
+    const browser = registerFakeBrowser(profile);
+    const app = await useApp(t, { profile });
+    await app.waitForAppReady();
+
+    // [href, target, click options, handed over?]; the click lands on a span inside the
+    // anchor unless `onAnchor`; `shadow` puts the anchor in a shadow root.
+    const cases = [
+      ['https://example.com/c/plain-blank', '_blank', {}, true],
+      ['https://example.com/c/ctrl', '', { ctrlKey: true }, true],
+      ['https://example.com/c/shift', '', { shiftKey: true }, true],
+      ['http://example.com/c/http-blank', '_blank', { onAnchor: true }, true],
+      ['mailto:someone@example.com', '_blank', {}, true],
+      ['https://example.com/c/shadow', '_blank', { shadow: true }, true],
+      ['https://example.com/c/no-target', '', {}, false],
+      ['https://example.com/c/alt', '_blank', { altKey: true }, false],
+      ['https://example.com/c/meta', '_blank', { metaKey: true }, false],
+      ['https://example.com/c/middle', '_blank', { button: 1 }, false],
+      ['https://example.com/c/page-cancelled', '_blank', { pageCancels: true }, false],
+      ['ftp://example.com/c/ftp', '_blank', {}, false],
+      [`${PAGE_ORIGIN}/index.html?c=same-origin`, '_blank', {}, false],
+    ];
+    await app.execute((list) => {
+      // Runs after the interceptor (registered later, same phase): keeps the page in place.
+      window.addEventListener('click', (e) => e.preventDefault());
+      list.forEach(([href, target, opts], i) => {
+        const a = document.createElement('a');
+        a.href = href;
+        if (target) a.target = target;
+        const span = document.createElement('span');
+        span.textContent = `case ${i}`;
+        a.appendChild(span);
+        if (opts.pageCancels) a.addEventListener('click', (e) => e.preventDefault());
+        if (opts.shadow) {
+          const host = document.createElement('div');
+          host.attachShadow({ mode: 'open' }).appendChild(a);
+          document.body.appendChild(host);
+        } else {
+          document.body.appendChild(a);
+        }
+        const { onAnchor, shadow, pageCancels, ...init } = opts;
+        (onAnchor ? a : span).dispatchEvent(new MouseEvent('click', {
+          bubbles: true, cancelable: true, composed: true, button: 0, ...init,
+        }));
+      });
+    }, cases);
+
+    const expected = cases.filter((c) => c[3]).map((c) => c[0]).sort();
+    await waitFor(() => browser.addresses().length >= expected.length,
+      { message: `${expected.length} hand-overs` });
+    await sleep(500);
+    assert.deepEqual(browser.addresses().sort(), expected);
+    assert.equal(await app.url(), START_PAGE);
+  });
+
+  test('a page download lands in the Downloads folder without a question', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await app.waitForAppReady();
+
+    const download = (name, text) => app.execute((n, body) => {
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(new Blob([body], { type: 'application/json' }));
+      a.download = n;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+    }, name, text);
+
+    const target = path.join(profile.downloads, 'x.json');
+    await download('x.json', '{"first":true}');
+    await waitFor(() => fs.existsSync(target) && fs.readFileSync(target, 'utf8') === '{"first":true}',
+      { message: `${target} to be written` });
+
+    // Same name again: saved beside it, the first file untouched.
+    await download('x.json', '{"second":true}');
+    const read = (f) => fs.readFileSync(path.join(profile.downloads, f), 'utf8');
+    const second = await waitFor(() => fs.readdirSync(profile.downloads)
+      .find((f) => f !== 'x.json' && read(f) === '{"second":true}'),
+    { message: 'a second file in Downloads' });
+    await sleep(300);
+    assert.equal(read('x.json'), '{"first":true}');
+    assert.deepEqual(fs.readdirSync(profile.downloads).sort(), ['x.json', second].sort());
+    assert.equal(await app.url(), START_PAGE);
+  });
+});

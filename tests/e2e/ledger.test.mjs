@@ -1,0 +1,383 @@
+// End-to-end tests of the ledger in the real app: adding entries and series, quick descriptions,
+// the month history with its navigation and filters, editing, deleting, and the tag page.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { START_PAGE, ensureDisplay, useApp, useProfile } from './lib/harness.mjs';
+
+await ensureDisplay();
+
+const T = { timeout: 150_000 };
+const ACCOUNT_PREFIX = '__kestavo_account__:';
+
+async function startedApp(t, profile) {
+  const app = await useApp(t, { profile });
+  await ready(app);
+  return app;
+}
+
+async function ready(app) {
+  await app.waitForAppReady();
+  await app.waitForPage(() => document.getElementById('preloader') === null && !!document.querySelector('.history-card'), {
+    timeoutMs: 15000,
+    message: 'the budget view without the pre-loader',
+  });
+}
+
+// Marks the first element matching `pick` in the page and returns its WebDriver handle.
+async function mark(app, pick, ...args) {
+  const found = await app.execute(
+    `const el = (${pick}).apply(null, arguments);
+     document.querySelectorAll('[data-e2e-target]').forEach((e) => e.removeAttribute('data-e2e-target'));
+     if (!el) return false;
+     el.setAttribute('data-e2e-target', '1');
+     return true;`,
+    ...args,
+  );
+  if (!found) return null;
+  return app.find('[data-e2e-target="1"]');
+}
+
+// Clicks the button whose text (menu arrows left out), aria-label or title is `label`, inside `scope`.
+async function clickButton(app, label, scope = 'body') {
+  const el = await mark(
+    app,
+    (text, css) => {
+      const root = document.querySelector(css);
+      if (!root) return null;
+      return [...root.querySelectorAll('button')].find(
+        (b) =>
+          b.textContent.replace(/[▾▴]/g, '').trim() === text ||
+          b.getAttribute('aria-label') === text ||
+          b.getAttribute('title') === text,
+      );
+    },
+    label,
+    scope,
+  );
+  assert.ok(el, `button "${label}" in ${scope}`);
+  await app.click(el);
+}
+
+async function typeInto(app, css, text) {
+  const el = await app.waitForElement(css, { timeoutMs: 5000 });
+  await app.clear(el);
+  if (text !== '') await app.sendKeys(el, text);
+}
+
+// Answers the application's message with its main button and returns the message text.
+async function answerDialog(app, button = 'OK') {
+  const text = await app.waitFor(
+    () => app.execute(() => document.querySelector('.app-dialog #app-dialog-text')?.textContent ?? null),
+    { timeoutMs: 5000, message: 'the application dialog' },
+  );
+  await clickButton(app, button, '.app-dialog');
+  await app.waitForPage(() => !document.querySelector('.app-dialog'), { timeoutMs: 5000 });
+  return text;
+}
+
+function historyRows(app) {
+  return app.execute(() =>
+    [...document.querySelectorAll('.history-card .history-item')].map((item) => ({
+      row: item.querySelector('.history-row').textContent,
+      children: [...item.querySelectorAll('.history-child-row')].map((c) => c.textContent),
+    })),
+  );
+}
+
+async function waitForRows(app, predicate, message) {
+  return app.waitFor(
+    async () => {
+      const rows = await historyRows(app);
+      return predicate(rows) ? rows : null;
+    },
+    { timeoutMs: 5000, message },
+  );
+}
+
+function historyText(app) {
+  return app.execute(() => document.querySelector('.history-card .history-list')?.textContent ?? '');
+}
+
+function storedList(app, key) {
+  return app.execute(
+    (prefix, plainKey) => JSON.parse(localStorage.getItem(`${prefix}default:${plainKey}`) || '[]'),
+    ACCOUNT_PREFIX,
+    key,
+  );
+}
+
+// Seeds the default budget's keys and reloads the app on them.
+async function seed(app, data) {
+  await app.execute(
+    (prefix, entries) => {
+      for (const [key, value] of Object.entries(entries)) {
+        localStorage.setItem(`${prefix}default:${key}`, JSON.stringify(value));
+      }
+    },
+    ACCOUNT_PREFIX,
+    data,
+  );
+  await app.navigate(START_PAGE);
+  await ready(app);
+}
+
+function today(app) {
+  return app.execute(() => {
+    const d = new Date();
+    return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+  });
+}
+
+const AMOUNT = 'input[aria-label="Kwota transakcji"]';
+const SERIES = 'input[aria-label="Seria kwot transakcji"]';
+const DESCRIPTION = '.entry-form-card .edit-description-picker input';
+
+describe('adding entries', () => {
+  test('an evaluated expense shows in this month and survives a restart; a +/- series folds into one row', T, async (t) => {
+    const profile = useProfile(t);
+    let app = await startedApp(t, profile);
+    assert.match(await historyText(app), /Brak wpisów w tym miesiącu/);
+
+    await typeInto(app, AMOUNT, '12,50+7');
+    await typeInto(app, DESCRIPTION, 'Zakupy');
+    await clickButton(app, 'Dodaj wydatek', '.entry-form-card');
+    let rows = await waitForRows(app, (r) => r.length === 1, 'the new row');
+    assert.match(rows[0].row, /^-19\.50 zł\s*Zakupy/);
+    assert.equal(await app.execute((css) => document.querySelector(css).value, AMOUNT), '');
+
+    await app.click(await mark(app, () => document.querySelector('.batch-mode-toggle input')));
+    await typeInto(app, SERIES, '+ 2,5 -1');
+    await clickButton(app, 'Dodaj przychód', '.entry-form-card');
+    rows = await waitForRows(app, (r) => r.length === 2, 'the series row');
+    const series = rows.find((r) => r.row.includes('Seria 1'));
+    assert.ok(series, JSON.stringify(rows));
+    assert.match(series.row, /^\+1\.50 zł/);
+    assert.equal(series.children.length, 2);
+    assert.match(series.children[0], /^\+2\.50 zł\s*Zwrot: Seria 1/);
+    assert.match(series.children[1], /^-1\.00 zł\s*Korekta: Seria 1/);
+
+    const stored = await storedList(app, 'kstv.txs');
+    assert.equal(stored.length, 4);
+    assert.deepEqual(
+      stored.map((e) => [e.amount, e.type, e.desc]),
+      [
+        [0, 'income', 'Seria 1'],
+        [2.5, 'income', 'Zwrot: Seria 1'],
+        [1, 'expense', 'Korekta: Seria 1'],
+        [19.5, 'expense', 'Zakupy'],
+      ],
+    );
+
+    // Restart on the same profile.
+    await app.quit();
+    app = await startedApp(t, profile);
+    rows = await waitForRows(app, (r) => r.length === 2, 'both rows after the restart');
+    assert.ok(rows.some((r) => /^-19\.50 zł\s*Zakupy/.test(r.row)), JSON.stringify(rows));
+  });
+
+  test('a quick description is saved with its amount and then adds an entry with one click', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, profile);
+
+    await clickButton(app, 'Wybierz zapisany opis', '.entry-form-card');
+    await clickButton(app, 'Dodaj własny (z transakcją)', '.entry-form-card');
+    await typeInto(app, '.quick-description-popup input', 'Bilety PKP');
+    await clickButton(app, 'Dalej', '.quick-description-popup');
+    await app.waitForElement('.preset-dialog', { timeoutMs: 5000 });
+    await typeInto(app, '.preset-dialog input[aria-label="Kwota opisu"]', '2*15');
+    await clickButton(app, 'Zapisz opis', '.preset-dialog');
+    assert.deepEqual(await storedList(app, 'desc_custom_presets'), [
+      { desc: 'Bilety PKP', lastAmount: 30, lastType: 'expense' },
+    ]);
+    assert.equal(await app.execute((css) => document.querySelector(css).value, DESCRIPTION), 'Bilety PKP');
+    assert.deepEqual(await historyRows(app), []);
+
+    await clickButton(app, 'Wybierz zapisany opis', '.entry-form-card');
+    await clickButton(app, 'Bilety PKP', '.quick-description-menu');
+    assert.equal(await answerDialog(app), 'Dodano: -30.00 zł (Bilety PKP)');
+    const rows = await waitForRows(app, (r) => r.length === 1, 'the quick entry');
+    assert.match(rows[0].row, /^-30\.00 zł\s*Bilety PKP/);
+    assert.equal(await app.execute((css) => document.querySelector(css).value, DESCRIPTION), '');
+  });
+});
+
+describe('month history', () => {
+  test('steps between months and filters by text, type and tag chip', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, profile);
+    const now = await today(app);
+    const month = now.slice(0, 7);
+    const previous = await app.execute(() => {
+      const d = new Date();
+      d.setDate(1);
+      d.setMonth(d.getMonth() - 1);
+      return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-10`;
+    });
+    await seed(app, {
+      'kstv.tags': [{ name: 'Kawa', color: '#3b82f6' }],
+      'kstv.txs': [
+        { id: 1, amount: 12, desc: 'Latte', date: `${month}-01`, type: 'expense', tags: ['Kawa'] },
+        { id: 2, amount: 3000, desc: 'Pensja', date: `${month}-01`, type: 'income' },
+        { id: 3, amount: 80, desc: 'Obiad', date: `${month}-01`, type: 'expense', tags: ['Jedzenie'] },
+        { id: 4, amount: 50, desc: 'Stary wpis', date: previous, type: 'expense' },
+      ],
+    });
+    await waitForRows(app, (r) => r.length === 3, 'the seeded month');
+    const label = () => app.execute(() => document.querySelector('.month-navigation-value').textContent);
+    const current = await label();
+
+    await clickButton(app, 'Poprzedni miesiąc', '.month-navigation');
+    let rows = await waitForRows(app, (r) => r.length === 1, 'the previous month');
+    assert.match(rows[0].row, /Stary wpis/);
+    assert.notEqual(await label(), current);
+    await clickButton(app, 'Następny miesiąc', '.month-navigation');
+    await waitForRows(app, (r) => r.length === 3, 'back in this month');
+    assert.equal(await label(), current);
+
+    await typeInto(app, '.history-card input[type="search"]', 'obi');
+    rows = await waitForRows(app, (r) => r.length === 1, 'the text filter');
+    assert.match(rows[0].row, /Obiad/);
+    await typeInto(app, '.history-card input[type="search"]', '');
+    await waitForRows(app, (r) => r.length === 3, 'no text filter');
+
+    await clickButton(app, 'Filtruj typ wpisu', '.history-card');
+    await clickButton(app, 'Przychody', '.history-card');
+    rows = await waitForRows(app, (r) => r.length === 1, 'the type filter');
+    assert.match(rows[0].row, /Pensja/);
+    await clickButton(app, 'Filtruj typ wpisu', '.history-card');
+    await clickButton(app, 'Wszystkie typy', '.history-card');
+    await waitForRows(app, (r) => r.length === 3, 'all types');
+
+    await clickButton(app, 'Kawa', '.history-card .history-list');
+    rows = await waitForRows(app, (r) => r.length === 1, 'the tag filter');
+    assert.match(rows[0].row, /Latte/);
+    assert.match(
+      await app.execute(() => document.querySelector('[aria-label="Aktywne filtry tagów"]').textContent),
+      /Kawa/,
+    );
+    await clickButton(app, 'Usuń filtr taga Kawa', '.history-card');
+    await waitForRows(app, (r) => r.length === 3, 'the tag filter removed');
+  });
+});
+
+describe('editing and deleting', () => {
+  test('an expense edited to "+60" becomes an income and takes a related entry', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, profile);
+    await seed(app, {
+      'kstv.txs': [{ id: 1, amount: 50, desc: 'Zakupy', date: await today(app), type: 'expense' }],
+    });
+    await waitForRows(app, (r) => r.length === 1, 'the seeded entry');
+
+    await clickButton(app, 'Edytuj wpis Zakupy', '.history-card');
+    await app.waitForElement('.edit-transaction-modal', { timeoutMs: 5000 });
+    const amount = '.edit-transaction-modal input[aria-label="Kwota"]';
+    assert.equal(await app.execute((css) => document.querySelector(css).value, amount), '-50');
+    await typeInto(app, amount, '+60');
+    const summary = await mark(app, () => document.querySelector('.edit-transaction-modal details summary'));
+    await app.click(summary);
+    await typeInto(app, '.edit-transaction-modal input[aria-label="Kwota powiązanego wpisu"]', '10');
+    await clickButton(app, 'Dodaj', '.edit-transaction-modal');
+    await clickButton(app, 'Zapisz', '.edit-transaction-modal');
+    assert.equal(await answerDialog(app), 'Zapisano zmiany.');
+
+    const rows = await waitForRows(app, (r) => r.length === 1 && r[0].children.length === 1, 'the edited row');
+    assert.match(rows[0].row, /^\+70\.00 zł\s*Zakupy/);
+    assert.match(rows[0].children[0], /^\+10\.00 zł\s*Zwrot: Zakupy/);
+    const stored = await storedList(app, 'kstv.txs');
+    assert.deepEqual(
+      stored.map((e) => [e.id === 1, e.amount, e.type, e.netAmount, e.parentTxId]),
+      [
+        [true, 60, 'income', 60, undefined],
+        [false, 10, 'income', undefined, 1],
+      ],
+    );
+  });
+
+  test('deleting asks first unless the confirmation setting is off', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, profile);
+    const date = await today(app);
+    await seed(app, {
+      'kstv.txs': [
+        { id: 1, amount: 5, desc: 'Pierwszy', date, type: 'expense' },
+        { id: 2, amount: 6, desc: 'Drugi', date, type: 'expense' },
+      ],
+    });
+    await waitForRows(app, (r) => r.length === 2, 'the seeded entries');
+
+    await clickButton(app, 'Usuń wpis Pierwszy', '.history-card');
+    assert.equal(await answerDialog(app, 'Anuluj'), 'Czy na pewno chcesz usunąć ten wpis z historii?');
+    assert.equal((await historyRows(app)).length, 2);
+    await clickButton(app, 'Usuń wpis Pierwszy', '.history-card');
+    await answerDialog(app, 'OK');
+    await waitForRows(app, (r) => r.length === 1, 'one entry left');
+
+    await app.execute(() => localStorage.setItem('kstv.confirmDelete', 'false'));
+    await app.navigate(START_PAGE);
+    await ready(app);
+    await waitForRows(app, (r) => r.length === 1, 'after the reload');
+    await clickButton(app, 'Usuń wpis Drugi', '.history-card');
+    await waitForRows(app, (r) => r.length === 0, 'deleted without a question');
+    assert.equal(await app.execute(() => !!document.querySelector('.app-dialog')), false);
+    assert.deepEqual(await storedList(app, 'kstv.txs'), []);
+  });
+});
+
+describe('tag page', () => {
+  test('a tag is added, recoloured, moved, renamed and deleted, and the history follows', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, profile);
+    await seed(app, {
+      'kstv.tags': [{ name: 'Auto', color: '#111111' }],
+      'kstv.txs': [{ id: 1, amount: 9, desc: 'Espresso', date: await today(app), type: 'expense' }],
+    });
+    await clickButton(app, 'Kategorie', 'aside.sidebar');
+    await app.waitForElement('.tag-manager', { timeoutMs: 5000 });
+
+    await typeInto(app, '.tag-add-form input[placeholder="Nazwa kategorii"]', 'Kawa');
+    await clickButton(app, 'Dodaj kategorię', '.tag-add-form');
+    const userTags = async () => (await storedList(app, 'kstv.tags')).slice(18);
+    await app.waitFor(async () => (await userTags()).length === 2, { timeoutMs: 5000, message: 'Kawa stored' });
+    assert.deepEqual(await userTags(), [
+      { name: 'Auto', color: '#111111' },
+      { name: 'Kawa', color: '#df4949' },
+    ]);
+
+    await clickButton(app, 'Przenieś kategorię Kawa wyżej', '.tag-manager');
+    await app.waitFor(async () => (await userTags())[0].name === 'Kawa', { timeoutMs: 5000, message: 'Kawa moved up' });
+
+    await clickButton(app, 'Edytuj kategorię Kawa', '.tag-manager');
+    await clickButton(app, 'Wybierz kolor 3', '.tag-card.is-editing');
+    await clickButton(app, 'Zapisz zmiany', '.tag-card.is-editing');
+    await app.waitFor(async () => (await userTags())[0].color === '#a049df', { timeoutMs: 5000, message: 'recoloured' });
+
+    // Tag the entry in the edit dialog, then rename the tag and see the chip follow.
+    await clickButton(app, 'Pulpit', 'aside.sidebar');
+    await ready(app);
+    await clickButton(app, 'Edytuj wpis Espresso', '.history-card');
+    await clickButton(app, 'Wybierz kategorię', '.edit-transaction-modal');
+    await clickButton(app, 'Kawa', '.edit-transaction-modal [role="listbox"]');
+    await clickButton(app, 'Zapisz', '.edit-transaction-modal');
+    await answerDialog(app);
+    await waitForRows(app, (r) => r.length === 1 && /Kawa/.test(r[0].row), 'the chip Kawa');
+
+    await clickButton(app, 'Kategorie', 'aside.sidebar');
+    await clickButton(app, 'Edytuj kategorię Kawa', '.tag-manager');
+    await typeInto(app, '.tag-card.is-editing input[aria-label="Nazwa kategorii"]', 'Herbata');
+    await clickButton(app, 'Zapisz zmiany', '.tag-card.is-editing');
+    await app.waitFor(async () => (await userTags())[0].name === 'Herbata', { timeoutMs: 5000, message: 'renamed' });
+    assert.deepEqual((await storedList(app, 'kstv.txs'))[0].tags, ['Herbata']);
+
+    await clickButton(app, 'Usuń kategorię Herbata', '.tag-manager');
+    assert.equal(await answerDialog(app), 'Usunąć kategorię \u201EHerbata\u201D i usunąć jej przypisania?');
+    await app.waitFor(async () => (await userTags()).length === 1, { timeoutMs: 5000, message: 'deleted' });
+    assert.equal((await storedList(app, 'kstv.txs'))[0].tags, undefined);
+
+    await clickButton(app, 'Pulpit', 'aside.sidebar');
+    await ready(app);
+    const rows = await waitForRows(app, (r) => r.length === 1, 'the history');
+    assert.doesNotMatch(rows[0].row, /Herbata|Kawa/);
+  });
+});

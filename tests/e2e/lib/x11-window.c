@@ -1,0 +1,89 @@
+/* Finds the top-level X11 windows of a process (by _NET_WM_PID) and, on
+ * request, asks them to close the way a window manager's close button does:
+ * a WM_PROTOCOLS / WM_DELETE_WINDOW client message.
+ *
+ *   x11-window count PID         prints how many top-level windows PID has
+ *   x11-window close PID         sends WM_DELETE_WINDOW to each; exit 2 if none
+ *   x11-window size PID          prints "WIDTHxHEIGHT" of the first one
+ *   x11-window title PID         prints the first one's title (UTF-8)
+ */
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static long windowPid(Display *d, Window w, Atom pidAtom) {
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char *data = NULL;
+  long pid = -1;
+  if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
+                         &data) == Success && data) {
+    if (n == 1 && format == 32) pid = (long)*(unsigned long *)data;
+    XFree(data);
+  }
+  return pid;
+}
+
+int main(int argc, char **argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: %s count|close|size|title PID\n", argv[0]);
+    return 64;
+  }
+  long pid = strtol(argv[2], NULL, 10);
+  Display *d = XOpenDisplay(NULL);
+  if (!d) {
+    fprintf(stderr, "cannot open display\n");
+    return 3;
+  }
+  Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+  Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  Window root = XDefaultRootWindow(d), rootRet, parent, *children = NULL;
+  unsigned int count = 0, found = 0;
+  XQueryTree(d, root, &rootRet, &parent, &children, &count);
+  for (unsigned int i = 0; i < count; i++) {
+    if (windowPid(d, children[i], pidAtom) != pid) continue;
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(d, children[i], &attrs) || attrs.map_state != IsViewable) continue;
+    found++;
+    if (strcmp(argv[1], "size") == 0 && found == 1) {
+      printf("%dx%d\n", attrs.width, attrs.height);
+    } else if (strcmp(argv[1], "title") == 0 && found == 1) {
+      Atom type;
+      int format;
+      unsigned long n, after;
+      unsigned char *name = NULL;
+      Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+      Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+      if (XGetWindowProperty(d, children[i], netName, 0, 1024, False, utf8, &type, &format, &n,
+                             &after, &name) == Success && name) {
+        printf("%s\n", (char *)name);
+        XFree(name);
+      } else {
+        char *legacy = NULL;
+        if (XFetchName(d, children[i], &legacy) && legacy) {
+          printf("%s\n", legacy);
+          XFree(legacy);
+        }
+      }
+    } else if (strcmp(argv[1], "close") == 0) {
+      XEvent ev;
+      memset(&ev, 0, sizeof ev);
+      ev.xclient.type = ClientMessage;
+      ev.xclient.window = children[i];
+      ev.xclient.message_type = protocols;
+      ev.xclient.format = 32;
+      ev.xclient.data.l[0] = (long)deleteWindow;
+      ev.xclient.data.l[1] = CurrentTime;
+      XSendEvent(d, children[i], False, NoEventMask, &ev);
+    }
+  }
+  if (strcmp(argv[1], "count") == 0) printf("%u\n", found);
+  if (children) XFree(children);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return (strcmp(argv[1], "count") != 0 && found == 0) ? 2 : 0;
+}

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "asset_table.h"
+#include "core/startup.h"
+#include "fake_launcher.h"
+#include "test_support.h"
+
+namespace kestavo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+// Records what the start-up asks of the platform, in order.
+class FakeEngine : public Engine {
+ public:
+  Status createEventLoop() override {
+    events.push_back("event loop");
+    return loopStatus;
+  }
+  bool webRuntimeAvailable() override { return runtimeAvailable; }
+  void showMissingRuntimeDialog() override { events.push_back("missing-runtime dialog"); }
+  Status createMainWindow(const config::ShellConfiguration& config,
+                          const PageServices& services) override {
+    events.push_back("window " + config.window.label);
+    page = services;
+    return windowStatus;
+  }
+  int runEventLoop() override {
+    events.push_back("run");
+    if (whileRunning) whileRunning(*this);
+    return 0;
+  }
+
+  Status loopStatus = Status::success();
+  Status windowStatus = Status::success();
+  bool runtimeAvailable = true;
+  std::vector<std::string> events;
+  PageServices page;
+  std::function<void(FakeEngine&)> whileRunning;
+};
+
+class StartupFixture : public ::testing::Test {
+ protected:
+  StartupFixture()
+      : xdg_("XDG_DATA_HOME", (tmp_.path() / "data").string()),
+        home_("HOME", (tmp_.path() / "home").string()),
+        index_(test::brotli("<!doctype html>index")),
+        table_{{"/index.html", index_}},
+        launcher_(std::make_shared<test::FakeLauncher>()) {
+    environment_.assets = &table_;
+    environment_.launcher = launcher_;
+    environment_.errors = &errors_;
+    environment_.onServiceSetUp = [this](const std::string& name) {
+      engine_.events.push_back("service " + name);
+    };
+  }
+
+  int run() { return runShell(engine_, environment_); }
+  fs::path appData() const { return tmp_.path() / "data" / "pl.kestavo.app"; }
+  std::vector<std::string> errorLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(errors_.str());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  TempDir tmp_;
+  test::ScopedEnv xdg_, home_;
+  std::vector<std::uint8_t> index_;
+  config::EmbeddedAssetTable table_;
+  std::shared_ptr<test::FakeLauncher> launcher_;
+  std::ostringstream errors_;
+  ShellEnvironment environment_;
+  FakeEngine engine_;
+};
+
+TEST_F(StartupFixture, NormalCloseFollowsTheOrderAndRewritesCookies) {
+  fs::create_directories(appData());
+  test::writeFile(appData() / ".cookies", "left over by something else\n");
+
+  EXPECT_EQ(run(), 0);
+  EXPECT_EQ(engine_.events,
+            (std::vector<std::string>{"event loop", "service http", "service fs",
+                                      "service opener", "window main", "run"}));
+  EXPECT_EQ(errors_.str(), "");
+  EXPECT_EQ(test::readFile(appData() / ".cookies"), "");  // written back at exit
+}
+
+TEST_F(StartupFixture, HandsTheWindowItsPageServices) {
+  std::vector<BridgeResult> replies;
+  // The page's services live as long as the event loop runs.
+  engine_.whileRunning = [&replies](FakeEngine& engine) {
+    const PageServices& page = engine.page;
+    std::smatch key;
+    ASSERT_TRUE(
+        std::regex_search(page.pageScripts[0], key, std::regex("var key = \"(.{20})\";")));
+    auto collect = [&](BridgeResult r) { replies.push_back(r); };
+    const std::string origin = config::kPageOrigin;
+    // Only the key placed in this run's script opens the bridge.
+    page.invoke(
+        {key[1], "plugin:opener|open_url", R"({"url":"https://kestavo.pl"})", "main", origin},
+        collect);
+    page.invoke({"aaaaaaaaaaaaaaaaaaaa", "plugin:opener|open_url", R"({"url":"https://x.pl"})",
+                 "main", origin},
+                collect);
+
+    config::AssetResponse index = page.serveAsset("kestavo://app.localhost/");
+    EXPECT_EQ(index.status, 200);
+    EXPECT_EQ(test::text(index.body), "<!doctype html>index");
+  };
+  ASSERT_EQ(run(), 0);
+
+  const PageServices& page = engine_.page;
+  ASSERT_EQ(page.pageScripts.size(), 2u);
+  EXPECT_NE(page.pageScripts[1].find("addEventListener('click'"), std::string::npos);
+  EXPECT_EQ(page.dataFolder, appData().string());
+  EXPECT_TRUE(fs::is_directory(page.downloadsFolder));
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_TRUE(replies[0].ok) << replies[0].error;
+  EXPECT_FALSE(replies[1].ok);
+  EXPECT_EQ(launcher_->launched, std::vector<std::string>{"https://kestavo.pl"});
+}
+
+TEST_F(StartupFixture, NoDisplayEndsWithOneLine) {
+  engine_.loopStatus = Status::failure("cannot open display: :99");
+  EXPECT_EQ(run(), 101);
+  EXPECT_EQ(errorLines(),
+            std::vector<std::string>{"running the shell application failed: cannot open display: :99"});
+  EXPECT_EQ(engine_.events, std::vector<std::string>{"event loop"});
+}
+
+TEST_F(StartupFixture, BlockedDataFolderEndsBeforeAnyWindow) {
+  fs::create_directories(tmp_.path() / "data");
+  test::writeFile(appData(), "a plain file in the way");
+  EXPECT_EQ(run(), 101);
+  const auto lines = errorLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("running the shell application failed: ", 0), 0u) << lines[0];
+  EXPECT_EQ(engine_.events, std::vector<std::string>{"event loop"});
+  EXPECT_TRUE(fs::is_regular_file(appData()));
+}
+
+TEST_F(StartupFixture, MissingRuntimeShowsTheDialogThenFails) {
+  engine_.runtimeAvailable = false;
+  EXPECT_EQ(run(), 101);
+  EXPECT_EQ(errorLines(), std::vector<std::string>{
+                              "Failed to setup app: runtime error: Could not find the webview "
+                              "runtime, make sure it is installed"});
+  ASSERT_FALSE(engine_.events.empty());
+  EXPECT_EQ(engine_.events.back(), "missing-runtime dialog");
+}
+
+TEST_F(StartupFixture, WindowFailureIsOneLineEvenWithNewlines) {
+  engine_.windowStatus = Status::failure("no GL\ncontext");
+  EXPECT_EQ(run(), 101);
+  EXPECT_EQ(errorLines(), std::vector<std::string>{"Failed to setup app: no GL context"});
+  EXPECT_EQ(std::count(engine_.events.begin(), engine_.events.end(), "run"), 0);
+}
+
+TEST_F(StartupFixture, ConfigurationFailureStopsBeforeTheEventLoop) {
+  environment_.buildConfiguration = []() -> config::ShellConfiguration {
+    throw std::bad_alloc();
+  };
+  EXPECT_EQ(run(), 101);
+  EXPECT_EQ(errorLines(),
+            std::vector<std::string>{exit_report::kConfigurationFailed});
+  EXPECT_TRUE(engine_.events.empty());
+}
+
+TEST(ConfigurationThread, RunsOnAnEightMebibyteStack) {
+  std::size_t stack = 0;
+  ConfigurationResult r = buildOnConfigurationThread([&stack] {
+    pthread_attr_t attr;
+    pthread_getattr_np(pthread_self(), &attr);
+    pthread_attr_getstacksize(&attr, &stack);
+    pthread_attr_destroy(&attr);
+    return config::buildShellConfiguration();
+  });
+  ASSERT_TRUE(r.status) << r.status.error;
+  ASSERT_TRUE(r.config);
+  EXPECT_EQ(stack, 8u * 1024 * 1024);
+  EXPECT_EQ(r.config->identifier, "pl.kestavo.app");
+}
+
+}  // namespace
+}  // namespace kestavo

@@ -1,0 +1,152 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { DialogHost } from './DialogHost';
+
+interface Dialogs {
+  appAlert: (text?: unknown) => Promise<void>;
+  appConfirm: (text?: unknown) => Promise<boolean>;
+  appConfirmDelete: (text?: unknown) => Promise<boolean>;
+  appPrompt: (text?: unknown, label?: string) => Promise<true>;
+}
+
+const dialogs = () => window as unknown as Dialogs;
+
+/** Follows a promise so a test can tell "settled with x" from "still pending". */
+function track<T>(promise: Promise<T>) {
+  const state: { settled: boolean; value?: T } = { settled: false };
+  void promise.then((value) => {
+    state.settled = true;
+    state.value = value;
+  });
+  return state;
+}
+
+async function call<T>(fn: () => Promise<T>) {
+  let tracked!: ReturnType<typeof track<T>>;
+  await act(async () => {
+    tracked = track(fn());
+  });
+  return tracked;
+}
+
+async function press(name: string) {
+  await act(async () => {
+    fireEvent.click(screen.getByRole('button', { name }));
+  });
+}
+
+const modal = () => document.querySelector('.app-dialog-backdrop');
+
+beforeEach(() => {
+  localStorage.clear();
+  render(<DialogHost />);
+});
+
+afterEach(() => {
+  cleanup();
+  localStorage.clear();
+});
+
+describe('DialogHost', () => {
+  it('starts closed and installs the four functions', () => {
+    expect(modal()).toBeNull();
+    for (const name of ['appAlert', 'appConfirm', 'appConfirmDelete', 'appPrompt'] as const) {
+      expect(typeof dialogs()[name]).toBe('function');
+    }
+  });
+
+  it.each([
+    ['OK', true],
+    ['Anuluj', false],
+  ])('appConfirm answered with %s yields %s and closes', async (button, expected) => {
+    const answer = await call(() => dialogs().appConfirm('Usunąć budżet?'));
+    expect(screen.getByText('Potwierdzenie')).toBeTruthy();
+    expect(screen.getAllByRole('button').map((b) => b.textContent)).toEqual(['Anuluj', 'OK']);
+    await press(button);
+    expect(answer).toEqual({ settled: true, value: expected });
+    expect(modal()).toBeNull();
+  });
+
+  it('appAlert shows one OK button and settles without a value', async () => {
+    const done = await call(() => dialogs().appAlert('Zapisano.'));
+    expect(screen.getByText('Informacja')).toBeTruthy();
+    expect(screen.getAllByRole('button').map((b) => b.textContent)).toEqual(['OK']);
+    await press('OK');
+    expect(done).toEqual({ settled: true, value: undefined });
+    expect(modal()).toBeNull();
+  });
+
+  it('a new call replaces the shown one, whose promise never settles', async () => {
+    const question = await call(() => dialogs().appConfirm('Czy na pewno?'));
+    const alert = await call(() => dialogs().appAlert('Inna wiadomość'));
+    expect(screen.queryByText('Czy na pewno?')).toBeNull();
+    expect(screen.getByText('Inna wiadomość')).toBeTruthy();
+    expect(screen.queryByRole('button', { name: 'Anuluj' })).toBeNull();
+    await press('OK');
+    expect(alert.settled).toBe(true);
+    expect(question.settled).toBe(false);
+    expect(modal()).toBeNull();
+  });
+
+  it('appPrompt answers true, stays open, and is closed only by a later dialog', async () => {
+    const offer = await call(() => dialogs().appPrompt('Dostępna jest nowa wersja.', 'Pobierz'));
+    expect(screen.getAllByRole('button').map((b) => b.textContent)).toEqual(['Pobierz']);
+    await press('Pobierz');
+    expect(offer).toEqual({ settled: true, value: true });
+    expect(modal()).not.toBeNull();
+    await press('Pobierz');
+    expect(modal()).not.toBeNull();
+
+    const alert = await call(() => dialogs().appAlert('Gotowe'));
+    await press('OK');
+    expect(alert.settled).toBe(true);
+    expect(modal()).toBeNull();
+  });
+
+  it('appPrompt without a label shows OK', async () => {
+    await call(() => dialogs().appPrompt('Tekst'));
+    expect(screen.getAllByRole('button').map((b) => b.textContent)).toEqual(['OK']);
+  });
+
+  it('shows text as plain text with its line breaks kept', async () => {
+    await call(() => dialogs().appAlert('<b>x</b>\ndruga linia'));
+    const text = document.getElementById('app-dialog-text')!;
+    expect(text.querySelector('b')).toBeNull();
+    expect(text.textContent).toBe('<b>x</b>\ndruga linia');
+    expect(text.className).toContain('whitespace-pre-wrap');
+  });
+
+  it.each([
+    [undefined, ''],
+    [42, '42'],
+  ])('shows the argument %s as %j', async (argument, shown) => {
+    await call(() => dialogs().appAlert(argument));
+    expect(document.getElementById('app-dialog-text')!.textContent).toBe(shown);
+  });
+
+  it('appConfirmDelete answers true at once when the setting is "false"', async () => {
+    localStorage.setItem('kstv.confirmDelete', 'false');
+    const answer = await call(() => dialogs().appConfirmDelete('Usunąć wpis?'));
+    expect(answer).toEqual({ settled: true, value: true });
+    expect(modal()).toBeNull();
+  });
+
+  it.each([['true'], ['0'], [null]])('appConfirmDelete asks when the setting is %s', async (stored) => {
+    if (stored !== null) localStorage.setItem('kstv.confirmDelete', stored);
+    const answer = await call(() => dialogs().appConfirmDelete('Usunąć wpis?'));
+    expect(screen.getByText('Usunąć wpis?')).toBeTruthy();
+    expect(answer.settled).toBe(false);
+    await press('Anuluj');
+    expect(answer).toEqual({ settled: true, value: false });
+  });
+
+  it('the modal has no other way out: Escape and backdrop clicks do nothing', async () => {
+    const answer = await call(() => dialogs().appConfirm('Czy na pewno?'));
+    await act(async () => {
+      fireEvent.keyDown(document.body, { key: 'Escape' });
+      fireEvent.click(modal()!);
+    });
+    expect(modal()).not.toBeNull();
+    expect(answer.settled).toBe(false);
+  });
+});

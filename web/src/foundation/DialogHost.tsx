@@ -1,0 +1,89 @@
+import { useEffect, useRef, useState } from 'react';
+import { dialogText, makeAppConfirmDelete, type AppAlert, type AppConfirm, type AppPrompt } from './dialogs';
+
+// The one modal behind the window-wide dialog functions. A new call replaces the one
+// shown; the replaced call's promise never settles, so no caller may rely on it.
+
+type DialogKind = 'alert' | 'confirm';
+
+interface DialogView {
+  open: boolean;
+  kind: DialogKind;
+  text: string;
+  buttonText: string;
+  keepOpen: boolean;
+}
+
+const CLOSED: DialogView = { open: false, kind: 'alert', text: '', buttonText: 'OK', keepOpen: false };
+
+export function DialogHost() {
+  const [view, setView] = useState<DialogView>(CLOSED);
+  const resolverRef = useRef<((answer: boolean) => void) | null>(null);
+
+  useEffect(() => {
+    const show = (next: Omit<DialogView, 'open'>) =>
+      new Promise<boolean>((resolve) => {
+        resolverRef.current = resolve;
+        setView({ ...next, open: true });
+      });
+
+    const appAlert: AppAlert = (text) =>
+      show({ kind: 'alert', text: dialogText(text), buttonText: 'OK', keepOpen: false }).then(() => undefined);
+    const appConfirm: AppConfirm = (text) =>
+      show({ kind: 'confirm', text: dialogText(text), buttonText: 'OK', keepOpen: false });
+    const appPrompt: AppPrompt = (text, buttonLabel = 'OK') =>
+      show({ kind: 'confirm', text: dialogText(text), buttonText: String(buttonLabel), keepOpen: true }).then(
+        () => true as const,
+      );
+    // Installed for good: a rebuilt application's host puts its own in their place.
+    window.appAlert = appAlert;
+    window.appConfirm = appConfirm;
+    window.appConfirmDelete = makeAppConfirmDelete();
+    window.appPrompt = appPrompt;
+  }, []);
+
+  if (!view.open) return null;
+
+  const answer = (value: boolean, close: boolean) => {
+    if (close) setView((current) => ({ ...current, open: false }));
+    resolverRef.current?.(value);
+  };
+
+  const title = view.kind === 'alert' ? 'Informacja' : 'Potwierdzenie';
+  const showCancel = view.kind === 'confirm' && !view.keepOpen;
+
+  return (
+    <div className="app-dialog-backdrop fixed inset-0 z-[70] flex items-center justify-center bg-black/50">
+      <div
+        className="app-dialog card p-4"
+        style={{ width: 'min(520px, 92vw)' }}
+        role={view.kind === 'alert' ? 'alertdialog' : 'dialog'}
+        aria-modal="true"
+        aria-labelledby="app-dialog-title"
+        aria-describedby="app-dialog-text"
+      >
+        <div id="app-dialog-title" className="text-lg font-extrabold">
+          {title}
+        </div>
+        <div
+          id="app-dialog-text"
+          className="app-dialog-text mt-2 text-sm text-[var(--muted)] whitespace-pre-wrap break-words"
+        >
+          {view.text}
+        </div>
+        <div className="mt-4 flex justify-end gap-2">
+          {showCancel && (
+            <button type="button" className="btn btn-ghost" onClick={() => answer(false, true)}>
+              Anuluj
+            </button>
+          )}
+          <button type="button" className="btn btn-green" onClick={() => answer(true, !view.keepOpen)}>
+            {view.buttonText}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+export default DialogHost;

@@ -1,0 +1,77 @@
+import { Pie } from 'react-chartjs-2';
+import './chartSetup';
+import { PIE_CHART_OPTIONS } from './pieShares';
+
+export interface PieChartItem {
+  name: string;
+  amount: number;
+  color: string;
+  /** 0 to 100, computed by the caller. */
+  percentage: number;
+}
+
+export interface PieChartWithLegendProps {
+  title?: string;
+  items: readonly PieChartItem[];
+  showHeader?: boolean;
+  compact?: boolean;
+}
+
+export function PieChartWithLegend({ title, items, showHeader = true, compact = false }: PieChartWithLegendProps) {
+  const data = {
+    labels: items.map((item) => item.name),
+    datasets: [
+      {
+        data: items.map((item) => item.amount),
+        backgroundColor: items.map((item) => item.color),
+        borderWidth: 0,
+      },
+    ],
+  };
+
+  return (
+    <section className="min-w-0">
+      {showHeader && <h3 className="text-base font-bold">{title}</h3>}
+      {items.length === 0 ? (
+        <div className="history-empty-state mt-3">Brak danych w tym miesiącu</div>
+      ) : (
+        <div
+          className={
+            compact
+              ? 'pie-chart-grid grid grid-cols-1 gap-2 items-center'
+              : 'pie-chart-grid grid grid-cols-1 gap-4 items-center sm:grid-cols-[minmax(140px,0.8fr)_minmax(0,1.2fr)]'
+          }
+        >
+          <div className={compact ? 'pie-chart-canvas w-full h-28' : 'pie-chart-canvas w-full h-48'}>
+            <Pie data={data} options={PIE_CHART_OPTIONS} />
+          </div>
+          <ul className={`pie-legend overflow-y-auto ${compact ? 'max-h-24 space-y-1' : 'max-h-48 space-y-1.5'}`}>
+            {items.map((item) => (
+              <li
+                key={item.name}
+                className={`pie-legend-row flex items-center gap-2 ${compact ? 'text-xs' : 'text-sm'}`}
+              >
+                <span
+                  className={`shrink-0 rounded-sm ${compact ? 'w-2.5 h-2.5' : 'w-3 h-3'}`}
+                  style={{ background: item.color }}
+                  aria-hidden="true"
+                />
+                <span className="min-w-0 flex-1 truncate" title={item.name}>
+                  {item.name}
+                </span>
+                <span className="shrink-0 text-right leading-tight">
+                  <span className="block font-semibold">{item.percentage.toFixed(1)}%</span>
+                  <span className={`block text-[var(--muted)] ${compact ? 'text-[10px]' : 'text-xs'}`}>
+                    {item.amount.toFixed(2)} zł
+                  </span>
+                </span>
+              </li>
+            ))}
+          </ul>
+        </div>
+      )}
+    </section>
+  );
+}
+
+export default PieChartWithLegend;

@@ -1,0 +1,180 @@
+// Reading amount text and turning money values into text.
+// Money is a plain double of złoty; the readers never round and accept 0.
+
+export type AmountFailureReason = 'empty' | 'invalid' | 'notFinite' | 'divisionByZero';
+
+export type AmountEvaluation =
+  | { valid: true; value: number }
+  | { valid: false; reason: AmountFailureReason };
+
+// Deeper parentheses than any real amount needs are refused instead of
+// exhausting the call stack.
+export const MAX_PARENTHESES_DEPTH = 200;
+
+const WHITESPACE = /\s/;
+const NUMBER = /(?:\d+(?:[.,]\d*)?|[.,]\d+)(?:[eE][+-]?\d+)?/y;
+
+class ExpressionReader {
+  pos = 0;
+  reason: AmountFailureReason | null = null;
+  private depth = 0;
+
+  constructor(private readonly text: string) {}
+
+  private skipWhitespace(): void {
+    while (this.pos < this.text.length && WHITESPACE.test(this.text[this.pos])) this.pos++;
+  }
+
+  private peek(): string {
+    this.skipWhitespace();
+    return this.text[this.pos] ?? '';
+  }
+
+  atEnd(): boolean {
+    this.skipWhitespace();
+    return this.pos >= this.text.length;
+  }
+
+  expression(): number {
+    let value = this.term();
+    while (this.reason === null) {
+      const op = this.peek();
+      if (op !== '+' && op !== '-') break;
+      this.pos++;
+      const right = this.term();
+      if (this.reason !== null) break;
+      value = op === '+' ? value + right : value - right;
+      if (!Number.isFinite(value)) this.reason = 'notFinite';
+    }
+    return value;
+  }
+
+  private term(): number {
+    let value = this.factor();
+    while (this.reason === null) {
+      const op = this.peek();
+      if (op !== '*' && op !== '/') break;
+      this.pos++;
+      const right = this.factor();
+      if (this.reason !== null) break;
+      if (op === '/' && right === 0) {
+        this.reason = 'divisionByZero';
+        return 0;
+      }
+      value = op === '*' ? value * right : value / right;
+      if (!Number.isFinite(value)) this.reason = 'notFinite';
+    }
+    return value;
+  }
+
+  private factor(): number {
+    // Signs are read in a loop rather than by recursion, so a long run of
+    // them cannot overflow the stack.
+    let negate = false;
+    for (;;) {
+      const c = this.peek();
+      if (c === '+') this.pos++;
+      else if (c === '-') {
+        negate = !negate;
+        this.pos++;
+      } else break;
+    }
+    const value = this.primary();
+    return negate ? -value : value;
+  }
+
+  private primary(): number {
+    const c = this.peek();
+    if (c === '(') {
+      if (this.depth >= MAX_PARENTHESES_DEPTH) {
+        this.reason = 'invalid';
+        return 0;
+      }
+      this.pos++;
+      this.depth++;
+      const value = this.expression();
+      this.depth--;
+      if (this.peek() !== ')') {
+        this.reason = 'invalid';
+        return 0;
+      }
+      this.pos++;
+      return value;
+    }
+    NUMBER.lastIndex = this.pos;
+    const m = NUMBER.exec(this.text);
+    if (!m) {
+      this.reason = 'invalid';
+      return 0;
+    }
+    this.pos += m[0].length;
+    const value = Number(m[0].replace(',', '.'));
+    if (!Number.isFinite(value)) this.reason = 'notFinite';
+    return value;
+  }
+}
+
+function toText(text: unknown): string {
+  return typeof text === 'string' ? text : text === null || text === undefined ? '' : String(text);
+}
+
+/** Reads an amount that may be a small arithmetic expression ("12,50+7,30", "3*4,99"). Never throws. */
+export function evaluateAmountExpression(text: string): AmountEvaluation {
+  const trimmed = toText(text).trim();
+  if (trimmed === '') return { valid: false, reason: 'empty' };
+  const reader = new ExpressionReader(trimmed);
+  let value: number;
+  try {
+    value = reader.expression();
+  } catch {
+    return { valid: false, reason: 'invalid' };
+  }
+  if (reader.reason === null && !reader.atEnd()) reader.reason = 'invalid';
+  return reader.reason === null ? { valid: true, value } : { valid: false, reason: reader.reason };
+}
+
+const PLAIN_AMOUNT = /^[+-]?(?:\d+(?:[.,]\d*)?|[.,]\d+)$/;
+
+/** Reads a single signed number without arithmetic or exponent. */
+export function parsePlainAmount(text: string): AmountEvaluation {
+  const trimmed = toText(text).trim();
+  if (trimmed === '') return { valid: false, reason: 'empty' };
+  if (!PLAIN_AMOUNT.test(trimmed)) return { valid: false, reason: 'invalid' };
+  const value = Number(trimmed.replace(',', '.'));
+  if (!Number.isFinite(value)) return { valid: false, reason: 'notFinite' };
+  return { valid: true, value };
+}
+
+/** Valid and not zero. */
+export function isUsableAmount(evaluation: AmountEvaluation): boolean {
+  return evaluation.valid && evaluation.value !== 0;
+}
+
+const EPSILON_NUDGE = 2 ** -52;
+
+/**
+ * Two decimals: N / 100 with N the whole number nearest to (x + 2^-52) × 100,
+ * halves towards positive infinity (negative halves go towards zero). The
+ * nudge lifts stored fractions just under a half cent (1.005 → 1.01).
+ * Anything that is not a finite number gives 0.
+ */
+export function roundMoney(x: unknown): number {
+  const n = typeof x === 'number' ? x : Number(x);
+  if (!Number.isFinite(n)) return 0;
+  // Math.round takes halves towards +∞ without the error of adding 0.5.
+  return Math.round((n + EPSILON_NUDGE) * 100) / 100;
+}
+
+/** Money text: two decimals, a point, no grouping, " zł" ("12.50 zł", "-7.30 zł"). */
+export function formatMoney(value: number): string {
+  return `${value.toFixed(2)} zł`;
+}
+
+/**
+ * Money text with an explicit direction in front of the absolute value
+ * ("+12.50 zł", "-7.30 zł"). The direction follows the value's sign unless
+ * given (e.g. from an entry's type).
+ */
+export function formatSignedMoney(value: number, negative: boolean = value < 0): string {
+  return `${negative ? '-' : '+'}${formatMoney(Math.abs(value))}`;
+}

@@ -1,0 +1,140 @@
+// Date text rules shared by every view. Calendar dates are stored as local
+// "YYYY-MM-DD" text and shown as "DD.MM.YYYY"; moments are ISO-8601 UTC text.
+
+const ISO_DATE = /^\d{4}-\d{2}-\d{2}$/;
+const PL_DATE = /^(\d{2})\.(\d{2})\.(\d{4})$/;
+// Date-only texts written with one-digit parts or other separators.
+const LOOSE_DATE = /^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})$/;
+
+function pad2(n: number): string {
+  return String(n).padStart(2, '0');
+}
+
+function yearText(year: number): string {
+  return String(year).padStart(4, '0');
+}
+
+/** Whether year, month (1–12) and day name a real calendar day. */
+function isCalendarDate(year: number, month: number, day: number): boolean {
+  if (month < 1 || month > 12 || day < 1) return false;
+  const leap = (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
+  const days = [31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31][month - 1];
+  return day <= days;
+}
+
+/** A local date as YYYY-MM-DD. */
+export function toIsoDate(date: Date): string {
+  return `${yearText(date.getFullYear())}-${pad2(date.getMonth() + 1)}-${pad2(date.getDate())}`;
+}
+
+/** Today's local date as YYYY-MM-DD. */
+export function todayIso(now: Date = new Date()): string {
+  return toIsoDate(now);
+}
+
+export function isIsoDateText(value: unknown): value is string {
+  return typeof value === 'string' && ISO_DATE.test(value);
+}
+
+/**
+ * Brings a stored or imported date value to YYYY-MM-DD where it can:
+ * YYYY-MM-DD stays as written, DD.MM.YYYY is reordered, a date-only text
+ * keeps its written calendar date, and a date-time is taken as its UTC date.
+ * What is not a date comes back trimmed; a missing value gives "".
+ */
+export function normalizeDate(value: unknown): string {
+  if (value === null || value === undefined) return '';
+  const text = String(value).trim();
+  if (text === '') return '';
+  if (ISO_DATE.test(text)) return text;
+  const pl = PL_DATE.exec(text);
+  if (pl) return `${pl[3]}-${pl[2]}-${pl[1]}`;
+
+  const loose = LOOSE_DATE.exec(text);
+  if (loose) {
+    const [year, month, day] = [Number(loose[1]), Number(loose[2]), Number(loose[3])];
+    return isCalendarDate(year, month, day)
+      ? `${loose[1]}-${pad2(month)}-${pad2(day)}`
+      : text;
+  }
+
+  const ms = Date.parse(text);
+  if (Number.isNaN(ms)) return text;
+  const instant = new Date(ms);
+  // A text without a time that the parser read as local midnight is a
+  // calendar date: keep that date rather than the UTC date of its midnight.
+  const localMidnight =
+    instant.getHours() === 0 &&
+    instant.getMinutes() === 0 &&
+    instant.getSeconds() === 0 &&
+    instant.getMilliseconds() === 0;
+  if (!text.includes(':') && localMidnight) return toIsoDate(instant);
+  return `${yearText(instant.getUTCFullYear())}-${pad2(instant.getUTCMonth() + 1)}-${pad2(instant.getUTCDate())}`;
+}
+
+/** "YYYY-MM-DD" → "DD.MM.YYYY"; anything else unchanged. */
+export function formatDatePl(text: string): string {
+  if (typeof text !== 'string' || !ISO_DATE.test(text)) return text;
+  return `${text.slice(8, 10)}.${text.slice(5, 7)}.${text.slice(0, 4)}`;
+}
+
+export interface MonthOfDate {
+  year: number;
+  /** 0 = January … 11 = December, as Date.getMonth(). */
+  monthIndex: number;
+}
+
+/**
+ * The month and year a date text falls in. A real YYYY-MM-DD date is read
+ * from its own digits (so the 1st never slips into the previous month in
+ * zones west of UTC); other texts are parsed as an instant and taken in local
+ * time. An unreadable text falls in no month (null).
+ */
+export function monthOfDate(text: unknown): MonthOfDate | null {
+  if (typeof text !== 'string') return null;
+  if (ISO_DATE.test(text)) {
+    const year = Number(text.slice(0, 4));
+    const month = Number(text.slice(5, 7));
+    const day = Number(text.slice(8, 10));
+    if (isCalendarDate(year, month, day)) return { year, monthIndex: month - 1 };
+  }
+  const ms = Date.parse(text);
+  if (Number.isNaN(ms)) return null;
+  const d = new Date(ms);
+  return { year: d.getFullYear(), monthIndex: d.getMonth() };
+}
+
+/** Alias kept for callers that think of it as a month key. */
+export const monthKeyOf = monthOfDate;
+
+export function isInMonth(text: unknown, year: number, monthIndex: number): boolean {
+  const m = monthOfDate(text);
+  return m !== null && m.year === year && m.monthIndex === monthIndex;
+}
+
+export function isInYear(text: unknown, year: number): boolean {
+  const m = monthOfDate(text);
+  return m !== null && m.year === year;
+}
+
+/** A date field's new value with a year typed longer than four digits cut to its first four. */
+export function cutDateYear(value: string): string {
+  const parts = value.split('-');
+  if (parts[0].length > 4) parts[0] = parts[0].slice(0, 4);
+  return parts.join('-');
+}
+
+/** The short display form "DD.MM.YY" of a date text. */
+export function formatShortDate(value: unknown): string {
+  if (value === null || value === undefined || value === '') return '';
+  const text = String(value);
+  const parts = text.split('-');
+  if (parts.length === 3) {
+    const [y, m, d] = parts;
+    return `${d.padStart(2, '0')}.${m.padStart(2, '0')}.${y.slice(-2)}`;
+  }
+  const ms = Date.parse(text);
+  if (Number.isNaN(ms)) return text;
+  const date = new Date(ms);
+  return `${pad2(date.getDate())}.${pad2(date.getMonth() + 1)}.${String(date.getFullYear()).padStart(2, '0').slice(-2)}`;
+}

@@ -1,0 +1,74 @@
+// The application's modal dialog functions. The dialog host installs them on
+// the window; callers use the safe wrappers below, which do nothing (and yield
+// no value) while no host is mounted. The browser's own dialogs are never used.
+
+export type AppAlert = (text?: unknown) => Promise<void>;
+export type AppConfirm = (text?: unknown) => Promise<boolean>;
+export type AppConfirmDelete = (text?: unknown) => Promise<boolean>;
+export type AppPrompt = (text?: unknown, buttonLabel?: string) => Promise<true>;
+
+declare global {
+  interface Window {
+    appAlert?: AppAlert;
+    appConfirm?: AppConfirm;
+    appConfirmDelete?: AppConfirmDelete;
+    appPrompt?: AppPrompt;
+  }
+}
+
+export const CONFIRM_DELETE_KEY = 'kstv.confirmDelete';
+
+/** The shown form of a dialog argument: missing → empty text, anything else its text form. */
+export function dialogText(value: unknown): string {
+  return value === undefined || value === null ? '' : String(value);
+}
+
+function win(): Window | undefined {
+  return typeof window === 'undefined' ? undefined : window;
+}
+
+export function appAlertIfPresent(text: unknown): Promise<void> | undefined {
+  return win()?.appAlert?.(text);
+}
+
+export function appConfirmIfPresent(text: unknown): Promise<boolean> | undefined {
+  return win()?.appConfirm?.(text);
+}
+
+export function appConfirmDeleteIfPresent(text: unknown): Promise<boolean> | undefined {
+  return win()?.appConfirmDelete?.(text);
+}
+
+export function appPromptIfPresent(text: unknown, buttonLabel?: string): Promise<true> | undefined {
+  return win()?.appPrompt?.(text, buttonLabel);
+}
+
+function readConfirmDeleteSetting(): string | null {
+  try {
+    return window.localStorage.getItem(CONFIRM_DELETE_KEY);
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Builds appConfirmDelete: when deletions need no confirmation ("false") it
+ * answers true at once; otherwise it asks through the current appConfirm, or
+ * answers true when none is installed.
+ */
+export function makeAppConfirmDelete(
+  currentConfirm: () => AppConfirm | undefined = () => win()?.appConfirm,
+  readSetting: () => string | null = readConfirmDeleteSetting,
+): AppConfirmDelete {
+  return (text?: unknown) => {
+    let setting: string | null = null;
+    try {
+      setting = readSetting();
+    } catch {
+      setting = null;
+    }
+    if (setting === 'false') return Promise.resolve(true);
+    const confirm = currentConfirm();
+    return confirm ? confirm(text) : Promise.resolve(true);
+  };
+}

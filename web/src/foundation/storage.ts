@@ -1,0 +1,342 @@
+// Account-scoped local storage.
+//
+// Every budget keeps its own copy of each data key under
+// "__kestavo_account__:<id>:<key>". Once installed, the scoping lives on
+// Storage.prototype itself, so any module that calls localStorage.getItem /
+// setItem / removeItem with a plain key reaches the active budget's copy,
+// while the global keys stay shared. key(), length and clear() stay unscoped.
+
+export interface Account {
+  id: string;
+  name: string;
+  createdAt: string;
+}
+
+export const ACCOUNTS_KEY = 'kstv.accounts';
+export const ACTIVE_ACCOUNT_KEY = 'kstv.activeAccount';
+export const ACCOUNT_PREFIX = '__kestavo_account__:';
+export const ACCOUNT_KEY_PREFIX = ACCOUNT_PREFIX;
+export const BACKUP_STORE_PREFIX = 'kstv.backup.store.';
+export const SYNC_KEY_PREFIX = '__kestavo_sync_';
+export const DEFAULT_ACCOUNT_ID = 'default';
+export const DEFAULT_ACCOUNT_NAME = 'Moje konto';
+
+export const GLOBAL_KEYS: ReadonlySet<string> = new Set([
+  'kstv.accounts',
+  'kstv.activeAccount',
+  'kstv.theme',
+  'kstv.buttonStyle',
+  'kstv.confirmDelete',
+  'kstv.backup.enabled',
+  'kstv.backup.prefs',
+  'kstv.backup.lastStamp',
+  'kstv.backup.last.daily',
+  'kstv.backup.last.monthly',
+  'kstv.backup.store.',
+]);
+
+// The storage's own operations, captured before any scoping is installed.
+type GetItem = (this: Storage, key: string) => string | null;
+type SetItem = (this: Storage, key: string, value: string) => void;
+type RemoveItem = (this: Storage, key: string) => void;
+type KeyAt = (this: Storage, index: number) => string | null;
+
+const storageProto: Storage | undefined =
+  typeof Storage === 'undefined' ? undefined : Storage.prototype;
+
+const nativeGetItem: GetItem | undefined = storageProto?.getItem;
+const nativeSetItem: SetItem | undefined = storageProto?.setItem;
+const nativeRemoveItem: RemoveItem | undefined = storageProto?.removeItem;
+const nativeKey: KeyAt | undefined = storageProto?.key;
+const nativeLength: ((this: Storage) => number) | undefined = storageProto
+  ? Object.getOwnPropertyDescriptor(Storage.prototype, 'length')?.get
+  : undefined;
+
+function localStore(): Storage {
+  if (typeof window === 'undefined') throw new Error('Brak pamięci lokalnej.');
+  return window.localStorage;
+}
+
+function need<T>(fn: T | undefined): T {
+  if (!fn) throw new Error('Brak pamięci lokalnej.');
+  return fn;
+}
+
+/** Unscoped read of any stored key. */
+export function rawGetItem(key: string): string | null {
+  return need(nativeGetItem).call(localStore(), String(key));
+}
+
+/** Unscoped write; raises the storage's own error (e.g. QuotaExceededError). */
+export function rawSetItem(key: string, value: string): void {
+  need(nativeSetItem).call(localStore(), String(key), String(value));
+}
+
+/** Unscoped removal. */
+export function rawRemoveItem(key: string): void {
+  need(nativeRemoveItem).call(localStore(), String(key));
+}
+
+/** The stored key at an index, over every budget and the global keys. */
+export function rawKey(index: number): string | null {
+  return need(nativeKey).call(localStore(), index);
+}
+
+/** Count of every stored key, unscoped. */
+export function rawLength(): number {
+  return need(nativeLength).call(localStore());
+}
+
+/** Every stored key, in the storage's own index order. */
+export function rawKeys(): string[] {
+  const keys: string[] = [];
+  const n = rawLength();
+  for (let i = 0; i < n; i++) {
+    const k = rawKey(i);
+    if (k !== null) keys.push(k);
+  }
+  return keys;
+}
+
+export function isGlobalKey(key: string): boolean {
+  return (
+    GLOBAL_KEYS.has(key) || key.startsWith(BACKUP_STORE_PREFIX) || key.startsWith(SYNC_KEY_PREFIX)
+  );
+}
+
+export function getActiveAccountId(): string {
+  try {
+    const id = rawGetItem(ACTIVE_ACCOUNT_KEY);
+    return id ? id : DEFAULT_ACCOUNT_ID;
+  } catch {
+    return DEFAULT_ACCOUNT_ID;
+  }
+}
+
+/** Writes the active budget id (not caught: a refused write reaches the caller). */
+export function setActiveAccountId(id: string): void {
+  rawSetItem(ACTIVE_ACCOUNT_KEY, id);
+}
+
+/** The storage prefix of one budget's keys. */
+export function accountKeyPrefix(accountId: string): string {
+  return `${ACCOUNT_PREFIX}${accountId}:`;
+}
+
+export function scopeKey(key: string): string {
+  const k = String(key);
+  if (isGlobalKey(k) || k.startsWith(ACCOUNT_PREFIX)) return k;
+  return accountKeyPrefix(getActiveAccountId()) + k;
+}
+
+// A budget record needs a text id; a missing name shows the id rather than
+// dropping the budget from the list.
+function toAccount(value: unknown): Account | null {
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) return null;
+  const rec = value as Record<string, unknown>;
+  if (typeof rec.id !== 'string' || rec.id === '') return null;
+  if (typeof rec.name === 'string' && rec.name.trim() !== '') return rec as unknown as Account;
+  return { ...(rec as unknown as Account), name: rec.id };
+}
+
+/**
+ * The usable budget records of a stored list text; null when there is no
+ * usable list (missing, unparsable, not an array, or no budget record in it).
+ */
+function parseAccountList(text: string | null): Account[] | null {
+  if (text === null) return null;
+  let parsed: unknown;
+  try {
+    parsed = JSON.parse(text);
+  } catch {
+    return null;
+  }
+  if (!Array.isArray(parsed)) return null;
+  const accounts = parsed.map(toAccount).filter((a): a is Account => a !== null);
+  return accounts.length > 0 ? accounts : null;
+}
+
+/** The budget list; bad or missing data gives an empty list. Elements that are not budget records are skipped. */
+export function loadAccounts(): Account[] {
+  try {
+    return parseAccountList(rawGetItem(ACCOUNTS_KEY)) ?? [];
+  } catch {
+    return [];
+  }
+}
+
+/** Writes the budget list as compact JSON (not caught: a refused write reaches the caller). */
+export function saveAccounts(accounts: readonly Account[]): void {
+  rawSetItem(ACCOUNTS_KEY, JSON.stringify(accounts));
+}
+
+// ---------------------------------------------------------------------------
+// Start-up migration
+
+/** One write the storage refused while start-up moved data; the source key stays where it was. */
+export interface StartupStorageFailure {
+  /** The key whose value was being moved, or the key being written. */
+  key: string;
+  /** Where it was to be written. */
+  target: string;
+  error: unknown;
+}
+
+let startupFailures: StartupStorageFailure[] = [];
+
+/** Hands over (and forgets) the writes refused during start-up, for reporting once the error overlay exists. */
+export function takeStartupStorageFailures(): StartupStorageFailure[] {
+  const taken = startupFailures;
+  startupFailures = [];
+  return taken;
+}
+
+function errorText(error: unknown): string {
+  if (typeof error === 'object' && error !== null) {
+    const { message, name } = error as { message?: unknown; name?: unknown };
+    if (typeof message === 'string' && message !== '') return message;
+    if (typeof name === 'string' && name !== '') return name;
+  }
+  return String(error);
+}
+
+/** The Polish message that reports refused start-up writes. */
+export function describeStartupStorageFailures(failures: readonly StartupStorageFailure[]): string {
+  const lines = failures.map((f) => {
+    const reason = errorText(f.error);
+    return f.key === f.target
+      ? `• zapis „${f.target}”: ${reason}`
+      : `• „${f.key}” → „${f.target}”: ${reason}`;
+  });
+  return (
+    'Pamięć przeglądarki odmówiła zapisu podczas przenoszenia danych przy starcie. ' +
+    'Dane pozostały pod dotychczasowymi kluczami.\n' +
+    lines.join('\n')
+  );
+}
+
+function tryWrite(sourceKey: string, target: string, value: string): boolean {
+  try {
+    rawSetItem(target, value);
+    return true;
+  } catch (error) {
+    startupFailures.push({ key: sourceKey, target, error });
+    return false;
+  }
+}
+
+/** Copy, then remove the source; on a refused write the source stays. */
+function moveKey(source: string, target: string, value: string): void {
+  if (!tryWrite(source, target, value)) return;
+  try {
+    rawRemoveItem(source);
+  } catch (error) {
+    startupFailures.push({ key: source, target, error });
+  }
+}
+
+function collect(predicate: (key: string) => boolean): Array<[string, string]> {
+  const found: Array<[string, string]> = [];
+  for (const key of rawKeys()) {
+    if (!predicate(key)) continue;
+    const value = rawGetItem(key);
+    if (value !== null) found.push([key, value]);
+  }
+  return found;
+}
+
+const OLD_RESTORE_POINT = /^__kestavo_account__:([^:]+):kstv\.backup\.(\d{14})\.([a-z]+)$/i;
+
+function createFirstAccount(now: Date): void {
+  const account: Account = {
+    id: DEFAULT_ACCOUNT_ID,
+    name: DEFAULT_ACCOUNT_NAME,
+    createdAt: now.toISOString(),
+  };
+  const unscoped = collect(
+    (key) => key !== '' && !isGlobalKey(key) && !key.startsWith(ACCOUNT_PREFIX),
+  );
+  const prefix = accountKeyPrefix(DEFAULT_ACCOUNT_ID);
+  for (const [key, value] of unscoped) moveKey(key, prefix + key, value);
+  tryWrite(ACCOUNTS_KEY, ACCOUNTS_KEY, JSON.stringify([account]));
+  tryWrite(ACTIVE_ACCOUNT_KEY, ACTIVE_ACCOUNT_KEY, DEFAULT_ACCOUNT_ID);
+}
+
+function moveOldRestorePoints(): void {
+  const old = collect((key) => OLD_RESTORE_POINT.test(key));
+  for (const [key, value] of old) {
+    const m = OLD_RESTORE_POINT.exec(key)!;
+    const base = `${BACKUP_STORE_PREFIX}${m[2]}.${m[3]}.account-${m[1]}`;
+    let target = base;
+    for (let n = 1; rawGetItem(target) !== null; n++) target = `${base}.copy-${n}`;
+    moveKey(key, target, value);
+  }
+}
+
+let installed = false;
+let patchedStorage = false;
+
+function installScopedOperations(): void {
+  const getItem = need(nativeGetItem);
+  const setItem = need(nativeSetItem);
+  const removeItem = need(nativeRemoveItem);
+  const proto = Storage.prototype;
+  proto.getItem = function scopedGetItem(this: Storage, key: string) {
+    return getItem.call(this, scopeKey(String(key)));
+  };
+  proto.setItem = function scopedSetItem(this: Storage, key: string, value: string) {
+    if (arguments.length < 2) return setItem.apply(this, arguments as unknown as [string, string]);
+    setItem.call(this, scopeKey(String(key)), String(value));
+  };
+  proto.removeItem = function scopedRemoveItem(this: Storage, key: string) {
+    removeItem.call(this, scopeKey(String(key)));
+  };
+  patchedStorage = true;
+}
+
+/**
+ * Creates the first budget when there is none, moves older data into place and
+ * scopes the storage. Runs once per page. A write refused during the moves does
+ * not stop start-up: the source key stays and the failure is kept for
+ * takeStartupStorageFailures().
+ */
+export function installAccountStorage(now: Date = new Date()): void {
+  if (installed || typeof window === 'undefined' || !storageProto) return;
+  installed = true;
+
+  let accounts: Account[] | null = null;
+  try {
+    accounts = parseAccountList(rawGetItem(ACCOUNTS_KEY));
+  } catch {
+    accounts = null;
+  }
+
+  if (accounts === null) {
+    createFirstAccount(now);
+  } else {
+    const activeId = rawGetItem(ACTIVE_ACCOUNT_KEY);
+    if (!accounts.some((a) => a.id === activeId)) {
+      tryWrite(ACTIVE_ACCOUNT_KEY, ACTIVE_ACCOUNT_KEY, accounts[0].id);
+    }
+  }
+
+  moveOldRestorePoints();
+  installScopedOperations();
+}
+
+export function isAccountStorageInstalled(): boolean {
+  return installed;
+}
+
+/** Puts the storage's own operations back and forgets the install (tests only). */
+export function uninstallAccountStorage(): void {
+  if (patchedStorage && storageProto) {
+    const proto = Storage.prototype;
+    proto.getItem = need(nativeGetItem);
+    proto.setItem = need(nativeSetItem);
+    proto.removeItem = need(nativeRemoveItem);
+  }
+  patchedStorage = false;
+  installed = false;
+  startupFailures = [];
+}

@@ -1,0 +1,319 @@
+import { Trash2 } from 'lucide-react';
+import { useEffect, useMemo, useRef, type RefObject } from 'react';
+import { formatMoney } from '../foundation/amounts';
+import { DateInput } from '../foundation/DateInput';
+import { Dropdown } from '../foundation/Dropdown';
+import type { Tag } from '../tags/tagModel';
+import { TagMultiSelect } from '../tags/TagMultiSelect';
+import type { TaxEntry } from '../taxes/taxEntry';
+import {
+  acceptAmountInput,
+  canAddRelated,
+  canSaveEdit,
+  isSeriesParentEdit,
+  relatedBalance,
+  relatedCount,
+  relatedSectionOffered,
+  seriesBalance,
+  type EntryEditFields,
+  type EntryEditState,
+  type RelatedDraft,
+} from './editDialog';
+import type { EntryType } from './entry';
+import { createCategoryMatcher, type LegacyCategory } from './legacyCategory';
+import { QuickDescriptionPicker } from './QuickDescriptionPicker';
+import type { BudgetView } from './useBudgetView';
+
+export interface EntryEditDialogProps {
+  budget: Pick<BudgetView, 'editState' | 'updateEdit' | 'addRelated' | 'addRelatedSeries' | 'saveEdit' | 'cancelEdit'>;
+  tags: readonly Tag[];
+  taxEntries: readonly TaxEntry[];
+  categories: readonly LegacyCategory[];
+}
+
+const TYPE_ITEMS = [
+  { key: 'income', text: 'Przychód' },
+  { key: 'expense', text: 'Wydatek' },
+];
+
+const FOCUSABLE = 'button, input, select, textarea, [tabindex]';
+
+function focusableIn(root: HTMLElement): HTMLElement[] {
+  return Array.from(root.querySelectorAll<HTMLElement>(FOCUSABLE)).filter((el) => {
+    if (el.closest('[aria-hidden="true"]')) return false;
+    if ((el as HTMLButtonElement).disabled) return false;
+    const tabIndex = el.getAttribute('tabindex');
+    if (tabIndex === '-1') return false;
+    // Controls inside a closed section cannot take the focus.
+    const details = el.closest('details');
+    if (details && !details.open && el.tagName !== 'SUMMARY' && !el.closest('summary')) return false;
+    return true;
+  });
+}
+
+function signedBalance(value: number): string {
+  return `${value >= 0 ? '+' : '-'}${formatMoney(Math.abs(value))}`;
+}
+
+/** Escape stays inside the dialog and Tab cycles through its controls. */
+function useDialogKeyboard(cardRef: RefObject<HTMLDivElement | null>) {
+  useEffect(() => {
+    const card = cardRef.current;
+    if (!card) return;
+    (focusableIn(card)[0] ?? card).focus();
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        event.stopPropagation();
+        return;
+      }
+      if (event.key !== 'Tab') return;
+      const items = focusableIn(card);
+      if (items.length === 0) {
+        event.preventDefault();
+        card.focus();
+        return;
+      }
+      const active = document.activeElement;
+      const inside = active instanceof Node && card.contains(active);
+      const first = items[0];
+      const last = items[items.length - 1];
+      if (event.shiftKey && (!inside || active === first)) {
+        event.preventDefault();
+        last.focus();
+      } else if (!event.shiftKey && (!inside || active === last)) {
+        event.preventDefault();
+        first.focus();
+      }
+    };
+    window.addEventListener('keydown', onKey, true);
+    return () => window.removeEventListener('keydown', onKey, true);
+  }, [cardRef]);
+}
+
+function RelatedRow({
+  row,
+  index,
+  onChange,
+  onRemove,
+}: {
+  row: RelatedDraft;
+  index: number;
+  onChange: (change: Partial<RelatedDraft>) => void;
+  onRemove: () => void;
+}) {
+  const k = index + 1;
+  return (
+    <div className="related-row flex items-center gap-2">
+      <input
+        className="input related-amount"
+        inputMode="decimal"
+        placeholder="Kwota"
+        aria-label={`Kwota powiązanego wpisu ${k}`}
+        value={row.amount}
+        onChange={(event) => onChange({ amount: event.target.value })}
+      />
+      <Dropdown
+        label="Typ"
+        ariaLabel={`Typ powiązanego wpisu ${k}`}
+        value={row.type}
+        items={TYPE_ITEMS}
+        menuWidth="trigger"
+        onChange={(key) => onChange({ type: key as EntryType })}
+      />
+      <input
+        className="input related-desc min-w-0 flex-1"
+        placeholder="Opis"
+        aria-label={`Opis powiązanego wpisu ${k}`}
+        value={row.desc}
+        onChange={(event) => onChange({ desc: event.target.value })}
+      />
+      <button
+        type="button"
+        className="btn btn-icon-action btn-icon-delete"
+        title="Usuń powiązany wpis"
+        aria-label={`Usuń powiązany wpis ${row.desc || k}`}
+        onClick={onRemove}
+      >
+        <Trash2 size={15} aria-hidden="true" />
+      </button>
+    </div>
+  );
+}
+
+function RelatedSection({ state, budget }: { state: EntryEditFields; budget: EntryEditDialogProps['budget'] }) {
+  const update = (change: Partial<EntryEditFields>) =>
+    budget.updateEdit((s) => (s.type === 'tx' ? { ...s, ...change } : s));
+  const updateRow = (index: number, change: Partial<RelatedDraft>) =>
+    budget.updateEdit((s) =>
+      s.type === 'tx'
+        ? { ...s, relatedTransactions: s.relatedTransactions.map((r, i) => (i === index ? { ...r, ...change } : r)) }
+        : s,
+    );
+  const removeRow = (index: number) =>
+    budget.updateEdit((s) =>
+      s.type === 'tx' ? { ...s, relatedTransactions: s.relatedTransactions.filter((_, i) => i !== index) } : s,
+    );
+  return (
+    <details className="related-section mt-3 rounded-lg border p-3">
+      <summary className="cursor-pointer font-semibold">
+        Powiązane wpisy ({relatedCount(state)}){' '}
+        <span className="related-balance text-sm">Wpływ na saldo: {signedBalance(relatedBalance(state))}</span>
+      </summary>
+      <p className="related-note mt-2 text-xs">
+        Powiązane transakcje wpływają na saldo. Możesz je edytować lub usunąć tutaj.
+      </p>
+      <div className="related-transactions-scroll mt-2 space-y-2">
+        {state.relatedTransactions.map((row, index) => (
+          <RelatedRow
+            key={row.id}
+            row={row}
+            index={index}
+            onChange={(change) => updateRow(index, change)}
+            onRemove={() => removeRow(index)}
+          />
+        ))}
+      </div>
+      <div className="mt-3 text-sm font-semibold">Dodaj kolejny wpis</div>
+      <div className="mt-1 flex flex-wrap items-center gap-2">
+        <input
+          className="input related-amount"
+          inputMode="decimal"
+          placeholder="Kwota, np. 10"
+          aria-label="Kwota powiązanego wpisu"
+          value={state.relatedAmount}
+          onChange={(event) => update({ relatedAmount: event.target.value })}
+        />
+        <Dropdown
+          label="Typ"
+          ariaLabel="Typ powiązanego wpisu"
+          value={state.relatedType}
+          items={TYPE_ITEMS}
+          menuWidth="trigger"
+          onChange={(key) => update({ relatedType: key as EntryType })}
+        />
+        <input
+          className="input related-desc min-w-0 flex-1"
+          placeholder="Opis, np. Zwrot — opcjonalnie"
+          aria-label="Opis powiązanego wpisu"
+          value={state.relatedDesc}
+          onChange={(event) => update({ relatedDesc: event.target.value })}
+        />
+        <button type="button" className="btn btn-green" disabled={!canAddRelated(state)} onClick={budget.addRelated}>
+          Dodaj
+        </button>
+      </div>
+      <div className="mt-3 text-sm font-semibold">Dodaj serię wpisów</div>
+      <div className="mt-1 flex items-center gap-2">
+        <input
+          className="input min-w-0 flex-1"
+          placeholder="Np. +2-5+1-6"
+          aria-label="Seria kwot powiązanych wpisów"
+          value={state.relatedBatch}
+          onChange={(event) => update({ relatedBatch: event.target.value })}
+        />
+        <button type="button" className="btn btn-ghost" onClick={budget.addRelatedSeries}>
+          Dodaj serię
+        </button>
+      </div>
+      <p className="related-note mt-1 text-xs">Przed każdą kwotą wpisz + (przychód) lub - (wydatek), np. +2-5+1-6.</p>
+    </details>
+  );
+}
+
+function DialogBody({ state, ...props }: EntryEditDialogProps & { state: EntryEditState }) {
+  const { budget, tags, taxEntries, categories } = props;
+  const cardRef = useRef<HTMLDivElement>(null);
+  useDialogKeyboard(cardRef);
+  const matcher = useMemo(() => createCategoryMatcher(categories), [categories]);
+  const set = (change: Partial<EntryEditFields> | Partial<EntryEditState>) =>
+    budget.updateEdit((s) => ({ ...s, ...change }) as EntryEditState);
+
+  const isTx = state.type === 'tx';
+  const offerRelated = isTx && relatedSectionOffered(state.item, matcher, taxEntries);
+
+  return (
+    <div className="edit-dialog-backdrop fixed inset-0 flex items-center justify-center bg-black/60">
+      <div
+        ref={cardRef}
+        className="card edit-transaction-modal p-5"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="edit-entry-dialog-title"
+        tabIndex={-1}
+      >
+        <h2 id="edit-entry-dialog-title" className="text-lg font-extrabold">
+          Edytuj wpis
+        </h2>
+        <div className="edit-transaction-modal-fields mt-3 space-y-3">
+          {isTx && isSeriesParentEdit(state) && (
+            <label className="block text-sm">
+              Saldo serii
+              <input className="input mt-1 w-full" readOnly value={signedBalance(seriesBalance(state))} />
+            </label>
+          )}
+          {isTx && !isSeriesParentEdit(state) && (
+            <input
+              className="input w-full"
+              inputMode="decimal"
+              placeholder="Kwota"
+              aria-label="Kwota"
+              value={state.amount}
+              onChange={(event) => {
+                const text = event.target.value;
+                budget.updateEdit((s) => (s.type === 'tx' ? { ...s, amount: acceptAmountInput(s, text) } : s));
+              }}
+            />
+          )}
+          {state.type === 'tax' && (
+            <input
+              className="input w-full"
+              inputMode="decimal"
+              placeholder="Kwota (brutto)"
+              aria-label="Kwota (brutto)"
+              value={state.gross}
+              onChange={(event) => set({ gross: event.target.value })}
+            />
+          )}
+          {(state.type === 'tax' || state.rate !== undefined) && (
+            <input
+              className="input w-full"
+              inputMode="decimal"
+              placeholder="Stawka (%)"
+              aria-label="Stawka (%)"
+              value={state.rate ?? ''}
+              onChange={(event) => set({ rate: event.target.value })}
+            />
+          )}
+          <QuickDescriptionPicker
+            value={state.desc}
+            onChange={(desc) => set({ desc })}
+            onEditPreset={(desc) => set({ desc })}
+          />
+          <TagMultiSelect tags={tags} value={state.tags} onChange={(names) => set({ tags: names })} />
+          <DateInput value={state.date} onChange={(change) => set({ date: change.target.value })} />
+        </div>
+        {offerRelated && state.type === 'tx' && <RelatedSection state={state} budget={budget} />}
+        <div className="mt-4 flex justify-end gap-2">
+          <button type="button" className="btn btn-ghost" onClick={budget.cancelEdit}>
+            Anuluj
+          </button>
+          <button type="button" className="btn btn-green" disabled={!canSaveEdit(state)} onClick={budget.saveEdit}>
+            Zapisz
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+/** "Edytuj wpis": a history entry with its related entries, or a tax entry. */
+export function EntryEditDialog(props: EntryEditDialogProps) {
+  const state = props.budget.editState;
+  if (!state) return null;
+  // A new identity per opened record starts the dialog afresh (focus, closed sections).
+  const key = `${state.type}:${state.item.id}`;
+  return <DialogBody key={key} state={state} {...props} />;
+}
+
+export default EntryEditDialog;

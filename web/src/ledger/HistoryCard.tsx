@@ -1,0 +1,275 @@
+import { Pencil, Trash2, Undo2, X } from 'lucide-react';
+import { memo, useMemo, type CSSProperties } from 'react';
+import { formatMoney } from '../foundation/amounts';
+import { HistoryFilterBar } from '../foundation/HistoryFilterBar';
+import { SortMenu } from '../foundation/SortMenu';
+import { tagIconComponent } from '../foundation/tagIconComponent';
+import { TagChips } from '../tags/TagChips';
+import type { Tag } from '../tags/tagModel';
+import { createTagColorLookup } from '../tags/tagPicker';
+import type { Entry } from './entry';
+import {
+  CHILD_ROW_NOTE,
+  EMPTY_MONTH_TEXT,
+  HISTORY_SORT_OPTIONS,
+  HISTORY_TYPE_OPTIONS,
+  NO_MATCHES_TEXT,
+  RECURRING_MARKER,
+  TRANSFER_MARKER,
+  type CategoryGroup,
+  type CategoryGroupRow,
+  type HistoryRow,
+  type HistorySort,
+  type HistoryTypeFilter,
+} from './history';
+import type { BudgetView } from './useBudgetView';
+
+export interface HistoryActions {
+  onEdit: (entry: Entry) => void;
+  onDelete: (id: number) => void;
+  onTransferEdit?: (entry: Entry) => void;
+  onTransferUndo?: (linkedTransferId: string) => void;
+}
+
+export interface HistoryCardProps extends HistoryActions {
+  budget: Pick<
+    BudgetView,
+    'history' | 'filters' | 'setSort' | 'setQuery' | 'setType' | 'toggleTagFilter' | 'clearFilters'
+  >;
+  tags: readonly Tag[];
+}
+
+const SORT_ITEMS = HISTORY_SORT_OPTIONS.map((o) => ({ key: o.value, text: o.label }));
+const TYPE_OPTIONS = HISTORY_TYPE_OPTIONS.map((o) => ({ value: o.value, label: o.label }));
+
+function signedMoney(amount: number, type: string): string {
+  return `${type === 'income' ? '+' : '-'}${formatMoney(amount)}`;
+}
+
+function dateLine(date: string, addedDateText: string | null): string {
+  return `${date}${addedDateText ? ` (dodano ${addedDateText})` : ''}`;
+}
+
+function Description({ text, scroll }: { text: string; scroll: boolean }) {
+  return <span className={scroll ? 'history-description-scroll' : 'history-description min-w-0 break-words'}>{text}</span>;
+}
+
+interface RowProps extends HistoryActions {
+  row: HistoryRow;
+  tags: readonly Tag[];
+  tagFilters: readonly string[];
+  onTagClick: (name: string) => void;
+}
+
+function RowContent({ row, tags, tagFilters, onTagClick, child }: Omit<RowProps, keyof HistoryActions> & { child: boolean }) {
+  return (
+    <div className="min-w-0">
+      <div className="flex flex-wrap items-center gap-x-2 gap-y-1">
+        <span
+          className={`${row.type === 'income' ? 'amount-positive' : 'amount-negative'} ${child ? 'text-sm font-semibold' : 'font-extrabold'} whitespace-nowrap`}
+        >
+          {signedMoney(row.amount, row.type)}
+          {row.rateSuffix !== null && ` · ${row.rateSuffix}%`}
+        </span>
+        <Description text={row.description} scroll={row.scrollDescription} />
+        {child && <span className="history-child-note text-xs">{CHILD_ROW_NOTE}</span>}
+        <TagChips names={row.tags} tags={tags} onClick={onTagClick} filteredTags={tagFilters} />
+        {row.recurring && <span className="history-marker text-xs">{RECURRING_MARKER}</span>}
+        {row.transfer && <span className="history-marker text-xs">{TRANSFER_MARKER}</span>}
+      </div>
+      <div className="history-date-line text-xs mt-0.5">
+        {dateLine(String(row.entry.date ?? ''), row.addedDateText)}
+        {row.taxToSetAside !== null && ` · podatek do odłożenia: ${formatMoney(row.taxToSetAside)}`}
+      </div>
+    </div>
+  );
+}
+
+function IconButton({ label, name, onClick, icon, kind }: { label: string; name: string; onClick: () => void; icon: 'edit' | 'delete' | 'undo'; kind: string }) {
+  const Icon = icon === 'edit' ? Pencil : icon === 'delete' ? Trash2 : Undo2;
+  return (
+    <button type="button" className={`btn btn-icon-action ${kind}`} title={label} aria-label={`${label} ${name}`} onClick={onClick}>
+      <Icon size={16} aria-hidden="true" />
+    </button>
+  );
+}
+
+const HistoryRowItem = memo(function HistoryRowItem(props: RowProps) {
+  const { row, onEdit, onDelete, onTransferEdit, onTransferUndo } = props;
+  const e = row.entry;
+  return (
+    <div className="history-item rounded-lg border">
+      <div className="history-row flex items-center justify-between">
+        <RowContent {...props} child={false} />
+        <div className="history-row-actions flex shrink-0 items-center gap-2">
+          {row.actions === 'transferEditUndo' && (
+            <>
+              <IconButton label="Edytuj przelew" name={row.description} icon="edit" kind="btn-icon-edit" onClick={() => onTransferEdit?.(e)} />
+              <IconButton
+                label="Cofnij przelew"
+                name={row.description}
+                icon="undo"
+                kind="btn-icon-delete"
+                onClick={() => onTransferUndo?.(String(e.linkedTransferId))}
+              />
+            </>
+          )}
+          {row.actions === 'editDelete' && (
+            <IconButton label="Edytuj wpis" name={row.description} icon="edit" kind="btn-icon-edit" onClick={() => onEdit(e)} />
+          )}
+          {(row.actions === 'editDelete' || row.actions === 'delete') && (
+            <IconButton label="Usuń wpis" name={row.description} icon="delete" kind="btn-icon-delete" onClick={() => onDelete(e.id)} />
+          )}
+        </div>
+      </div>
+      {row.children.map((child, index) => (
+        <div key={`${child.entry.id}:${index}`} className="history-child-row">
+          <RowContent row={child} tags={props.tags} tagFilters={props.tagFilters} onTagClick={props.onTagClick} child />
+        </div>
+      ))}
+    </div>
+  );
+});
+
+function GroupLine({ row, tags, tagFilters, onTagClick }: { row: CategoryGroupRow; tags: readonly Tag[]; tagFilters: readonly string[]; onTagClick: (name: string) => void }) {
+  return (
+    <>
+      <Description text={row.description} scroll={row.description.length >= 64} />
+      <TagChips names={row.tags} tags={tags} onClick={onTagClick} filteredTags={tagFilters} />
+    </>
+  );
+}
+
+function CategoryGroupItem({
+  group,
+  tags,
+  tagFilters,
+  onTagClick,
+  onDelete,
+}: {
+  group: CategoryGroup;
+  tags: readonly Tag[];
+  tagFilters: readonly string[];
+  onTagClick: (name: string) => void;
+  onDelete: (id: number) => void;
+}) {
+  const income = group.income;
+  return (
+    <div className="category-income-group rounded-lg border p-3">
+      {income && (
+        <div className="flex items-center justify-between gap-3">
+          <div className="min-w-0">
+            <div className="flex flex-wrap items-center gap-2">
+              <span className="amount-positive font-extrabold">+{formatMoney(income.entry.amount)}</span>
+              <GroupLine row={income} tags={tags} tagFilters={tagFilters} onTagClick={onTagClick} />
+              <span className="category-income-badge rounded px-1.5 text-xs">Kategoria</span>
+            </div>
+            <div className="history-date-line text-xs mt-0.5">
+              {dateLine(String(income.entry.date ?? ''), income.addedDateText)} · Saldo: {formatMoney(group.balance)}
+            </div>
+          </div>
+          <IconButton label="Usuń kategorię" name={group.name} icon="delete" kind="btn-icon-delete" onClick={() => onDelete(income.entry.id)} />
+        </div>
+      )}
+      {group.expenses.length > 0 && (
+        <div className="mt-2">
+          <div className="text-xs font-semibold uppercase">Wydatki:</div>
+          {group.expenses.map((row, index) => (
+            <div key={`${row.entry.id}:${index}`} className="flex items-center justify-between gap-3 mt-1">
+              <div className="min-w-0 flex flex-wrap items-center gap-2">
+                <span className="amount-negative font-semibold">-{formatMoney(row.entry.amount)}</span>
+                <GroupLine row={row} tags={tags} tagFilters={tagFilters} onTagClick={onTagClick} />
+                <span aria-hidden="true">•</span>
+                <span className="history-date-line text-xs">{dateLine(String(row.entry.date ?? ''), row.addedDateText)}</span>
+              </div>
+              <IconButton label="Usuń wydatek" name={row.description} icon="delete" kind="btn-icon-delete" onClick={() => onDelete(row.entry.id)} />
+            </div>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
+
+function TagFilterPills({ names, tags, onRemove }: { names: readonly string[]; tags: readonly Tag[]; onRemove: (name: string) => void }) {
+  const colorOf = useMemo(() => createTagColorLookup(tags), [tags]);
+  return (
+    <div className="history-tag-filters" role="group" aria-label="Aktywne filtry tagów">
+      {names.map((name) => {
+        const Icon = tagIconComponent(name);
+        return (
+          <span key={name} className="history-tag-filter" style={{ '--tag-color': colorOf(name) } as CSSProperties}>
+            <Icon size={12} aria-hidden="true" />
+            <span>{name}</span>
+            <button type="button" aria-label={`Usuń filtr taga ${name}`} title={`Usuń filtr: ${name}`} onClick={() => onRemove(name)}>
+              <X size={12} aria-hidden="true" />
+            </button>
+          </span>
+        );
+      })}
+    </div>
+  );
+}
+
+/** The month's history: sorted, filtered, related entries under their parent, older categories grouped. */
+export function HistoryCard({ budget, tags, ...actions }: HistoryCardProps) {
+  const { history, filters, setSort, setQuery, setType, toggleTagFilter, clearFilters } = budget;
+  return (
+    <div className="card p-5 history-card flex flex-col min-h-0 flex-1">
+      <div className="history-header items-center justify-between">
+        <div className="history-heading-group">
+          <h2 className="text-lg font-extrabold">Historia</h2>
+          {filters.tagFilters.length > 0 && (
+            <TagFilterPills names={filters.tagFilters} tags={tags} onRemove={toggleTagFilter} />
+          )}
+        </div>
+        <div className="history-controls">
+          <SortMenu items={SORT_ITEMS} onSelect={(key) => setSort(key as HistorySort)} />
+        </div>
+      </div>
+      <HistoryFilterBar
+        query={filters.query}
+        onQueryChange={setQuery}
+        resultCount={history.resultCount}
+        queryPlaceholder="Szukaj po opisie, dacie, kategorii lub tagu"
+        type={filters.type}
+        typeOptions={TYPE_OPTIONS}
+        onTypeChange={(type) => setType(type as HistoryTypeFilter)}
+      />
+      <div className="history-list mt-3 space-y-2 overflow-auto min-h-0 flex-1">
+        {history.empty && (
+          <div className="history-empty-state flex flex-col gap-3">
+            <span>{history.empty === 'noEntries' ? EMPTY_MONTH_TEXT : NO_MATCHES_TEXT}</span>
+            {history.showClearFilters && (
+              <button type="button" className="btn btn-ghost" onClick={clearFilters}>
+                Wyczyść filtry
+              </button>
+            )}
+          </div>
+        )}
+        {history.groups.map((group) => (
+          <CategoryGroupItem
+            key={group.name}
+            group={group}
+            tags={tags}
+            tagFilters={filters.tagFilters}
+            onTagClick={toggleTagFilter}
+            onDelete={actions.onDelete}
+          />
+        ))}
+        {history.rows.map((row, index) => (
+          <HistoryRowItem
+            key={`${row.entry.id}:${index}`}
+            row={row}
+            tags={tags}
+            tagFilters={filters.tagFilters}
+            onTagClick={toggleTagFilter}
+            {...actions}
+          />
+        ))}
+      </div>
+    </div>
+  );
+}
+
+export default HistoryCard;

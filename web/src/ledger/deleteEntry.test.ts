@@ -1,0 +1,107 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { TaxEntry } from '../taxes/taxEntry';
+import { deleteEntryCascade } from './deleteEntry';
+import type { Entry } from './entry';
+import { createLedgerStore, ENTRIES_KEY } from './ledgerStore';
+import { TestStorage } from './testStorage';
+import { resetWriteGuard } from './writeGuard';
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  resetWriteGuard();
+});
+afterEach(() => {
+  resetWriteGuard();
+  vi.useRealTimers();
+});
+
+const e = (fields: Partial<Entry> & Pick<Entry, 'id'>): Entry => ({ amount: 10, desc: '', date: '2025-03-01', type: 'expense', ...fields });
+const tax: TaxEntry = { id: 20, gross: 100, rate: 23, desc: '', date: '2025-03-01', addedDate: '2025-03-01', linkedTxId: 21 };
+
+function run(id: number, entries: Entry[], storage: TestStorage, taxEntries: TaxEntry[] = []) {
+  const store = createLedgerStore(storage);
+  return deleteEntryCascade(id, { entries, taxEntries, storage, saveEntries: (list) => store.saveEntries(list) });
+}
+
+describe('deleteEntryCascade', () => {
+  it('removes a taxed income with its tax entry, and an entry with its related entries', () => {
+    const storage = new TestStorage();
+    const entries = [e({ id: 21, type: 'income', amount: 100, linkedTaxId: 20 }), e({ id: 1 }), e({ id: 2, parentTxId: 1 }), e({ id: 3 })];
+    const taxed = run(21, entries, storage, [tax]);
+    expect(taxed.taxEntries).toEqual([]);
+    expect(taxed.entries.map((x) => x.id)).toEqual([1, 2, 3]);
+    expect(taxed.events).toEqual(['categories_sync']);
+    expect(run(1, entries, storage).entries.map((x) => x.id)).toEqual([21, 3]);
+  });
+
+  it('a goal entry leaves memory (not replaced by the stored list) and the goals are recomputed, floored at 0', () => {
+    const storage = new TestStorage({
+      [ENTRIES_KEY]: '[]',
+      'kstv.goals': JSON.stringify([
+        { id: 7, name: 'Auto', currentAmount: 250 },
+        { id: 8, name: 'Dom', currentAmount: 5 },
+      ]),
+    });
+    const entries = [
+      e({ id: 1, amount: 100, linkedGoalId: 7 }),
+      e({ id: 2, amount: 150, linkedGoalId: 7 }),
+      e({ id: 3, amount: 40, linkedGoalId: 8, type: 'income', desc: 'Dom (wypłata)' }),
+      e({ id: 4, amount: 20, linkedGoalId: 8 }),
+      e({ id: 5, amount: 1, desc: 'not yet stored' }),
+    ];
+    const result = run(1, entries, storage);
+    expect(result.entries.map((x) => x.id)).toEqual([2, 3, 4, 5]);
+    expect(result.goals?.map((g) => g.currentAmount)).toEqual([150, 0]);
+    expect(storage.json('kstv.goals')).toEqual(result.goals);
+    expect((storage.json(ENTRIES_KEY) as Entry[]).map((x) => x.id)).toEqual([2, 3, 4, 5]);
+    expect(result.events).toEqual(['budget_sync', 'goals_sync', 'categories_sync']);
+  });
+
+  it('does not announce entries or goals that the storage refused', () => {
+    const storage = new TestStorage({ 'kstv.goals': '[]' });
+    storage.refuseFrom = 1;
+    const result = run(1, [e({ id: 1, linkedGoalId: 7 })], storage);
+    expect(result.entries).toEqual([]);
+    expect(result.events).toEqual([]);
+  });
+
+  it('leaves unreadable goals and categories untouched', () => {
+    const storage = new TestStorage({ 'kstv.goals': '{bad', 'kstv.categories': 'also bad' });
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    const result = run(1, [e({ id: 1, linkedGoalId: 7 }), e({ id: 2, parentTxId: 1 })], storage);
+    expect(result.entries).toEqual([]);
+    expect(storage.getItem('kstv.goals')).toBe('{bad');
+    expect(storage.getItem('kstv.categories')).toBe('also bad');
+    expect(error).toHaveBeenCalledWith('[delTx] recompute goals error', expect.any(Error));
+    error.mockRestore();
+  });
+
+  it('the income entry of an older category removes the category and every entry it lists', () => {
+    const categories = [
+      { id: 1, name: 'Wakacje', initialAmount: 500, expenses: [{ id: 3, amount: 120, desc: 'Hotel', date: '2025-03-01' }] },
+      { id: 2, name: 'Remont', initialAmount: 10, expenses: [] },
+    ];
+    const storage = new TestStorage({ 'kstv.categories': JSON.stringify(categories) });
+    const entries = [e({ id: 1, type: 'income', desc: 'Wakacje', amount: 500 }), e({ id: 2, parentTxId: 1 }), e({ id: 3, desc: 'Hotel' }), e({ id: 4 })];
+    const result = run(1, entries, storage);
+    expect(result.entries.map((x) => x.id)).toEqual([4]);
+    expect(storage.json('kstv.categories')).toEqual([categories[1]]);
+    expect(result.categories).toEqual([categories[1]]);
+    expect(result.events).toEqual(['categories_sync']);
+  });
+
+  it('an expense of an older category leaves its record; a near-miss name is an ordinary entry', () => {
+    const categories = [
+      { id: 1, name: 'Wakacje', initialAmount: 500, expenses: [{ id: 3, amount: 120, desc: 'Hotel', date: '2025-03-01' }] },
+      { id: 2, name: 'Stare' },
+    ];
+    const storage = new TestStorage({ 'kstv.categories': JSON.stringify(categories) });
+    const entries = [e({ id: 1, type: 'income', desc: 'wakacje ' }), e({ id: 3, desc: 'Hotel' })];
+    const hotel = run(3, entries, storage);
+    expect(hotel.entries.map((x) => x.id)).toEqual([1]);
+    expect(storage.json('kstv.categories')).toEqual([{ ...categories[0], expenses: [] }, categories[1]]);
+    const nearMiss = run(1, entries, storage);
+    expect(nearMiss.entries.map((x) => x.id)).toEqual([3]);
+    expect((storage.json('kstv.categories') as unknown[]).length).toBe(2);
+  });
+});

@@ -1,0 +1,129 @@
+// Deleting a history entry with everything that hangs on it: related entries, its tax entry,
+// goal amounts that counted it and its traces in older category records.
+import type { TaxEntry } from '../taxes/taxEntry';
+import type { Entry } from './entry';
+import { hasParent } from './entry';
+import { CATEGORIES_KEY, type LegacyCategory } from './legacyCategory';
+import { GOALS_KEY, type LedgerGoal } from './ledgerStore';
+import { hasTaxLink } from './normalizeLedger';
+import { defaultStorage, isRecord, readStoredArray, type StorageLike } from './storedList';
+import { guardedWrite } from './writeGuard';
+
+export const DELETE_ENTRY_QUESTION = 'Czy na pewno chcesz usunąć ten wpis z historii?';
+
+/** Every goal's saved amount: the floored sum of its linked entries (expenses add, others subtract). */
+export function recomputeGoalAmounts<G extends { id: number; currentAmount: number }>(
+  goals: readonly G[],
+  entries: readonly Entry[],
+): G[] {
+  const sums = new Map<number, number>();
+  for (const e of entries) {
+    if (e.linkedGoalId === undefined || e.linkedGoalId === null) continue;
+    const amount = typeof e.amount === 'number' && !Number.isNaN(e.amount) ? e.amount : 0;
+    sums.set(e.linkedGoalId, (sums.get(e.linkedGoalId) ?? 0) + (e.type === 'expense' ? amount : -amount));
+  }
+  return goals.map((g) => (isRecord(g) ? { ...g, currentAmount: Math.max(0, sums.get(g.id) ?? 0) } : g));
+}
+
+/** The entries left once the entry and its related entries (and any extra ids) are gone. */
+export function withoutEntryAndRelated(entries: readonly Entry[], id: number, extraIds?: ReadonlySet<number>): Entry[] {
+  return entries.filter(
+    (e) => e.id !== id && !(hasParent(e) && e.parentTxId === id) && !(extraIds && extraIds.has(e.id)),
+  );
+}
+
+/** Older categories with the expense records of the id removed (categories without a list stay). */
+export function withoutCategoryExpense(categories: readonly unknown[], id: number): unknown[] {
+  return categories.map((c) => {
+    if (!isRecord(c) || !Array.isArray(c.expenses)) return c;
+    return { ...c, expenses: c.expenses.filter((x: unknown) => !(isRecord(x) && x.id === id)) };
+  });
+}
+
+/** The events a deletion may send; none carries a payload. */
+export type DeletionEvent = 'budget_sync' | 'goals_sync' | 'categories_sync';
+
+export interface DeletionInput {
+  entries: readonly Entry[];
+  taxEntries: readonly TaxEntry[];
+  /**
+   * Writes the ledger's entries at once (the ledger store's save); true when stored. Used for a
+   * goal-linked entry, so that the stored list matches memory before `budget_sync` is sent.
+   */
+  saveEntries: (entries: Entry[]) => boolean;
+  storage?: StorageLike;
+}
+
+export interface DeletionResult {
+  entries: Entry[];
+  taxEntries: TaxEntry[];
+  /** New goals for the ledger, when they were recomputed. */
+  goals?: LedgerGoal[];
+  /** New older categories for the ledger, when they were rewritten. */
+  categories?: LegacyCategory[];
+  /** Window events to send, in order, after the lists are set. */
+  events: DeletionEvent[];
+}
+
+/**
+ * Runs the deletion after the user confirmed it. The goal and category steps read and write their
+ * keys here; the entries and tax entries come back for the ledger, which writes them as usual.
+ */
+export function deleteEntryCascade(id: number, input: DeletionInput): DeletionResult {
+  const storage = input.storage ?? defaultStorage();
+  const e = input.entries.find((x) => x.id === id);
+  let taxEntries = [...input.taxEntries];
+  if (e && hasTaxLink(e)) taxEntries = taxEntries.filter((t) => t.id !== e.linkedTaxId);
+
+  const goalLinked = e !== undefined && e.linkedGoalId !== undefined && e.linkedGoalId !== null;
+  let goals: LedgerGoal[] | undefined;
+  let goalsStored = false;
+  if (goalLinked) {
+    // The goal amounts count the list without the entry itself (its related entries stay there).
+    const withoutEntry = input.entries.filter((x) => x.id !== id);
+    const goalsRead = readStoredArray(storage, GOALS_KEY);
+    if (goalsRead.state === 'unreadable') {
+      console.error('[delTx] recompute goals error', new Error(`${GOALS_KEY} cannot be read`));
+    } else {
+      goals = recomputeGoalAmounts((goalsRead.state === 'ok' ? goalsRead.items : []) as LedgerGoal[], withoutEntry);
+      goalsStored = guardedWrite(GOALS_KEY, JSON.stringify(goals), storage);
+    }
+  }
+
+  let entries: Entry[] | undefined;
+  let categories: LegacyCategory[] | undefined;
+  const categoriesRead = readStoredArray(storage, CATEGORIES_KEY);
+  if (categoriesRead.state !== 'unreadable') {
+    const stored = categoriesRead.state === 'ok' ? categoriesRead.items : [];
+    const index = e && e.type === 'income' ? stored.findIndex((c) => isRecord(c) && c.name === e.desc) : -1;
+    if (e && index >= 0) {
+      const category = stored[index] as LegacyCategory;
+      const rest = stored.filter((_, i) => i !== index);
+      if (guardedWrite(CATEGORIES_KEY, JSON.stringify(rest), storage)) {
+        const expenseIds = new Set<number>(
+          Array.isArray(category.expenses) ? category.expenses.filter(isRecord).map((x) => x.id) : [],
+        );
+        entries = withoutEntryAndRelated(input.entries, id, expenseIds);
+        categories = rest.filter(isRecord) as unknown as LegacyCategory[];
+      }
+    }
+    if (!entries) {
+      const rewritten = withoutCategoryExpense(stored, id);
+      if (guardedWrite(CATEGORIES_KEY, JSON.stringify(rewritten), storage)) {
+        categories = rewritten.filter(isRecord) as unknown as LegacyCategory[];
+      }
+    }
+  }
+  entries ??= withoutEntryAndRelated(input.entries, id);
+
+  const events: DeletionEvent[] = [];
+  // The ledger re-reads the stored entries on budget_sync, so memory must be stored first.
+  if (goalLinked && input.saveEntries(entries)) events.push('budget_sync');
+  // Likewise the goals: announcing unstored amounts would have them read back as they were.
+  if (goalsStored) events.push('goals_sync');
+  if (categories) events.push('categories_sync');
+  const result: DeletionResult = { entries, taxEntries, events };
+  if (goals) result.goals = goals;
+  if (categories) result.categories = categories;
+  return result;
+}

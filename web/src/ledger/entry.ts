@@ -1,0 +1,92 @@
+// The history entry of a budget and the two rules by which the app reads its value.
+
+export type EntryType = 'income' | 'expense';
+
+export interface Entry {
+  id: number;
+  /** Never negative once normalised; kept with all decimals as evaluated. */
+  amount: number;
+  desc?: string;
+  /** Booking date, "YYYY-MM-DD". */
+  date: string;
+  /** Local day the entry was recorded, "YYYY-MM-DD"; older data may lack it. */
+  addedDate?: string;
+  type: EntryType;
+  /** Incomes only: what counts as income (taxed incomes carry amount less tax). */
+  netAmount?: number | null;
+  tags?: string[];
+  /** Older single tag; replaced by `tags` when the ledger loads. */
+  tag?: string;
+  parentTxId?: number;
+  linkedTaxId?: number;
+  linkedGoalId?: number;
+  linkedRecurringExpenseId?: number;
+  linkedTransferId?: string;
+}
+
+export function isIncome(entry: Pick<Entry, 'type'>): boolean {
+  return entry.type === 'income';
+}
+
+/** Income counts +netAmount (else +amount), anything else -amount. */
+export function signedAmount(entry: Pick<Entry, 'type' | 'amount' | 'netAmount'>): number {
+  if (entry.type === 'income') {
+    return entry.netAmount !== undefined && entry.netAmount !== null ? entry.netAmount : entry.amount;
+  }
+  return -entry.amount;
+}
+
+/** Whether `parentTxId` is set at all (a related entry, or an orphan of one). */
+export function hasParent(entry: Pick<Entry, 'parentTxId'>): boolean {
+  return entry.parentTxId !== undefined && entry.parentTxId !== null;
+}
+
+/**
+ * Index of related entries by parent id, in ledger order. Only children whose parent
+ * exists in the list are included.
+ */
+export function indexChildrenByParent<T extends Entry>(entries: readonly T[]): Map<number, T[]> {
+  const ids = new Set<number>();
+  for (const e of entries) ids.add(e.id);
+  const children = new Map<number, T[]>();
+  for (const e of entries) {
+    if (!hasParent(e)) continue;
+    const parentId = e.parentTxId as number;
+    if (!ids.has(parentId)) continue;
+    const list = children.get(parentId);
+    if (list) list.push(e);
+    else children.set(parentId, [e]);
+  }
+  return children;
+}
+
+/**
+ * Folded view: related entries are added into their parent (one level only). A parent with
+ * related entries becomes a copy whose amount is the absolute total, whose type follows the
+ * total's sign and whose netAmount is the total when it is an income. Linear in the list size.
+ */
+export function foldRelatedEntries<T extends Entry>(entries: readonly T[]): T[] {
+  const ids = new Set<number>();
+  for (const e of entries) ids.add(e.id);
+  const sums = new Map<number, number>();
+  for (const e of entries) {
+    if (!hasParent(e) || !ids.has(e.parentTxId as number)) continue;
+    const parentId = e.parentTxId as number;
+    sums.set(parentId, (sums.get(parentId) ?? 0) + signedAmount(e));
+  }
+  const result: T[] = [];
+  for (const e of entries) {
+    if (hasParent(e) && ids.has(e.parentTxId as number)) continue;
+    const sum = sums.get(e.id);
+    if (sum === undefined) {
+      result.push(e);
+      continue;
+    }
+    const total = signedAmount(e) + sum;
+    const folded: T = { ...e, amount: Math.abs(total), type: total >= 0 ? 'income' : 'expense' };
+    if (total >= 0) folded.netAmount = Math.abs(total);
+    else delete folded.netAmount;
+    result.push(folded);
+  }
+  return result;
+}

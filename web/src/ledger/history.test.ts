@@ -1,0 +1,179 @@
+import { describe, expect, it } from 'vitest';
+import type { TaxEntry } from '../taxes/taxEntry';
+import type { Entry } from './entry';
+import {
+  buildFoldedLedger,
+  buildHistoryView,
+  buildMonthLists,
+  INITIAL_HISTORY_FILTERS,
+  sortHistoryEntries,
+  toggleTagFilter,
+  visibleHistoryEntries,
+  type HistoryFilters,
+} from './history';
+import type { LegacyCategory } from './legacyCategory';
+import { indexTaxEntries } from './normalizeLedger';
+import { stepMonth, viewedMonthLabel, type ViewedMonth } from './viewedMonth';
+
+const MARCH: ViewedMonth = { month: 2, year: 2025 };
+let nextId = 1;
+const entry = (fields: Partial<Entry>): Entry => ({
+  id: nextId++,
+  amount: 10,
+  desc: '',
+  date: '2025-03-10',
+  type: 'expense',
+  ...fields,
+});
+
+function view(entries: Entry[], filters: Partial<HistoryFilters> = {}, categories: LegacyCategory[] = [], taxes: TaxEntry[] = []) {
+  const folded = buildFoldedLedger(entries);
+  const { monthEntries } = buildMonthLists(entries, folded, MARCH);
+  return buildHistoryView({
+    monthEntries,
+    foldedById: folded.foldedById,
+    taxById: indexTaxEntries(taxes),
+    categories,
+    filters: { ...INITIAL_HISTORY_FILTERS, ...filters },
+  });
+}
+
+describe('viewed month', () => {
+  it('steps across the year boundary both ways', () => {
+    expect(viewedMonthLabel(stepMonth({ month: 0, year: 2025 }, -1))).toBe('grudzień 2024');
+    expect(stepMonth({ month: 11, year: 2024 }, 1)).toEqual({ month: 0, year: 2025 });
+  });
+
+  it('takes only entries dated in the month; unreadable dates fall in none', () => {
+    const entries = [entry({ date: '2025-03-01' }), entry({ date: '2025-03-31' }), entry({ date: '2025-04-01' }), entry({ date: 'x' })];
+    const folded = buildFoldedLedger(entries);
+    expect(buildMonthLists(entries, folded, MARCH).monthEntries).toEqual(entries.slice(0, 2));
+  });
+});
+
+describe('sorting', () => {
+  const a = entry({ date: '2025-03-02', addedDate: '2025-03-05', desc: 'banan' });
+  const b = entry({ date: '2025-03-09', desc: 'Ćma' });
+  const c = entry({ date: '2025-03-02', addedDate: '2025-03-07', desc: 'Arbuz' });
+  const d = entry({ date: '2025-03-09', addedDate: '2025-03-01' });
+  it.each([
+    ['date', [b, d, a, c]],
+    ['addedDate', [c, a, d, b]],
+    ['desc', [d, c, a, b]],
+  ] as const)('by %s, stable for equal keys', (sort, expected) => {
+    expect(sortHistoryEntries([a, b, c, d], sort)).toEqual(expected);
+  });
+});
+
+describe('filters', () => {
+  const kawa = entry({ desc: 'Śniadanie', tags: ['Kawa'], date: '2025-03-04', type: 'expense' });
+  const dom = entry({ desc: 'Czynsz', tags: ['Dom'], type: 'expense' });
+  const pay = entry({ desc: 'Pensja', type: 'income', date: '2025-04-10' });
+  it.each([
+    [{ query: 'kawa' }, [kawa]],
+    [{ query: ' 2025-03 ' }, [kawa, dom]],
+    [{ query: 'ŚNIADANIE' }, [kawa]],
+    [{ tagFilters: ['dom'] }, [dom]],
+    [{ tagFilters: ['dom', 'KAWA'] }, [kawa, dom]],
+    [{ type: 'income' }, [pay]],
+    [{ type: 'expense', query: 'czynsz' }, [dom]],
+  ] as const)('%o', (filters, expected) => {
+    expect(visibleHistoryEntries([kawa, dom, pay], { ...INITIAL_HISTORY_FILTERS, ...filters })).toEqual(expected);
+  });
+
+  it('a parent that passes brings its related entries; a related entry may pass alone', () => {
+    const parent = entry({ desc: 'Zakupy' });
+    const child = entry({ desc: 'Zwrot: butelki', parentTxId: parent.id, type: 'income' });
+    const other = entry({ desc: 'Inne' });
+    expect(visibleHistoryEntries([parent, other, child], { ...INITIAL_HISTORY_FILTERS, query: 'zakupy' })).toEqual([parent, child]);
+    expect(visibleHistoryEntries([parent, other, child], { ...INITIAL_HISTORY_FILTERS, query: 'butelki' })).toEqual([child]);
+  });
+
+  it('toggleTagFilter removes every equal name or appends the name as written', () => {
+    expect(toggleTagFilter(['Dom', 'Kawa'], 'dom')).toEqual(['Kawa']);
+    expect(toggleTagFilter(['Kawa'], 'Dom')).toEqual(['Kawa', 'Dom']);
+  });
+});
+
+describe('the history view', () => {
+  it('draws related entries under their folded parent and counts them', () => {
+    const parent = entry({ amount: 100, desc: 'Zakupy' });
+    const child = entry({ amount: 30, type: 'income', parentTxId: parent.id, desc: 'Zwrot: Zakupy' });
+    const result = view([parent, child]);
+    expect(result.resultCount).toBe(2);
+    expect(result.rows).toHaveLength(1);
+    expect(result.rows[0]).toMatchObject({ amount: 70, type: 'expense', actions: 'editDelete' });
+    expect(result.rows[0].children.map((r) => [r.amount, r.type, r.actions])).toEqual([[30, 'income', 'none']]);
+  });
+
+  it('a related entry in another month is a top-level row there, while the parent keeps the total', () => {
+    const parent = entry({ amount: 100, date: '2025-02-20' });
+    const child = entry({ amount: 30, type: 'income', parentTxId: parent.id, date: '2025-03-02' });
+    const march = view([parent, child]);
+    expect(march.rows.map((r) => [r.entry.id, r.amount, r.type, r.actions])).toEqual([[child.id, 30, 'income', 'editDelete']]);
+    expect(buildFoldedLedger([parent, child]).foldedById.get(parent.id)?.amount).toBe(70);
+  });
+
+  it('shows the tax rate and the tax to set aside of a taxed income', () => {
+    const taxed = entry({ amount: 1000, type: 'income', netAmount: 770, linkedTaxId: 500 });
+    const taxes = [{ id: 500, gross: 1000, rate: 23, desc: '', date: '2025-03-10', addedDate: '2025-03-10', linkedTxId: taxed.id }];
+    expect(view([taxed], {}, [], taxes).rows[0]).toMatchObject({ amount: 1000, rateSuffix: 23, taxToSetAside: 230 });
+  });
+
+  it.each([
+    [{ linkedTransferId: 'u', type: 'expense' }, 'transferEditUndo', false, true],
+    [{ linkedTransferId: 'u', type: 'income' }, 'none', false, true],
+    [{ linkedRecurringExpenseId: 4 }, 'none', true, false],
+    [{ linkedGoalId: 4 }, 'delete', false, false],
+    [{}, 'editDelete', false, false],
+  ] as const)('row kind %o offers %s', (fields, actions, recurring, transfer) => {
+    expect(view([entry(fields as Partial<Entry>)]).rows[0]).toMatchObject({ actions, recurring, transfer });
+  });
+
+  it('names an empty description by type, flags long ones and formats the added date', () => {
+    const rows = view([
+      entry({ type: 'income', addedDate: '2025-03-07' }),
+      entry({ desc: 'x'.repeat(64), addedDate: '7.03.2025' }),
+    ]).rows;
+    expect(rows.map((r) => [r.description.length > 10 ? 'long' : r.description, r.scrollDescription, r.addedDateText])).toEqual([
+      ['Przychód', false, '07.03.2025'],
+      ['long', true, null],
+    ]);
+  });
+
+  it('groups older category records first, with the exact-name income as header', () => {
+    const expense = entry({ amount: 120, desc: 'Hotel' });
+    const income = entry({ amount: 500, desc: 'Wakacje', type: 'income' });
+    const loose = entry({ amount: 50, desc: 'wakacje ', type: 'income' });
+    const plain = entry({ desc: 'Chleb' });
+    const categories: LegacyCategory[] = [
+      { id: 1, name: 'Wakacje', initialAmount: 500, expenses: [{ id: expense.id, amount: 120, desc: 'Hotel', date: '2025-03-10' }] },
+    ];
+    const result = view([plain, expense, income, loose], {}, categories);
+    expect(result.groups).toHaveLength(1);
+    const [group] = result.groups;
+    expect(group.income?.entry).toBe(income);
+    expect(group.expenses.map((r) => r.entry)).toEqual([expense, loose]);
+    expect(group.balance).toBe(380);
+    expect(result.rows.map((r) => r.entry)).toEqual([plain]);
+    expect(result.resultCount).toBe(4);
+  });
+
+  it('tells an empty month from a month without matches', () => {
+    expect(view([], { query: 'x', type: 'income' })).toMatchObject({ empty: 'noEntries', showClearFilters: false });
+    expect(view([entry({})], { query: 'zzz' })).toMatchObject({ empty: 'noMatches', showClearFilters: true });
+    expect(view([entry({})], { query: 'zzz' }).resultCount).toBe(0);
+  });
+
+  it('builds the month of 10,000 entries with related ones correctly', () => {
+    const entries: Entry[] = [];
+    for (let i = 0; i < 5000; i += 1) {
+      const parent = entry({ amount: 10, date: i % 2 === 0 ? '2025-03-15' : '2025-02-15', desc: `Zakup ${i}` });
+      entries.push(parent, entry({ amount: 4, type: 'income', parentTxId: parent.id, date: parent.date }));
+    }
+    const result = view(entries, { sort: 'desc' });
+    expect(result.resultCount).toBe(5000);
+    expect(result.rows).toHaveLength(2500);
+    expect(result.rows.every((r) => r.amount === 6 && r.children.length === 1)).toBe(true);
+  });
+});

@@ -1,0 +1,308 @@
+// The month history as a view model: sorting, filters, related entries under their parent,
+// groups of older category records and what each row shows and offers.
+import { formatDatePl, isIsoDateText } from '../foundation/dates';
+import { readTags } from '../tags/tagModel';
+import type { Entry, EntryType } from './entry';
+import { foldRelatedEntries, hasParent } from './entry';
+import { categoryBalance, createCategoryMatcher, type LegacyCategory } from './legacyCategory';
+import { linkedTaxRate, type LedgerTaxEntry, type TaxIndex } from './normalizeLedger';
+import { comparePlBase, plLower } from './text';
+import { entriesInMonth, type ViewedMonth } from './viewedMonth';
+
+export type HistorySort = 'date' | 'addedDate' | 'desc';
+export type HistoryTypeFilter = 'all' | EntryType;
+
+export interface HistoryFilters {
+  sort: HistorySort;
+  query: string;
+  type: HistoryTypeFilter;
+  tagFilters: readonly string[];
+}
+
+export const INITIAL_HISTORY_FILTERS: HistoryFilters = { sort: 'date', query: '', type: 'all', tagFilters: [] };
+
+export const HISTORY_SORT_OPTIONS: readonly { value: HistorySort; label: string }[] = [
+  { value: 'date', label: 'Data wpisu' },
+  { value: 'addedDate', label: 'Data dodania' },
+  { value: 'desc', label: 'Opis' },
+];
+
+export const HISTORY_TYPE_OPTIONS: readonly { value: HistoryTypeFilter; label: string }[] = [
+  { value: 'all', label: 'Wszystkie typy' },
+  { value: 'income', label: 'Przychody' },
+  { value: 'expense', label: 'Wydatki' },
+];
+
+export const EMPTY_MONTH_TEXT = 'Brak wpisów w tym miesiącu';
+export const NO_MATCHES_TEXT = 'Nie znaleziono pasujących wpisów';
+export const CHILD_ROW_NOTE = 'Uwzględniono w kwocie głównej';
+export const RECURRING_MARKER = '(Wydatek Cykliczny)';
+export const TRANSFER_MARKER = '(Przelew między budżetami)';
+/** Descriptions this long scroll sideways in one line. */
+export const LONG_DESCRIPTION_LENGTH = 64;
+
+/** A missing description counts as the empty text everywhere in the history. */
+export function descriptionText(entry: Pick<Entry, 'desc'>): string {
+  return entry.desc === undefined || entry.desc === null ? '' : String(entry.desc);
+}
+
+/** Folded view of the whole ledger and its lookup; build once per change of the entries. */
+export interface FoldedLedger {
+  folded: Entry[];
+  foldedById: Map<number, Entry>;
+}
+
+export function buildFoldedLedger(entries: readonly Entry[]): FoldedLedger {
+  const folded = foldRelatedEntries(entries);
+  const foldedById = new Map<number, Entry>();
+  for (const e of folded) if (!foldedById.has(e.id)) foldedById.set(e.id, e);
+  return { folded, foldedById };
+}
+
+export interface MonthLists {
+  /** Stored entries of the month, related ones included, in ledger order. */
+  monthEntries: Entry[];
+  /** Folded entries of the month (a folded parent's own date decides). */
+  foldedMonthEntries: Entry[];
+}
+
+export function buildMonthLists(entries: readonly Entry[], folded: FoldedLedger, viewed: ViewedMonth): MonthLists {
+  return {
+    monthEntries: entriesInMonth(entries, viewed),
+    foldedMonthEntries: entriesInMonth(folded.folded, viewed),
+  };
+}
+
+function compareText(a: string, b: string): number {
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+/** A sorted copy; the sort is stable, so equal keys keep their ledger order. */
+export function sortHistoryEntries<T extends Entry>(entries: readonly T[], sort: HistorySort): T[] {
+  const copy = [...entries];
+  switch (sort) {
+    case 'date':
+      return copy.sort((a, b) => compareText(String(b.date ?? ''), String(a.date ?? '')));
+    case 'addedDate':
+      return copy.sort((a, b) => compareText(String(b.addedDate ?? ''), String(a.addedDate ?? '')));
+    case 'desc':
+      return copy.sort((a, b) => comparePlBase(descriptionText(a), descriptionText(b)));
+  }
+}
+
+/** Builds the filter test once for the current filters. */
+export function createHistoryFilter(filters: Pick<HistoryFilters, 'query' | 'type' | 'tagFilters'>) {
+  const query = plLower(filters.query.trim());
+  const tagKeys = new Set(filters.tagFilters.map((name) => plLower(name)));
+  return (entry: Entry): boolean => {
+    if (filters.type !== 'all' && entry.type !== filters.type) return false;
+    const tags = readTags(entry);
+    if (tagKeys.size > 0 && !tags.some((name) => tagKeys.has(plLower(name)))) return false;
+    if (query === '') return true;
+    const haystack = plLower(`${descriptionText(entry)} ${String(entry.date ?? '')} ${tags.join(' ')}`);
+    return haystack.includes(query);
+  };
+}
+
+/** Entries that pass, plus the related entries of those that pass, in sorted order. */
+export function visibleHistoryEntries<T extends Entry>(
+  sorted: readonly T[],
+  filters: Pick<HistoryFilters, 'query' | 'type' | 'tagFilters'>,
+): T[] {
+  const passes = createHistoryFilter(filters);
+  const passed = new Set<T>();
+  const passedIds = new Set<number>();
+  for (const e of sorted) {
+    if (passes(e)) {
+      passed.add(e);
+      passedIds.add(e.id);
+    }
+  }
+  return sorted.filter((e) => passed.has(e) || (hasParent(e) && passedIds.has(e.parentTxId as number)));
+}
+
+/** Removes every filter equal to the name (Polish lower-casing), or appends the name as written. */
+export function toggleTagFilter(tagFilters: readonly string[], name: string): string[] {
+  const key = plLower(name);
+  if (tagFilters.some((f) => plLower(f) === key)) return tagFilters.filter((f) => plLower(f) !== key);
+  return [...tagFilters, name];
+}
+
+export function isTagFiltered(tagFilters: readonly string[], name: string): boolean {
+  const key = plLower(name);
+  return tagFilters.some((f) => plLower(f) === key);
+}
+
+export function hasActiveFilters(filters: Pick<HistoryFilters, 'query' | 'type' | 'tagFilters'>): boolean {
+  return filters.query !== '' || filters.type !== 'all' || filters.tagFilters.length > 0;
+}
+
+/** "Wyczyść filtry": query, type and tag filters reset; the sort order stays. */
+export function clearHistoryFilters(filters: HistoryFilters): HistoryFilters {
+  return { ...filters, query: '', type: 'all', tagFilters: [] };
+}
+
+/** What a top-level row offers. */
+export type RowActions = 'transferEditUndo' | 'none' | 'delete' | 'editDelete';
+
+export function rowActions(entry: Entry): RowActions {
+  if (entry.linkedTransferId !== undefined && entry.linkedTransferId !== null) {
+    return entry.type === 'expense' ? 'transferEditUndo' : 'none';
+  }
+  if (entry.linkedRecurringExpenseId !== undefined && entry.linkedRecurringExpenseId !== null) return 'none';
+  if (entry.linkedGoalId !== undefined && entry.linkedGoalId !== null) return 'delete';
+  return 'editDelete';
+}
+
+/** " (dodano DD.MM.YYYY)" is shown only for an addedDate of the YYYY-MM-DD form. */
+export function addedDateDisplay(entry: Pick<Entry, 'addedDate'>): string | null {
+  return isIsoDateText(entry.addedDate) ? formatDatePl(entry.addedDate) : null;
+}
+
+export interface HistoryRow {
+  /** The stored entry (what edit and delete act on). */
+  entry: Entry;
+  /** Shown amount and type: the folded form for a top-level row, the entry itself for a child. */
+  amount: number;
+  type: EntryType;
+  /** Linked tax rate shown as " · <rate>%" after an income amount. */
+  rateSuffix: number | null;
+  /** " · podatek do odłożenia: …" after the date, for a taxed entry that is itself an income. */
+  taxToSetAside: number | null;
+  description: string;
+  scrollDescription: boolean;
+  tags: string[];
+  recurring: boolean;
+  transfer: boolean;
+  addedDateText: string | null;
+  actions: RowActions;
+  children: HistoryRow[];
+}
+
+export interface CategoryGroupRow {
+  entry: Entry;
+  description: string;
+  tags: string[];
+  addedDateText: string | null;
+}
+
+export interface CategoryGroup {
+  name: string;
+  category: LegacyCategory;
+  /** The entry that carries the category's income ("Usuń kategorię" deletes it). */
+  income: CategoryGroupRow | null;
+  expenses: CategoryGroupRow[];
+  balance: number;
+}
+
+export type HistoryEmptyState = 'noEntries' | 'noMatches' | null;
+
+export interface HistoryView {
+  groups: CategoryGroup[];
+  rows: HistoryRow[];
+  /** The filter bar's count: every visible entry, related and grouped ones included. */
+  resultCount: number;
+  empty: HistoryEmptyState;
+  showClearFilters: boolean;
+}
+
+export interface HistoryViewInput<T extends LedgerTaxEntry> {
+  monthEntries: readonly Entry[];
+  foldedById: ReadonlyMap<number, Entry>;
+  taxById: TaxIndex<T>;
+  categories: readonly LegacyCategory[];
+  filters: HistoryFilters;
+}
+
+function buildRow<T extends LedgerTaxEntry>(
+  entry: Entry,
+  shown: Entry,
+  taxById: TaxIndex<T>,
+  isChild: boolean,
+): HistoryRow {
+  const rate = linkedTaxRate(entry, taxById);
+  const description = descriptionText(entry) || (entry.type === 'income' ? 'Przychód' : 'Wydatek');
+  return {
+    entry,
+    amount: shown.amount,
+    type: shown.type,
+    rateSuffix: rate !== undefined && shown.type === 'income' ? rate : null,
+    taxToSetAside: rate !== undefined && entry.type === 'income' ? (entry.amount * rate) / 100 : null,
+    description,
+    scrollDescription: description.length >= LONG_DESCRIPTION_LENGTH,
+    tags: readTags(entry),
+    recurring: entry.linkedRecurringExpenseId !== undefined && entry.linkedRecurringExpenseId !== null,
+    transfer: entry.linkedTransferId !== undefined && entry.linkedTransferId !== null,
+    addedDateText: addedDateDisplay(entry),
+    actions: isChild ? 'none' : rowActions(entry),
+    children: [],
+  };
+}
+
+function groupRow(entry: Entry): CategoryGroupRow {
+  return {
+    entry,
+    description: descriptionText(entry),
+    tags: readTags(entry),
+    addedDateText: addedDateDisplay(entry),
+  };
+}
+
+export function buildHistoryView<T extends LedgerTaxEntry>(input: HistoryViewInput<T>): HistoryView {
+  const { monthEntries, foldedById, taxById, categories, filters } = input;
+  const sorted = sortHistoryEntries(monthEntries, filters.sort);
+  const visible = visibleHistoryEntries(sorted, filters);
+  const visibleIds = new Set<number>();
+  for (const e of visible) visibleIds.add(e.id);
+
+  const matcher = createCategoryMatcher(categories);
+  const grouped = new Map<string, Entry[]>();
+  const topLevel: Entry[] = [];
+  const childrenOf = new Map<number, Entry[]>();
+  for (const e of visible) {
+    if (hasParent(e) && e.parentTxId !== e.id && visibleIds.has(e.parentTxId as number)) {
+      const list = childrenOf.get(e.parentTxId as number);
+      if (list) list.push(e);
+      else childrenOf.set(e.parentTxId as number, [e]);
+      continue;
+    }
+    const category = matcher.categoryOf(e);
+    if (category) {
+      const list = grouped.get(category.name);
+      if (list) list.push(e);
+      else grouped.set(category.name, [e]);
+      continue;
+    }
+    topLevel.push(e);
+  }
+
+  const groups: CategoryGroup[] = [];
+  for (const [name, members] of grouped) {
+    const category = matcher.byExactName(name);
+    if (!category) continue;
+    const income = members.find((e) => e.type === 'income' && descriptionText(e) === name) ?? null;
+    const expenses = members.filter((e) => e.type === 'expense' || descriptionText(e) !== name);
+    groups.push({
+      name,
+      category,
+      income: income ? groupRow(income) : null,
+      expenses: expenses.map(groupRow),
+      balance: categoryBalance(category),
+    });
+  }
+
+  const rows = topLevel.map((e) => {
+    const row = buildRow(e, foldedById.get(e.id) ?? e, taxById, false);
+    row.children = (childrenOf.get(e.id) ?? []).map((child) => buildRow(child, child, taxById, true));
+    return row;
+  });
+
+  const empty: HistoryEmptyState = visible.length > 0 ? null : monthEntries.length === 0 ? 'noEntries' : 'noMatches';
+  return {
+    groups,
+    rows,
+    resultCount: visible.length,
+    empty,
+    showClearFilters: empty === 'noMatches' && hasActiveFilters(filters),
+  };
+}

@@ -1,0 +1,125 @@
+// Reading and writing the active budget's ledger lists (plain keys; the storage layer scopes them).
+import type { Entry } from './entry';
+import type { TaxEntry } from '../taxes/taxEntry';
+import type { LegacyCategory } from './legacyCategory';
+import { CATEGORIES_KEY } from './legacyCategory';
+import { createStoredList, recordsOnly, type StorageLike, type StoredList } from './storedList';
+import { DEFAULT_TAGS, normalizeTagList, normalizeTags, type Tag } from '../tags/tagModel';
+
+export const ENTRIES_KEY = 'kstv.txs';
+export const TAX_ENTRIES_KEY = 'kstv.tax.txs';
+export const TAGS_KEY = 'kstv.tags';
+export const GOALS_KEY = 'kstv.goals';
+
+/** The fields of a savings goal the ledger touches. */
+export interface LedgerGoal {
+  id: number;
+  name: string;
+  targetAmount: number;
+  currentAmount: number;
+  deadline: string;
+  startDate?: string;
+  createdAt: string;
+  color: string;
+}
+
+export interface LedgerLists {
+  entries: Entry[];
+  taxEntries: TaxEntry[];
+  tags: Tag[];
+  categories: LegacyCategory[];
+  goals: LedgerGoal[];
+}
+
+/** The lists the ledger writes back, in the order it writes them. */
+export type WrittenList = 'tags' | 'entries' | 'taxEntries';
+export const WRITTEN_LISTS: readonly WrittenList[] = ['tags', 'entries', 'taxEntries'];
+
+export interface LedgerStore {
+  /** Reads all five lists at mount. */
+  load(): LedgerLists;
+  saveTags(tags: Tag[]): boolean;
+  saveEntries(entries: Entry[]): boolean;
+  saveTaxEntries(taxEntries: TaxEntry[]): boolean;
+  /**
+   * Writes the changed lists, plus every written list whose last write was refused (with its
+   * current value), tags first. Returns false when any write was refused.
+   */
+  saveChanged(changed: Partial<Pick<LedgerLists, WrittenList>>, current: Pick<LedgerLists, WrittenList>): boolean;
+  /** Re-reads on `budget_sync`; null leaves the list as it is. */
+  reloadEntries(): Entry[] | null;
+  /** Re-reads on `categories_sync`; null leaves the list as it is. */
+  reloadCategories(): LegacyCategory[] | null;
+  /** Re-reads on `goals_sync`; null leaves the list as it is. */
+  reloadGoals(): LedgerGoal[] | null;
+  /** Lists whose last write was refused. */
+  pendingRetries(): WrittenList[];
+}
+
+export function parseStoredEntries(items: unknown[] | undefined): Entry[] {
+  return items ? recordsOnly<Entry>(items).map((e) => normalizeTags(e)) : [];
+}
+
+export function createLedgerStore(storage?: StorageLike): LedgerStore {
+  const entries: StoredList<Entry[]> = createStoredList({
+    key: ENTRIES_KEY,
+    parse: parseStoredEntries,
+    fallback: () => [],
+    storage,
+  });
+  const taxEntries: StoredList<TaxEntry[]> = createStoredList({
+    key: TAX_ENTRIES_KEY,
+    parse: (items) => (items ? recordsOnly<TaxEntry>(items) : []),
+    fallback: () => [],
+    storage,
+  });
+  const tags: StoredList<Tag[]> = createStoredList({
+    key: TAGS_KEY,
+    parse: (items) => normalizeTagList(items),
+    fallback: () => DEFAULT_TAGS.map((t) => ({ ...t })),
+    storage,
+  });
+  // Read only: written by the history's deletion and the tag cascade, not by the ledger.
+  const categories: StoredList<LegacyCategory[]> = createStoredList({
+    key: CATEGORIES_KEY,
+    parse: (items) => (items ? recordsOnly<LegacyCategory>(items) : []),
+    fallback: () => [],
+    storage,
+  });
+  const goals: StoredList<LedgerGoal[]> = createStoredList({
+    key: GOALS_KEY,
+    parse: (items) => (items ? recordsOnly<LedgerGoal>(items) : []),
+    fallback: () => [],
+    storage,
+  });
+
+  const written = { tags, entries, taxEntries } as const;
+
+  return {
+    load() {
+      return {
+        entries: entries.load(),
+        taxEntries: taxEntries.load(),
+        tags: tags.load(),
+        categories: categories.load(),
+        goals: goals.load(),
+      };
+    },
+    saveTags: (list) => tags.save(list),
+    saveEntries: (list) => entries.save(list),
+    saveTaxEntries: (list) => taxEntries.save(list),
+    saveChanged(changed, current) {
+      let ok = true;
+      for (const name of WRITTEN_LISTS) {
+        const value = changed[name] ?? (written[name].needsRetry() ? current[name] : undefined);
+        if (value === undefined) continue;
+        if (!(written[name] as StoredList<unknown>).save(value)) ok = false;
+      }
+      return ok;
+    },
+    reloadEntries: () => entries.reload(),
+    reloadCategories: () => categories.reload(),
+    reloadGoals: () => goals.reload(),
+    pendingRetries: () => WRITTEN_LISTS.filter((name) => written[name].needsRetry()),
+  };
+}

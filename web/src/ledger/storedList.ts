@@ -1,0 +1,126 @@
+// A list kept as JSON under one storage key, read tolerantly and written through the write guard.
+// Text that cannot be read is never overwritten by a routine write-back: it stays in place until
+// the user changes the list, and is first copied to "<key>.unreadable".
+import { guardedWrite } from './writeGuard';
+
+export type StorageLike = Pick<Storage, 'getItem' | 'setItem'>;
+
+export const UNREADABLE_SUFFIX = '.unreadable';
+
+export type StoredArrayRead =
+  | { state: 'missing' }
+  | { state: 'unreadable'; text: string | null }
+  | { state: 'ok'; items: unknown[] };
+
+export function defaultStorage(): StorageLike | undefined {
+  try {
+    return globalThis.localStorage ?? undefined;
+  } catch {
+    return undefined;
+  }
+}
+
+/** Reads the key as a JSON array; a text that is not JSON or not an array is "unreadable". */
+export function readStoredArray(storage: StorageLike | undefined, key: string): StoredArrayRead {
+  let text: string | null;
+  try {
+    if (!storage) return { state: 'unreadable', text: null };
+    text = storage.getItem(key);
+  } catch {
+    return { state: 'unreadable', text: null };
+  }
+  if (text === null) return { state: 'missing' };
+  try {
+    const value: unknown = JSON.parse(text);
+    return Array.isArray(value) ? { state: 'ok', items: value } : { state: 'unreadable', text };
+  } catch {
+    return { state: 'unreadable', text };
+  }
+}
+
+export function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+/** Keeps only elements that are records; null, numbers, texts and arrays are not data. */
+export function recordsOnly<T>(items: readonly unknown[]): T[] {
+  return items.filter(isRecord) as T[];
+}
+
+export interface StoredList<T> {
+  readonly key: string;
+  /** Reads the list; missing or unreadable text gives the fallback. */
+  load(): T;
+  /** Re-reads after another writer changed the key; null when it cannot be read. */
+  reload(): T | null;
+  /** Writes the list; false when refused (or when unreadable text could not be set aside). */
+  save(value: T): boolean;
+  /** True while stored text that could not be read is being kept in place. */
+  isHoldingUnreadable(): boolean;
+  /** True when the last save was refused, so the list should be written again. */
+  needsRetry(): boolean;
+}
+
+export interface StoredListOptions<T> {
+  key: string;
+  /** Turns the parsed array (or undefined for a missing key) into the list. */
+  parse: (items: unknown[] | undefined) => T;
+  /** The list shown when the stored text cannot be read. */
+  fallback: () => T;
+  storage?: StorageLike;
+}
+
+export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T> {
+  const { key, parse, fallback } = options;
+  const storage = options.storage ?? defaultStorage();
+  // The unreadable text still in storage, and the text a write-back of the untouched fallback
+  // would produce (null: every save is a real change).
+  let held: { text: string | null; untouchedText: string | null } | null = null;
+  let failed = false;
+
+  return {
+    key,
+    load() {
+      const read = readStoredArray(storage, key);
+      if (read.state === 'unreadable') {
+        const value = fallback();
+        held = { text: read.text, untouchedText: JSON.stringify(value) };
+        return value;
+      }
+      held = null;
+      return parse(read.state === 'ok' ? read.items : undefined);
+    },
+    reload() {
+      const read = readStoredArray(storage, key);
+      if (read.state === 'unreadable') {
+        // The in-memory list stays; the next change still sets the text aside first.
+        held = { text: read.text, untouchedText: null };
+        return null;
+      }
+      held = null;
+      return parse(read.state === 'ok' ? read.items : undefined);
+    },
+    save(value) {
+      const text = JSON.stringify(value);
+      if (held) {
+        if (held.untouchedText !== null && text === held.untouchedText) {
+          failed = false;
+          return true;
+        }
+        if (held.text !== null && !guardedWrite(key + UNREADABLE_SUFFIX, held.text, storage)) {
+          failed = true;
+          return false;
+        }
+        held = null;
+      }
+      failed = !guardedWrite(key, text, storage);
+      return !failed;
+    },
+    isHoldingUnreadable() {
+      return held !== null;
+    },
+    needsRetry() {
+      return failed;
+    },
+  };
+}

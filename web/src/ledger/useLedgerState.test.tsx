@@ -1,0 +1,184 @@
+import { act, cleanup, render } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { emitAppEvent } from '../foundation/events';
+import { DEFAULT_TAGS } from '../tags/tagModel';
+import type { Entry } from './entry';
+import { TestStorage } from './testStorage';
+import { useLedgerEffects, useLedgerState, type LedgerState } from './useLedgerState';
+import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from './writeGuard';
+
+let ledger: LedgerState;
+
+function Harness({ storage }: { storage: TestStorage }) {
+  const state = useLedgerState({ storage });
+  useLedgerEffects(state);
+  ledger = state;
+  return null;
+}
+
+function mount(initial: Record<string, string> = {}) {
+  const storage = new TestStorage(initial);
+  render(<Harness storage={storage} />);
+  return storage;
+}
+
+beforeEach(() => {
+  resetWriteGuard();
+  window.localStorage.clear();
+});
+afterEach(() => {
+  cleanup();
+  resetWriteGuard();
+  delete window.appConfirmDelete;
+});
+
+const entry = (fields: Partial<Entry>): Entry => ({ id: 1, amount: 10, desc: 'x', date: '2025-03-01', type: 'expense', ...fields });
+
+describe('loading and writing back at mount', () => {
+  it('stores the lists in their normalised form right after mounting, tags first', () => {
+    const storage = mount({
+      'kstv.txs': JSON.stringify([
+        { id: 1, amount: 5, desc: 'a', date: '2025-03-01', type: 'expense', tag: 'Dom' },
+        { id: 2, amount: -20, desc: 'b', date: '2025-03-02', type: 'income', netAmount: -20 },
+        { id: 3, amount: 100, desc: 'c', date: '2025-03-03', type: 'expense', linkedTaxId: 9 },
+        null,
+        'text',
+      ]),
+      'kstv.tax.txs': JSON.stringify([{ id: 9, gross: -100, rate: 23, desc: 'c', date: '2025-03-03', linkedTxId: 3 }]),
+    });
+    expect(storage.json('kstv.tags')).toEqual(DEFAULT_TAGS);
+    expect(storage.json('kstv.txs')).toEqual([
+      { id: 1, amount: 5, desc: 'a', date: '2025-03-01', type: 'expense', tags: ['Dom'] },
+      { id: 2, amount: 20, desc: 'b', date: '2025-03-02', type: 'expense' },
+      { id: 3, amount: 100, desc: 'c', date: '2025-03-03', type: 'income', linkedTaxId: 9, netAmount: 77 },
+    ]);
+    expect(storage.json('kstv.tax.txs')).toEqual([
+      { id: 9, gross: 100, rate: 23, desc: 'c', date: '2025-03-03', linkedTxId: 3 },
+    ]);
+    expect(ledger.linkedTaxRate({ linkedTaxId: 9 })).toBe(23);
+  });
+
+  it('keeps unreadable stored lists in place until the user changes them, then sets them aside', () => {
+    const storage = mount({ 'kstv.txs': '{"broken', 'kstv.tags': '"no list"' });
+    expect(ledger.entries).toEqual([]);
+    expect(ledger.tags).toEqual(DEFAULT_TAGS);
+    expect(storage.getItem('kstv.txs')).toBe('{"broken');
+    expect(storage.getItem('kstv.tags')).toBe('"no list"');
+
+    act(() => ledger.setEntries((list) => [entry({ id: 5 }), ...list]));
+    expect(storage.getItem('kstv.txs.unreadable')).toBe('{"broken');
+    expect(storage.json('kstv.txs')).toEqual([entry({ id: 5 })]);
+    expect(storage.getItem('kstv.tags')).toBe('"no list"');
+  });
+});
+
+describe('refused writes', () => {
+  it('tells the user once per burst, keeps the view and writes again with the next change', async () => {
+    const notices: string[] = [];
+    onWriteRefused((message) => notices.push(message));
+    const storage = mount();
+    storage.refuseFrom = storage.writes + 1;
+
+    act(() => ledger.setEntries([entry({ id: 7 })]));
+    act(() => ledger.setTags((tags) => [...tags, { name: 'Kawa', color: '#aabbcc' }]));
+    expect(notices).toEqual([WRITE_REFUSED_MESSAGE]);
+    expect(ledger.entries).toEqual([entry({ id: 7 })]);
+    expect(storage.json('kstv.txs')).toEqual([]);
+
+    await new Promise((r) => setTimeout(r, 5));
+    storage.refuseFrom = null;
+    // Only the tags change now; the entries refused before are written with them.
+    act(() => ledger.setTags((tags) => tags.slice(0, 18)));
+    expect(storage.json('kstv.txs')).toEqual([entry({ id: 7 })]);
+    expect(storage.json('kstv.tags')).toEqual(DEFAULT_TAGS);
+  });
+});
+
+describe('re-reading on window events', () => {
+  it('budget_sync replaces the entries; unreadable text leaves them; categories and goals follow theirs', () => {
+    const storage = mount();
+    storage.setItem('kstv.txs', JSON.stringify([{ id: 3, amount: 1, date: '2025-03-01', type: 'expense', tag: 'Dom' }]));
+    act(() => emitAppEvent('budget_sync'));
+    expect(ledger.entries).toEqual([{ id: 3, amount: 1, date: '2025-03-01', type: 'expense', tags: ['Dom'] }]);
+
+    storage.setItem('kstv.txs', 'not json');
+    act(() => emitAppEvent('budget_sync'));
+    expect(ledger.entries).toHaveLength(1);
+
+    storage.setItem('kstv.categories', JSON.stringify([{ id: 1, name: 'Wakacje', initialAmount: 5, expenses: [] }]));
+    storage.setItem('kstv.goals', JSON.stringify([{ id: 2, name: 'Auto', currentAmount: 0 }]));
+    act(() => {
+      emitAppEvent('categories_sync');
+      emitAppEvent('goals_sync');
+    });
+    expect(ledger.categories.map((c) => c.name)).toEqual(['Wakacje']);
+    expect(ledger.goals.map((g) => g.name)).toEqual(['Auto']);
+  });
+});
+
+describe('deleteEntry', () => {
+  const seeded = {
+    'kstv.txs': JSON.stringify([
+      { id: 1, amount: 100, desc: 'Zakupy', date: '2025-03-01', type: 'expense' },
+      { id: 2, parentTxId: 1, amount: 30, desc: 'Zwrot: Zakupy', date: '2025-03-01', type: 'income' },
+      { id: 3, amount: 100, desc: 'Wpłata', date: '2025-03-02', type: 'expense', linkedGoalId: 50 },
+      { id: 4, amount: 250, desc: 'Wpłata', date: '2025-03-02', type: 'expense', linkedGoalId: 50 },
+      { id: 5, parentTxId: 3, amount: 5, desc: 'Korekta', date: '2025-03-02', type: 'expense' },
+      { id: 11, amount: 1000, netAmount: 770, desc: 'Faktura', date: '2025-03-03', type: 'income', linkedTaxId: 10 },
+    ]),
+    'kstv.tax.txs': JSON.stringify([{ id: 10, gross: 1000, rate: 23, desc: 'Faktura', date: '2025-03-03', linkedTxId: 11 }]),
+    'kstv.goals': JSON.stringify([{ id: 50, name: 'Auto', currentAmount: 350 }]),
+  };
+
+  it('does nothing when the user declines', async () => {
+    mount(seeded);
+    window.appConfirmDelete = vi.fn(async () => false);
+    await act(() => ledger.deleteEntry(1));
+    expect(ledger.entries).toHaveLength(6);
+  });
+
+  it.each([
+    ['an entry with related entries', 1, [3, 4, 5, 11], 1],
+    ['a taxed income with its tax entry', 11, [1, 2, 3, 4, 5], 0],
+  ])('removes %s', async (_name, id, left, taxLeft) => {
+    const storage = mount(seeded);
+    window.appConfirmDelete = vi.fn(async () => true);
+    await act(() => ledger.deleteEntry(id));
+    expect(ledger.entries.map((e) => e.id)).toEqual(left);
+    expect(ledger.taxEntries).toHaveLength(taxLeft);
+    expect((storage.json('kstv.txs') as Entry[]).map((e) => e.id)).toEqual(left);
+  });
+
+  it('takes a goal contribution out of memory and storage and recomputes the goal', async () => {
+    const storage = mount(seeded);
+    window.appConfirmDelete = vi.fn(async () => true);
+    const events: string[] = [];
+    for (const name of ['budget_sync', 'goals_sync', 'categories_sync']) {
+      window.addEventListener(name, () => events.push(name));
+    }
+    await act(() => ledger.deleteEntry(3));
+    expect(window.appConfirmDelete).toHaveBeenCalledWith('Czy na pewno chcesz usunąć ten wpis z historii?');
+    expect(events).toEqual(['budget_sync', 'goals_sync', 'categories_sync']);
+    expect(ledger.entries.map((e) => e.id)).toEqual([1, 2, 4, 11]);
+    expect((storage.json('kstv.txs') as Entry[]).map((e) => e.id)).toEqual([1, 2, 4, 11]);
+    expect(ledger.goals[0].currentAmount).toBe(250);
+  });
+});
+
+describe('tag cascade through the ledger', () => {
+  it('renames and deletes a tag in the list and in every entry', () => {
+    mount({
+      'kstv.tags': JSON.stringify([{ name: 'Kawa', color: '#aabbcc' }]),
+      'kstv.txs': JSON.stringify([
+        { id: 1, amount: 1, date: '2025-03-01', type: 'expense', tags: ['Dom', 'kawa'] },
+        { id: 2, amount: 1, date: '2025-03-01', type: 'expense', tag: 'KAWA' },
+      ]),
+    });
+    act(() => ledger.renameTag('Kawa', { name: 'Herbata', color: '#112233' }));
+    expect(ledger.tags[18]).toEqual({ name: 'Herbata', color: '#112233' });
+    expect(ledger.entries.map((e) => e.tags)).toEqual([['Dom', 'Herbata'], ['Herbata']]);
+    act(() => ledger.deleteTag('herbata'));
+    expect(ledger.tags).toHaveLength(18);
+    expect(ledger.entries.map((e) => e.tags)).toEqual([['Dom'], undefined]);
+  });
+});

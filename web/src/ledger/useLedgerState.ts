@@ -1,0 +1,204 @@
+// The in-memory ledger of the active budget: the five lists, their normalisation and
+// write-back, the re-reads on window events, and the operations that change several lists.
+import { useCallback, useEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
+import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
+import { emitAppEvent, onAppEvent } from '../foundation/events';
+import { deleteTag as deleteTagCascade, renameTag as renameTagCascade } from '../tags/tagCascade';
+import type { Tag } from '../tags/tagModel';
+import type { TaxEntry } from '../taxes/taxEntry';
+import { DELETE_ENTRY_QUESTION, deleteEntryCascade } from './deleteEntry';
+import type { Entry } from './entry';
+import { buildFoldedLedger, type FoldedLedger } from './history';
+import { createLedgerStore, type LedgerGoal, type LedgerStore } from './ledgerStore';
+import type { LegacyCategory } from './legacyCategory';
+import { indexTaxEntries, linkedTaxRate, normalizeLedger } from './normalizeLedger';
+import type { StorageLike } from './storedList';
+
+/**
+ * The ledger's start-up work, each a step of the application's fixed effect order. Listeners
+ * return their removal; the others are run with the list they store.
+ */
+export interface LedgerEffects {
+  listenForBudgetSync(): () => void;
+  storeTags(tags: Tag[]): void;
+  listenForCategoriesSync(): () => void;
+  normalizeLedgerEntries(entries: Entry[], taxEntries: TaxEntry[]): void;
+  storeEntries(entries: Entry[]): void;
+  storeTaxEntries(taxEntries: TaxEntry[]): void;
+  listenForGoalsSync(): () => void;
+}
+
+export interface LedgerState {
+  entries: Entry[];
+  taxEntries: TaxEntry[];
+  tags: Tag[];
+  categories: LegacyCategory[];
+  goals: LedgerGoal[];
+  setEntries: Dispatch<SetStateAction<Entry[]>>;
+  setTaxEntries: Dispatch<SetStateAction<TaxEntry[]>>;
+  setTags: Dispatch<SetStateAction<Tag[]>>;
+  setCategories: Dispatch<SetStateAction<LegacyCategory[]>>;
+  setGoals: Dispatch<SetStateAction<LedgerGoal[]>>;
+  /** Folded view of all entries with its id lookup, rebuilt only when the entries change. */
+  folded: FoldedLedger;
+  taxById: ReadonlyMap<number, TaxEntry>;
+  linkedTaxRate(entry: Pick<Entry, 'linkedTaxId'>): number | undefined;
+  /** Asks, then removes the entry with everything that hangs on it. */
+  deleteEntry(id: number): Promise<void>;
+  renameTag(oldName: string, tag: Tag): void;
+  deleteTag(name: string): void;
+  effects: LedgerEffects;
+  store: LedgerStore;
+}
+
+export interface LedgerStateOptions {
+  /** Where the lists live; the browser's storage (scoped to the active budget) by default. */
+  storage?: StorageLike;
+  store?: LedgerStore;
+  /** Called after the older categories or the goals were re-read on their events. */
+  onListReloaded?: (list: 'categories' | 'goals') => void;
+}
+
+export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
+  const [storage] = useState(() => options.storage);
+  const [store] = useState(() => options.store ?? createLedgerStore(storage));
+  // Read once per mount, before the first drawing.
+  const [initial] = useState(() => store.load());
+  const [entries, setEntries] = useState<Entry[]>(initial.entries);
+  const [taxEntries, setTaxEntries] = useState<TaxEntry[]>(initial.taxEntries);
+  const [tags, setTags] = useState<Tag[]>(initial.tags);
+  const [categories, setCategories] = useState<LegacyCategory[]>(initial.categories);
+  const [goals, setGoals] = useState<LedgerGoal[]>(initial.goals);
+
+  // The lists as last drawn, for the writes that retry an earlier refused one and for the
+  // operations that run outside a render.
+  const current = useRef({ entries, taxEntries, tags });
+  current.current = { entries, taxEntries, tags };
+  const onListReloaded = useRef(options.onListReloaded);
+  onListReloaded.current = options.onListReloaded;
+  // Set while a normalised pair of lists is on its way; the lists of this pass are not written.
+  const normalising = useRef(false);
+
+  const folded = useMemo(() => buildFoldedLedger(entries), [entries]);
+  const taxById = useMemo(() => indexTaxEntries(taxEntries), [taxEntries]);
+
+  const effects = useMemo<LedgerEffects>(
+    () => ({
+      listenForBudgetSync: () =>
+        onAppEvent('budget_sync', () => {
+          const reloaded = store.reloadEntries();
+          if (reloaded) setEntries(reloaded);
+        }),
+      storeTags: (list) => {
+        store.saveChanged({ tags: list }, current.current);
+      },
+      listenForCategoriesSync: () =>
+        onAppEvent('categories_sync', () => {
+          const reloaded = store.reloadCategories();
+          if (!reloaded) return;
+          setCategories(reloaded);
+          onListReloaded.current?.('categories');
+        }),
+      normalizeLedgerEntries: (list, taxList) => {
+        const result = normalizeLedger(list, taxList);
+        normalising.current = result.changed;
+        if (!result.changed) return;
+        setEntries(result.entries);
+        setTaxEntries(result.taxEntries);
+      },
+      storeEntries: (list) => {
+        if (normalising.current) return;
+        store.saveChanged({ entries: list }, current.current);
+      },
+      storeTaxEntries: (list) => {
+        if (normalising.current) return;
+        store.saveChanged({ taxEntries: list }, current.current);
+      },
+      listenForGoalsSync: () =>
+        onAppEvent('goals_sync', () => {
+          const reloaded = store.reloadGoals();
+          if (!reloaded) return;
+          setGoals(reloaded);
+          onListReloaded.current?.('goals');
+        }),
+    }),
+    [store],
+  );
+
+  const deleteEntry = useCallback(
+    async (id: number) => {
+      const confirmed = await appConfirmDeleteIfPresent(DELETE_ENTRY_QUESTION);
+      if (!confirmed) return;
+      const result = deleteEntryCascade(id, {
+        entries: current.current.entries,
+        taxEntries: current.current.taxEntries,
+        saveEntries: (list) => store.saveEntries(list),
+        storage,
+      });
+      // The events make every holder re-read what was stored; the ledger's own result is set
+      // last, so the entry's related entries do not come back with the re-read list.
+      for (const name of result.events) emitAppEvent(name);
+      setEntries(result.entries);
+      setTaxEntries(result.taxEntries);
+      if (result.goals) setGoals(result.goals);
+      if (result.categories) setCategories(result.categories);
+    },
+    [store, storage],
+  );
+
+  const renameTag = useCallback((oldName: string, tag: Tag) => {
+    const result = renameTagCascade(oldName, tag, {
+      tags: current.current.tags,
+      entries: current.current.entries,
+      storage,
+    });
+    setTags(result.tags);
+    setEntries(result.entries);
+    if (result.categories) setCategories(result.categories);
+  }, [storage]);
+
+  const deleteTag = useCallback((name: string) => {
+    const result = deleteTagCascade(name, { tags: current.current.tags, entries: current.current.entries, storage });
+    setTags(result.tags);
+    setEntries(result.entries);
+    if (result.categories) setCategories(result.categories);
+  }, [storage]);
+
+  const rateOf = useCallback((entry: Pick<Entry, 'linkedTaxId'>) => linkedTaxRate(entry, taxById), [taxById]);
+
+  return {
+    entries,
+    taxEntries,
+    tags,
+    categories,
+    goals,
+    setEntries,
+    setTaxEntries,
+    setTags,
+    setCategories,
+    setGoals,
+    folded,
+    taxById,
+    linkedTaxRate: rateOf,
+    deleteEntry,
+    renameTag,
+    deleteTag,
+    effects,
+    store,
+  };
+}
+
+/**
+ * Runs the ledger's effects in their order, for a host that has nothing to interleave
+ * with them (the application places each at its own step instead).
+ */
+export function useLedgerEffects(ledger: LedgerState): void {
+  const { effects, entries, taxEntries, tags } = ledger;
+  useEffect(() => effects.listenForBudgetSync(), [effects]);
+  useEffect(() => effects.storeTags(tags), [effects, tags]);
+  useEffect(() => effects.listenForCategoriesSync(), [effects]);
+  useEffect(() => effects.normalizeLedgerEntries(entries, taxEntries), [effects, entries, taxEntries]);
+  useEffect(() => effects.storeEntries(entries), [effects, entries]);
+  useEffect(() => effects.storeTaxEntries(taxEntries), [effects, taxEntries]);
+  useEffect(() => effects.listenForGoalsSync(), [effects]);
+}

@@ -1,0 +1,68 @@
+// The one place where a refused storage write is caught and made known to the user.
+
+export const WRITE_REFUSED_MESSAGE = 'Nie udało się zapisać zmian: brak miejsca na dane aplikacji.';
+
+export type StorageWriter = Pick<Storage, 'setItem'>;
+export type WriteRefusedListener = (message: string, key: string, error: unknown) => void;
+
+const listeners = new Set<WriteRefusedListener>();
+let burstOpen = false;
+let burstTimer: ReturnType<typeof setTimeout> | undefined;
+
+function defaultStorage(): StorageWriter | undefined {
+  try {
+    return globalThis.localStorage;
+  } catch {
+    return undefined;
+  }
+}
+
+/**
+ * Registers the UI's notifier (the app wires it to appAlert). Returns the unsubscribe function.
+ */
+export function onWriteRefused(listener: WriteRefusedListener): () => void {
+  listeners.add(listener);
+  return () => {
+    listeners.delete(listener);
+  };
+}
+
+/**
+ * Refusals within one task (one user change writes several keys) form a burst and are
+ * announced once; the next task starts a new burst.
+ */
+function announceRefusal(key: string, error: unknown): void {
+  if (burstOpen) return;
+  burstOpen = true;
+  burstTimer = setTimeout(() => {
+    burstOpen = false;
+    burstTimer = undefined;
+  }, 0);
+  for (const listener of [...listeners]) {
+    try {
+      listener(WRITE_REFUSED_MESSAGE, key, error);
+    } catch {
+      // A failing notifier must not turn a handled refusal into a crash.
+    }
+  }
+}
+
+/** Writes `text` under `key`; false (and one notice per burst) when the storage refuses it. */
+export function guardedWrite(key: string, text: string, storage: StorageWriter | undefined = defaultStorage()): boolean {
+  try {
+    if (!storage) throw new Error('storage unavailable');
+    storage.setItem(key, text);
+    return true;
+  } catch (error) {
+    announceRefusal(key, error);
+    return false;
+  }
+}
+
+/** For tests: forget the current burst and every listener. */
+export function resetWriteGuard(): void {
+  if (burstTimer !== undefined) clearTimeout(burstTimer);
+  burstTimer = undefined;
+  burstOpen = false;
+  listeners.clear();
+}

@@ -1,0 +1,187 @@
+import { useEffect, useState, type Dispatch, type ReactNode, type SetStateAction } from 'react';
+import { DialogHost } from '../foundation/DialogHost';
+import { installErrorOverlay } from '../foundation/ErrorOverlay';
+import { loadAccounts } from '../foundation/storage';
+import {
+  applyButtonStyle,
+  applyTheme,
+  readAppearanceSettings,
+  storeConfirmDelete,
+  storeNavHoverLabels,
+} from '../settings/appearance';
+import { SettingsPage } from '../settings/SettingsPage';
+import { BudgetSelector } from './BudgetSelector';
+import { installInputGuard } from './inputGuard';
+import {
+  bookDueRecurringItems,
+  closeAboutDialogOnOutsidePress,
+  fallBackToNewestSummaryYear,
+  followReportPeriodMonth,
+  initReportPeriod,
+  listenForBudgetSync,
+  listenForCategoriesSync,
+  listenForGoalsSync,
+  listenForRecurringExpensesImported,
+  normalizeLedgerEntries,
+  runRestorePointChecks,
+  runSilentUpdateCheck,
+  scheduleOnChangeRestorePoint,
+  storeEntries,
+  storeTags,
+  storeTaxEntries,
+  trapEditDialogFocus,
+  windowYearButtons,
+} from './pendingEffects';
+import { PlaceholderCard } from './PlaceholderCard';
+import { fadeOutPreloader } from './preloader';
+import { Sidebar } from './Sidebar';
+import { disarmStartupGuard } from './startupGuard';
+import { reportStartupStorageFailures } from './startupReport';
+import { TopBar } from './TopBar';
+import { START_VIEW, VIEW_TITLES, showsMonthNavigation, type ViewId } from './views';
+
+export interface AppShellProps {
+  activeAccountId: string;
+  onSwitchAccount: (id: string) => void;
+  disableEntryAnimation: boolean;
+  sidebarExpanded: boolean;
+  setSidebarExpanded: Dispatch<SetStateAction<boolean>>;
+}
+
+export function frameClassName(sidebarExpanded: boolean, navHoverLabels: boolean, disableEntryAnimation: boolean): string {
+  const classes = ['app-shell', sidebarExpanded ? 'is-expanded' : 'is-collapsed'];
+  if (!navHoverLabels) classes.push('nav-labels-disabled');
+  if (disableEntryAnimation) classes.push('no-entry-animation');
+  return classes.join(' ');
+}
+
+export function AppShell({
+  activeAccountId,
+  onSwitchAccount,
+  disableEntryAnimation,
+  sidebarExpanded,
+  setSidebarExpanded,
+}: AppShellProps) {
+  const [view, setView] = useState<ViewId>(START_VIEW);
+  const [initialAppearance] = useState(readAppearanceSettings);
+  const [theme, setTheme] = useState(initialAppearance.theme);
+  const [buttonStyle, setButtonStyle] = useState(initialAppearance.buttonStyle);
+  const [confirmDelete, setConfirmDelete] = useState(initialAppearance.confirmDelete);
+  const [navHoverLabels, setNavHoverLabels] = useState(initialAppearance.navHoverLabels);
+  const [aboutOpen, setAboutOpen] = useState(false);
+  const [accounts] = useState(loadAccounts);
+
+  // Start-up effects, in their fixed order; children's effects (the dialog host) ran before.
+  // 1. error overlay; until it is in place the start-up guard covered errors
+  useEffect(() => {
+    try {
+      installErrorOverlay();
+      disarmStartupGuard();
+    } catch {
+      // The application runs on without the overlay.
+    }
+    reportStartupStorageFailures();
+  }, []);
+  // 2. pre-loader
+  useEffect(() => fadeOutPreloader(), []);
+  // 3. about dialog
+  useEffect(() => closeAboutDialogOnOutsidePress(aboutOpen), [aboutOpen]);
+  // 4.–7. appearance
+  useEffect(() => applyTheme(theme), [theme]);
+  useEffect(() => applyButtonStyle(buttonStyle), [buttonStyle]);
+  useEffect(() => storeConfirmDelete(confirmDelete), [confirmDelete]);
+  useEffect(() => storeNavHoverLabels(navHoverLabels), [navHoverLabels]);
+  // 8. input guard, one set of listeners per mounted instance
+  useEffect(() => installInputGuard(), []);
+  // 9. silent update check
+  useEffect(() => runSilentUpdateCheck(), []);
+  // 10.–20. ledger state, recurring booking and automatic backups, interleaved
+  useEffect(() => listenForBudgetSync(), []);
+  useEffect(() => storeTags(), []);
+  useEffect(() => listenForCategoriesSync(), []);
+  useEffect(() => bookDueRecurringItems(), []);
+  useEffect(() => listenForRecurringExpensesImported(), []);
+  useEffect(() => runRestorePointChecks(), []);
+  useEffect(() => normalizeLedgerEntries(), []);
+  useEffect(() => storeEntries(), []);
+  useEffect(() => storeTaxEntries(), []);
+  useEffect(() => scheduleOnChangeRestorePoint(), []);
+  useEffect(() => listenForGoalsSync(), []);
+  // 21. entry edit dialog
+  useEffect(() => trapEditDialogFocus(), []);
+  // 22.–23. annual summary
+  useEffect(() => windowYearButtons(), []);
+  useEffect(() => fallBackToNewestSummaryYear(), []);
+  // 24.–25. PDF report period
+  useEffect(() => followReportPeriodMonth(), []);
+  useEffect(() => initReportPeriod(), []);
+
+  // The month navigation arrives with the month history.
+  const monthNavigation: ReactNode = null;
+
+  // The one place where each view's component is chosen.
+  function renderView(current: ViewId): ReactNode {
+    switch (current) {
+      case 'budget':
+        return (
+          <div className="grid gap-6 lg:grid-cols-3 h-[calc(100vh-100px)] px-1">
+            <div className="lg:col-span-2 flex flex-col gap-6 min-h-0">
+              <PlaceholderCard title="Nowy wpis" />
+              <PlaceholderCard title="Historia" />
+            </div>
+            <div className="space-y-6">
+              <PlaceholderCard title="Statystyki" />
+            </div>
+          </div>
+        );
+      case 'tax':
+      case 'summary':
+      case 'tags':
+      case 'goals':
+      case 'recurring':
+      case 'backup':
+      case 'changelog':
+      case 'accounts':
+        return <PlaceholderCard title={VIEW_TITLES[current]} />;
+      case 'settings':
+        return (
+          <SettingsPage
+            theme={theme}
+            setTheme={setTheme}
+            buttonStyle={buttonStyle}
+            setButtonStyle={setButtonStyle}
+            navHoverLabels={navHoverLabels}
+            setNavHoverLabels={setNavHoverLabels}
+            confirmDelete={confirmDelete}
+            setConfirmDelete={setConfirmDelete}
+          />
+        );
+      default:
+        return null;
+    }
+  }
+
+  return (
+    <div className={frameClassName(sidebarExpanded, navHoverLabels, disableEntryAnimation)}>
+      <Sidebar tab={view} setTab={setView} onOpenAbout={() => setAboutOpen(true)} />
+      <div className="workspace">
+        <DialogHost />
+        {/* Dialogs of later subsystems (about, transfer, goal picker, entry edit, description preset) go here. */}
+        <TopBar
+          view={view}
+          sidebarExpanded={sidebarExpanded}
+          setSidebarExpanded={setSidebarExpanded}
+          monthNavigation={showsMonthNavigation(view) ? monthNavigation : null}
+          budgetSelector={
+            <BudgetSelector accounts={accounts} activeAccountId={activeAccountId} onSwitchAccount={onSwitchAccount} />
+          }
+        />
+        <main className="main-area">
+          <div className={view === 'settings' ? 'workspace-content is-settings' : 'workspace-content'}>
+            {renderView(view)}
+          </div>
+        </main>
+      </div>
+    </div>
+  );
+}

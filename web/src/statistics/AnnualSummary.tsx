@@ -1,0 +1,246 @@
+import { useEffect, useMemo, useState, type Dispatch, type SetStateAction } from 'react';
+import { NEXT_ARROW_ICON, PREV_ARROW_ICON } from '../foundation/pictures';
+import { foldRelatedEntries, type Entry } from '../ledger/entry';
+import { TagChips } from '../tags/TagChips';
+import type { Tag } from '../tags/tagModel';
+import type { TaxEntry } from '../taxes/taxEntry';
+import { indexEntriesById, linkedEntryTags, taxRowTexts } from '../taxes/taxView';
+import {
+  EXTRA_RATES_LABEL,
+  NO_YEAR_DATA_TEXT,
+  settleYearSelection,
+  showNewerYears,
+  showOlderYears,
+  stepSummaryYear,
+  summaryYears,
+  taxByRate,
+  taxRateRowGroups,
+  yearFigureTexts,
+  yearFigures,
+  yearTaxEntries,
+  yearWindow,
+  type YearFigureTexts,
+} from './annualSummary';
+
+export interface AnnualSummaryState {
+  /** Years with data, newest first (also offered by the PDF report's year picker). */
+  years: number[];
+  selectedYear: number;
+  setSelectedYear: Dispatch<SetStateAction<number>>;
+  windowStart: number;
+  setWindowStart: Dispatch<SetStateAction<number>>;
+}
+
+/**
+ * The chosen year and the window of year buttons, held by the application component so they
+ * survive switching views. After every change of the years or of the chosen year the choice
+ * falls back to the newest year when it has no data, and the window centres on it.
+ */
+export function useAnnualSummaryState(
+  entries: readonly Pick<Entry, 'date'>[],
+  taxEntries: readonly Pick<TaxEntry, 'date'>[],
+): AnnualSummaryState {
+  const years = useMemo(() => summaryYears(entries, taxEntries), [entries, taxEntries]);
+  const [selectedYear, setSelectedYear] = useState(() => new Date().getFullYear());
+  const [windowStart, setWindowStart] = useState(0);
+
+  useEffect(() => {
+    const settled = settleYearSelection(years, selectedYear);
+    if (settled.selectedYear !== selectedYear) setSelectedYear(settled.selectedYear);
+    setWindowStart(settled.windowStart);
+  }, [years, selectedYear]);
+
+  return { years, selectedYear, setSelectedYear, windowStart, setWindowStart };
+}
+
+export interface AnnualSummaryProps {
+  entries: readonly Entry[];
+  taxEntries: readonly TaxEntry[];
+  tags: readonly Tag[];
+  state: AnnualSummaryState;
+}
+
+export function AnnualSummary({ entries, taxEntries, tags, state }: AnnualSummaryProps) {
+  const { years, selectedYear: year, setSelectedYear, windowStart, setWindowStart } = state;
+
+  const folded = useMemo(() => foldRelatedEntries(entries), [entries]);
+  const entriesById = useMemo(() => indexEntriesById(entries), [entries]);
+  const taxOfYear = useMemo(() => yearTaxEntries(taxEntries, year), [taxEntries, year]);
+  const texts = useMemo(() => yearFigureTexts(yearFigures(folded, taxOfYear, year)), [folded, taxOfYear, year]);
+  const rateGroups = useMemo(() => taxRateRowGroups(taxByRate(taxOfYear)), [taxOfYear]);
+  const shownYears = yearWindow(years, windowStart);
+
+  const step = (by: number) => setSelectedYear((current) => stepSummaryYear(years, current, by));
+
+  return (
+    <div className="summary-layout grid gap-6 lg:grid-cols-3 h-[calc(100vh-100px)] px-1">
+      <div className="lg:col-span-2 flex flex-col gap-6 min-h-0">
+        <section className="card p-4" aria-label="Podsumowanie roczne">
+          <div className="flex items-center justify-between">
+            <h2 className="text-lg font-extrabold">Podsumowanie roczne</h2>
+            <div className="flex items-center gap-2">
+              <ArrowButton label="Poprzedni rok" icon={PREV_ARROW_ICON} onClick={() => step(1)} />
+              <ArrowButton label="Następny rok" icon={NEXT_ARROW_ICON} onClick={() => step(-1)} />
+              <span className="text-sm text-[color:var(--muted)] ml-1">Rok: {year}</span>
+            </div>
+          </div>
+          <div className="grid md:grid-cols-4 gap-3 mt-3">
+            <YearFigure label="Przychody (ogółem)" value={texts.income} className="amount-positive" />
+            <YearFigure label="Wydatki (ogółem)" value={texts.expenses} className="amount-negative" />
+            <YearFigure label="Saldo (ogółem)" value={texts.balance} className={balanceColor(texts)} />
+            <YearFigure label="Podatek (suma)" value={texts.tax} className="amount-negative" />
+          </div>
+        </section>
+
+        <section className="card p-4 flex flex-col flex-1 min-h-0" aria-label={`Wpisy podatkowe w ${year}`}>
+          <h2 className="text-lg font-extrabold">Wpisy podatkowe w {year}</h2>
+          <div className="summary-tax-list space-y-2 mt-3 flex-1 overflow-y-auto overflow-x-hidden pr-2 min-h-0">
+            {taxOfYear.length === 0 ? (
+              <div className="text-[color:var(--muted)]">{NO_YEAR_DATA_TEXT}</div>
+            ) : (
+              taxOfYear.map((tax) => (
+                <YearTaxRow key={tax.id} tax={tax} tagNames={linkedEntryTags(tax, entriesById)} tags={tags} />
+              ))
+            )}
+          </div>
+        </section>
+      </div>
+
+      <div className="summary-side-column space-y-6 overflow-y-auto custom-scrollbar min-h-0">
+        <section className="card p-4" aria-label="Szybkie podsumowanie">
+          <h2 className="text-lg font-extrabold">Szybkie podsumowanie</h2>
+          <div className="mt-2 text-sm text-[color:var(--muted)]">
+            Przychody (ogółem): <span className="amount-positive">{texts.income}</span>
+          </div>
+          <div className="mt-1 text-sm text-[color:var(--muted)]">
+            Wydatki (ogółem): <span className="amount-negative">{texts.expenses}</span>
+          </div>
+          <div className={`mt-1 text-sm font-semibold ${balanceColor(texts)}`}>Saldo (ogółem): {texts.balance}</div>
+          <div className="mt-1 text-sm text-[color:var(--muted)]">
+            Podatek (suma): <span className="amount-negative">{texts.tax}</span>
+          </div>
+        </section>
+
+        <section className="card p-4" aria-label="Dostępne lata">
+          <div className="flex items-center justify-between mb-2">
+            <h2 className="text-lg font-extrabold">Dostępne lata</h2>
+            <div className="flex items-center gap-1">
+              <ArrowButton
+                label="Poprzednie lata"
+                icon={PREV_ARROW_ICON}
+                disabled={!shownYears.canShowNewer}
+                onClick={() => setWindowStart((start) => showNewerYears(start))}
+              />
+              <ArrowButton
+                label="Następne lata"
+                icon={NEXT_ARROW_ICON}
+                disabled={!shownYears.canShowOlder}
+                onClick={() => setWindowStart((start) => showOlderYears(years, start))}
+              />
+            </div>
+          </div>
+          <div className="flex gap-2">
+            {shownYears.years.map((shown) => (
+              <button
+                key={shown}
+                type="button"
+                className={shown === year ? 'btn btn-green' : 'btn btn-ghost'}
+                aria-pressed={shown === year}
+                onClick={() => setSelectedYear(shown)}
+              >
+                {shown}
+              </button>
+            ))}
+          </div>
+        </section>
+
+        <section className="card p-4 summary-rates-card" aria-label={`Kwoty wg stawek ${year}`}>
+          <h2 className="text-lg font-extrabold mb-2">Kwoty wg stawek (podatek do odłożenia) {year}</h2>
+          <div className="text-xs mb-2 text-[color:var(--muted)]">
+            Suma kwot <strong>podatku do odłożenia</strong> dla każdej stawki. Własne stawki spoza listy pojawią się
+            poniżej.
+          </div>
+          <div className="summary-rates-list mt-2">
+            {rateGroups.map((group) => (
+              <div key={group.label} className={group.label === EXTRA_RATES_LABEL ? 'mb-2 mt-3' : 'mb-2'}>
+                <div className="text-sm font-semibold mb-1 text-[color:var(--muted)]">{group.label}</div>
+                <div className="space-y-1">
+                  {group.rows.map((row) => (
+                    <div
+                      key={row.rate}
+                      className="summary-rate-row flex items-center justify-between rounded-xl border border-white/5 bg-black/10 px-3 py-2"
+                    >
+                      <span className="font-semibold">{row.rateLabel}</span>
+                      <span className="font-extrabold amount-negative">{row.amountText}</span>
+                    </div>
+                  ))}
+                </div>
+              </div>
+            ))}
+          </div>
+        </section>
+      </div>
+    </div>
+  );
+}
+
+function balanceColor(texts: YearFigureTexts): string {
+  return texts.balanceNonNegative ? 'text-[color:var(--ok)]' : 'text-[color:var(--bad)]';
+}
+
+function ArrowButton({
+  label,
+  icon,
+  onClick,
+  disabled = false,
+}: {
+  label: string;
+  icon: string;
+  onClick: () => void;
+  disabled?: boolean;
+}) {
+  return (
+    <button
+      type="button"
+      className="btn btn-ghost period-navigation-button"
+      aria-label={label}
+      title={label}
+      disabled={disabled}
+      onClick={onClick}
+    >
+      <img className="icon-btn" src={icon} alt="" />
+    </button>
+  );
+}
+
+function YearFigure({ label, value, className }: { label: string; value: string; className: string }) {
+  return (
+    <div className="card p-4">
+      <div className="font-semibold text-sm">{label}</div>
+      <div className={`text-xl font-black mt-1 ${className}`}>{value}</div>
+    </div>
+  );
+}
+
+function YearTaxRow({ tax, tagNames, tags }: { tax: TaxEntry; tagNames: readonly string[]; tags: readonly Tag[] }) {
+  const texts = taxRowTexts(tax, { withAddedDate: false });
+  return (
+    <div className="history-row flex items-center justify-between rounded-xl border border-white/5 bg-black/10 px-3 py-2">
+      <div className="min-w-0 flex-1">
+        <div className="font-extrabold text-[color:var(--ok)]">{texts.headline}</div>
+        <div className="text-sm flex flex-wrap items-center gap-x-2 gap-y-1 text-[color:var(--muted)]">
+          <span className={texts.descriptionScrolls ? 'scrollable-text history-description-scroll' : 'scrollable-text'}>
+            {texts.description}
+          </span>
+          <TagChips names={tagNames} tags={tags} />
+        </div>
+        <div className="text-xs text-[color:var(--muted)]">
+          {texts.dateLine}
+          <span className="amount-negative">{texts.taxText}</span>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+export default AnnualSummary;

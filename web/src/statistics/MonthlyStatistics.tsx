@@ -1,0 +1,87 @@
+import { useMemo } from 'react';
+import { PieChartWithLegend } from '../foundation/PieChartWithLegend';
+import { foldRelatedEntries, type Entry } from '../ledger/entry';
+import { entriesInMonth, type ViewedMonth } from '../ledger/viewedMonth';
+import type { Tag } from '../tags/tagModel';
+import { IncomeExpenseBarChart } from './IncomeExpenseBarChart';
+import { INCOME_EXPENSE_CHART_TITLE } from './incomeExpenseChart';
+import {
+  BALANCE_TITLE,
+  MONTH_PIES_TITLE,
+  balanceTexts,
+  monthTotals,
+  type MonthTotals,
+} from './monthStatistics';
+import { tagShares } from './tagShares';
+
+/**
+ * The viewed month's folded entries. Folding runs over all entries before the month test, so a
+ * related entry counts in its parent's month; it reruns only when the entries change.
+ */
+export function useFoldedMonthEntries(entries: readonly Entry[], viewedMonth: ViewedMonth): Entry[] {
+  const folded = useMemo(() => foldRelatedEntries(entries), [entries]);
+  const { year, month } = viewedMonth;
+  return useMemo(() => entriesInMonth(folded, { year, month }), [folded, year, month]);
+}
+
+export function useMonthTotals(foldedMonthEntries: readonly Entry[]): MonthTotals {
+  return useMemo(() => monthTotals(foldedMonthEntries), [foldedMonthEntries]);
+}
+
+export interface MonthlyStatisticsProps {
+  entries: readonly Entry[];
+  tags: readonly Tag[];
+  viewedMonth: ViewedMonth;
+  theme: string;
+}
+
+/** The budget view's right-hand column: balance, bar chart and the two pies by tag. */
+export function MonthlyStatistics({ entries, tags, viewedMonth, theme }: MonthlyStatisticsProps) {
+  const monthEntries = useFoldedMonthEntries(entries, viewedMonth);
+  const totals = useMonthTotals(monthEntries);
+  const texts = balanceTexts(totals);
+  const incomeShares = useMemo(() => tagShares(monthEntries, tags, 'income'), [monthEntries, tags]);
+  const expenseShares = useMemo(() => tagShares(monthEntries, tags, 'expense'), [monthEntries, tags]);
+
+  return (
+    <div className="space-y-6">
+      <section className="card p-4 text-center" aria-label={BALANCE_TITLE}>
+        <h2 className="month-balance-title text-lg font-extrabold text-[color:var(--muted)]">{BALANCE_TITLE}</h2>
+        <div
+          className={`month-balance-value text-2xl font-black mt-1 ${
+            texts.balanceNonNegative ? 'text-[color:var(--ok)]' : 'text-[color:var(--bad)]'
+          }`}
+        >
+          {texts.balance}
+        </div>
+        <div className="month-balance-totals text-sm mt-1 text-[color:var(--muted)]">
+          Przychody: <span className="amount-positive">{texts.income}</span> · Wydatki:{' '}
+          <span className="amount-negative">{texts.expenses}</span>
+        </div>
+      </section>
+
+      <section className="card p-4" aria-label={INCOME_EXPENSE_CHART_TITLE}>
+        <h2 className="text-lg font-extrabold mb-2">{INCOME_EXPENSE_CHART_TITLE}</h2>
+        <div className="month-bar-chart max-w-[640px] mx-auto">
+          <IncomeExpenseBarChart totals={totals} theme={theme} />
+        </div>
+      </section>
+
+      <section className="card p-4 min-w-0" aria-label={MONTH_PIES_TITLE}>
+        <h2 className="text-lg font-extrabold mb-2">{MONTH_PIES_TITLE}</h2>
+        <div className="grid grid-cols-2 gap-3 dashboard-pie-panels">
+          <div className="min-w-0">
+            <h3 className="text-sm font-bold">Przychody</h3>
+            <PieChartWithLegend items={incomeShares} showHeader={false} compact />
+          </div>
+          <div className="min-w-0">
+            <h3 className="text-sm font-bold">Wydatki</h3>
+            <PieChartWithLegend items={expenseShares} showHeader={false} compact />
+          </div>
+        </div>
+      </section>
+    </div>
+  );
+}
+
+export default MonthlyStatistics;

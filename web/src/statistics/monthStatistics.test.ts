@@ -1,0 +1,95 @@
+import { describe, expect, it } from 'vitest';
+import type { Entry } from '../ledger/entry';
+import { axisMaximum, balanceTexts, foldedEntriesInMonth, monthTotals } from './monthStatistics';
+
+const inMarch2026 = (date: string) => {
+  const d = new Date(date);
+  return !Number.isNaN(d.getTime()) && d.getFullYear() === 2026 && d.getMonth() === 2;
+};
+
+function entry(id: number, type: Entry['type'], amount: number, extra: Partial<Entry> = {}): Entry {
+  return { id, amount, date: '2026-03-10', type, ...extra };
+}
+
+function march(entries: Entry[]) {
+  return monthTotals(foldedEntriesInMonth(entries, inMarch2026));
+}
+
+describe('monthTotals', () => {
+  it('shows an empty month as zeros on a 0 to 1000 axis', () => {
+    const totals = march([]);
+    expect(totals).toMatchObject({ income: 0, expenses: 0, balance: 0, barIncome: 0, barExpenses: 0, axisMax: 1000 });
+    expect(balanceTexts(totals)).toEqual({
+      balance: '+0.00 zł',
+      balanceNonNegative: true,
+      income: '+0.00 zł',
+      expenses: '0.00 zł',
+    });
+  });
+
+  it('counts net amounts of incomes, transfers, and a balance that rounds to zero as +0.00', () => {
+    const totals = march([
+      entry(1, 'income', 0.3),
+      entry(2, 'expense', 0.1),
+      entry(3, 'expense', 0.2),
+      entry(4, 'income', 1000, { netAmount: 770, linkedTaxId: 9 }),
+      entry(5, 'expense', 770, { linkedTransferId: 'abc' }),
+    ]);
+    expect(totals.income).toBeCloseTo(770.3, 9);
+    expect(totals.expenses).toBeCloseTo(770.3, 9);
+    expect(totals.balance).toBe(0);
+    expect(balanceTexts(totals)).toMatchObject({ balance: '+0.00 zł', balanceNonNegative: true });
+  });
+
+  it('shows expenses above income with the balance\'s own minus', () => {
+    const texts = balanceTexts(march([entry(1, 'income', 10), entry(2, 'expense', 25.5)]));
+    expect(texts).toEqual({
+      balance: '-15.50 zł',
+      balanceNonNegative: false,
+      income: '+10.00 zł',
+      expenses: '-25.50 zł',
+    });
+  });
+
+  it('counts a related entry in its parent\'s month, and a parent turned income by its refunds', () => {
+    const entries = [
+      entry(1, 'expense', 100, { date: '2026-03-31' }),
+      entry(2, 'income', 150, { parentTxId: 1, date: '2026-04-02' }),
+      entry(3, 'expense', 40, { date: '2026-04-10' }),
+      entry(4, 'income', 5, { parentTxId: 3, date: '2026-03-01' }),
+    ];
+    const totals = march(entries);
+    expect(totals.income).toBe(50);
+    expect(totals.expenses).toBe(0);
+    const april = monthTotals(foldedEntriesInMonth(entries, (d) => new Date(d).getMonth() === 3));
+    expect(april.expenses).toBe(35);
+    expect(april.income).toBe(0);
+  });
+
+  it('counts a series whose parts sum to zero as nothing', () => {
+    const totals = march([
+      entry(1, 'income', 0, { netAmount: 0 }),
+      entry(2, 'income', 20, { parentTxId: 1 }),
+      entry(3, 'expense', 20, { parentTxId: 1 }),
+    ]);
+    expect(totals).toMatchObject({ income: 0, expenses: 0, balance: 0 });
+  });
+});
+
+describe('axisMaximum', () => {
+  it.each([
+    [0, 0, 1000],
+    [999.99, 10, 1000],
+    [1000, 0, 1000],
+    [0, 1000.01, 2000],
+    [12345, 500, 13000],
+    [3000, 2999.5, 3000],
+  ])('bars %d and %d give %d', (income, expenses, expected) => {
+    expect(axisMaximum(income, expenses)).toBe(expected);
+  });
+
+  it('reads the rounded bars', () => {
+    expect(march([entry(1, 'income', 1000.004)]).axisMax).toBe(1000);
+    expect(march([entry(1, 'income', 1000.01)]).axisMax).toBe(2000);
+  });
+});

@@ -1,0 +1,84 @@
+// The viewed month's balance and income/expense totals, read from the folded entries.
+
+import { foldRelatedEntries, signedAmount, type Entry } from '../ledger/entry';
+import { roundMoney } from '../foundation/amounts';
+import { isNonNegativeMoney, signedMoneyText } from './signedMoney';
+
+export const BALANCE_TITLE = 'Saldo';
+export const MONTH_PIES_TITLE = 'Struktura miesiąca';
+
+/** What an entry adds to income: its net amount when set, else its amount. */
+export function incomeValue(entry: Pick<Entry, 'amount' | 'netAmount'>): number {
+  return entry.netAmount !== undefined && entry.netAmount !== null ? entry.netAmount : entry.amount;
+}
+
+export interface FlowTotals {
+  /** Unrounded sum of incomes. */
+  income: number;
+  /** Unrounded sum of expenses. */
+  expenses: number;
+  /** Rounded to the grosz before any sign test. */
+  balance: number;
+}
+
+/** Income, expenses and balance of folded entries (transfers count like any entry). */
+export function flowTotals(folded: readonly Entry[]): FlowTotals {
+  let income = 0;
+  let expenses = 0;
+  let signed = 0;
+  for (const entry of folded) {
+    if (entry.type === 'income') income += incomeValue(entry);
+    else if (entry.type === 'expense') expenses += entry.amount;
+    signed += signedAmount(entry);
+  }
+  return { income, expenses, balance: roundMoney(signed) };
+}
+
+export interface MonthTotals extends FlowTotals {
+  barIncome: number;
+  barExpenses: number;
+  axisMax: number;
+}
+
+/** The bar chart's y axis: whole thousands, at least 1000. */
+export function axisMaximum(barIncome: number, barExpenses: number): number {
+  return Math.ceil(Math.max(barIncome, barExpenses, 1000) / 1000) * 1000;
+}
+
+export function monthTotals(foldedMonthEntries: readonly Entry[]): MonthTotals {
+  const flow = flowTotals(foldedMonthEntries);
+  const barIncome = roundMoney(flow.income);
+  const barExpenses = roundMoney(flow.expenses);
+  return { ...flow, barIncome, barExpenses, axisMax: axisMaximum(barIncome, barExpenses) };
+}
+
+/**
+ * The month's folded entries: related entries count in their parent's month, whatever their
+ * own date, because folding happens over all entries before the month test.
+ */
+export function foldedEntriesInMonth(
+  entries: readonly Entry[],
+  isInMonth: (date: string) => boolean,
+): Entry[] {
+  return foldRelatedEntries(entries).filter((entry) => isInMonth(entry.date));
+}
+
+export interface BalanceTexts {
+  /** "+12.50 zł" / "-3.00 zł" */
+  balance: string;
+  /** Decides the positive or negative colour. */
+  balanceNonNegative: boolean;
+  /** "+100.00 zł" */
+  income: string;
+  /** "-50.00 zł" */
+  expenses: string;
+}
+
+export function balanceTexts(totals: FlowTotals): BalanceTexts {
+  return {
+    balance: signedMoneyText(totals.balance, 'balance'),
+    balanceNonNegative: isNonNegativeMoney(totals.balance),
+    income: signedMoneyText(totals.income, 'plus'),
+    expenses: signedMoneyText(totals.expenses, 'minus'),
+  };
+}

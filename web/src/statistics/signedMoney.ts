@@ -1,0 +1,43 @@
+// Money text for places that carry a direction sign. A value that shows as 0.00 never gets a
+// stray minus ("-0.00 zł", "+-0.00 zł"), and a value against its place's direction shows its
+// true sign instead of a doubled one ("+-5.00 zł").
+
+/**
+ * - "plus": incomes, gross and net sums: "+" before the amount.
+ * - "minus": expenses and tax to set aside: "-" before the amount; zero shows unsigned.
+ * - "balance": "+" for zero and above, the value's own "-" below.
+ * - "own": no sign of its own place; a negative value shows its "-".
+ */
+export type MoneySignPlace = 'plus' | 'minus' | 'balance' | 'own';
+
+/** Two decimals, point separator, no grouping; what the app shows for a value that is no number. */
+function digits(absolute: number): string {
+  return absolute.toFixed(2);
+}
+
+/** True when the value shows as 0.00 (a value that is no finite number counts as zero). */
+export function showsAsZeroMoney(value: number): boolean {
+  return !Number.isFinite(value) || Math.abs(value).toFixed(2) === '0.00';
+}
+
+/** True when a balance place shows the value as non-negative (and in the positive colour). */
+export function isNonNegativeMoney(value: number): boolean {
+  return showsAsZeroMoney(value) || value > 0;
+}
+
+export function signedMoneyText(value: number, place: MoneySignPlace): string {
+  if (showsAsZeroMoney(value)) {
+    return place === 'plus' || place === 'balance' ? '+0.00 zł' : '0.00 zł';
+  }
+  const text = `${digits(Math.abs(value))} zł`;
+  const negative = value < 0;
+  switch (place) {
+    case 'plus':
+    case 'balance':
+      return negative ? `-${text}` : `+${text}`;
+    case 'minus':
+      return negative ? `+${text}` : `-${text}`;
+    case 'own':
+      return negative ? `-${text}` : text;
+  }
+}

@@ -1,0 +1,57 @@
+// Pie slices of the month's incomes or expenses by tag.
+
+import type { Entry, EntryType } from '../ledger/entry';
+import { roundMoney } from '../foundation/amounts';
+import { readTags, type Tag } from '../tags/tagModel';
+import { incomeValue } from './monthStatistics';
+
+export const UNTAGGED_NAME = 'Bez taga';
+export const UNKNOWN_TAG_COLOR = '#858b96';
+
+export interface TagShare {
+  name: string;
+  color: string;
+  amount: number;
+  /** Share of the sum of all slices of the pie, 0 to 100. */
+  percentage: number;
+}
+
+/**
+ * Every tag of an entry receives the entry's full value (nothing is divided); transfers are
+ * left out. Slices of equal amount keep the order in which they were first met.
+ */
+export function tagShares(
+  foldedMonthEntries: readonly Entry[],
+  tags: readonly Tag[],
+  type: EntryType,
+): TagShare[] {
+  const tagByLower = new Map<string, Tag>();
+  for (const tag of tags) {
+    const lower = tag.name.toLocaleLowerCase('pl');
+    if (!tagByLower.has(lower)) tagByLower.set(lower, tag);
+  }
+
+  const slices = new Map<string, { name: string; color: string; amount: number }>();
+  for (const entry of foldedMonthEntries) {
+    if (entry.type !== type || entry.linkedTransferId) continue;
+    const value = roundMoney(type === 'income' ? incomeValue(entry) : entry.amount);
+    if (!(value > 0)) continue;
+    const names = readTags(entry);
+    for (const name of names.length > 0 ? names : [UNTAGGED_NAME]) {
+      const tag = tagByLower.get(name.toLocaleLowerCase('pl'));
+      const key = tag ? tag.name : name;
+      let slice = slices.get(key);
+      if (!slice) {
+        slice = { name: key, color: tag ? tag.color : UNKNOWN_TAG_COLOR, amount: 0 };
+        slices.set(key, slice);
+      }
+      slice.amount += value;
+    }
+  }
+
+  const list = [...slices.values()];
+  const total = list.reduce((sum, slice) => sum + slice.amount, 0);
+  return list
+    .map((slice) => ({ ...slice, percentage: total === 0 ? 0 : (slice.amount / total) * 100 }))
+    .sort((a, b) => b.amount - a.amount);
+}

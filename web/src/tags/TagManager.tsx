@@ -1,0 +1,456 @@
+import { ChevronDown, ChevronUp, Pencil, Plus, Trash2, X } from 'lucide-react';
+import { useEffect, useMemo, useRef, useState, type CSSProperties, type FormEvent } from 'react';
+import { formatMoney } from '../foundation/amounts';
+import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
+import { Dropdown } from '../foundation/Dropdown';
+import { onAppEvent } from '../foundation/events';
+import { tagIconComponent } from '../foundation/tagIconComponent';
+import type { Entry } from '../ledger/entry';
+import { isHexColor, normalizeSavedTagColors, TAG_PALETTE, type SavedColor, type Tag } from './tagModel';
+import {
+  addSavedColor,
+  addTag,
+  canAddTag,
+  canRenameTag,
+  computeTagStats,
+  createSavedTagColorStore,
+  deleteSavedColorQuestion,
+  deleteTagQuestion,
+  isBuiltInTag,
+  moveUserTag,
+  removeSavedColor,
+  sortTagStats,
+  TAG_NAME_MAX_LENGTH,
+  TAG_SORT_OPTIONS,
+  transactionCountLabel,
+  type TagSortKey,
+  type TagStat,
+} from './tagPageRules';
+
+export interface TagManagerProps {
+  tags: readonly Tag[];
+  txs: readonly Entry[];
+  onTagsChange: (tags: Tag[]) => void;
+  onTagEdit: (oldName: string, tag: Tag) => void;
+  onTagDelete: (name: string) => void;
+}
+
+/** Whose colour the system colour picker is choosing: the add form, or the tag being edited. */
+type PickerTarget = { kind: 'new' } | { kind: 'edit'; name: string };
+
+interface EditingTag {
+  name: string;
+  text: string;
+  color: string;
+}
+
+const SWATCHES = TAG_PALETTE.slice(0, 8);
+const OFF_SCREEN: Partial<CSSStyleDeclaration> = { left: '-9999px', top: '0px', opacity: '0' };
+
+function sameTarget(a: PickerTarget, b: PickerTarget): boolean {
+  return a.kind === b.kind && (a.kind === 'new' || (b.kind === 'edit' && a.name === b.name));
+}
+
+/** The one hidden colour input of the page, laid over a button while the system picker is open. */
+function useHiddenColorInput(onPick: (color: string, done: boolean) => void) {
+  const inputRef = useRef<HTMLInputElement | null>(null);
+  const onPickRef = useRef(onPick);
+  onPickRef.current = onPick;
+
+  useEffect(() => {
+    const input = document.createElement('input');
+    input.type = 'color';
+    input.className = 'tag-color-input';
+    input.setAttribute('aria-hidden', 'true');
+    input.tabIndex = -1;
+    Object.assign(input.style, {
+      position: 'fixed',
+      width: '1px',
+      height: '1px',
+      pointerEvents: 'auto',
+      zIndex: '2147483647',
+      ...OFF_SCREEN,
+    });
+    const onInput = () => onPickRef.current(input.value.toLowerCase(), false);
+    const onChange = () => {
+      onPickRef.current(input.value.toLowerCase(), true);
+      Object.assign(input.style, OFF_SCREEN);
+    };
+    input.addEventListener('input', onInput);
+    input.addEventListener('change', onChange);
+    document.body.appendChild(input);
+    inputRef.current = input;
+    return () => {
+      input.removeEventListener('input', onInput);
+      input.removeEventListener('change', onChange);
+      input.remove();
+      inputRef.current = null;
+    };
+  }, []);
+
+  return (button: HTMLElement, current: string) => {
+    const input = inputRef.current;
+    if (!input) return;
+    try {
+      input.value = isHexColor(current) ? current : '#000000';
+      const rect = button.getBoundingClientRect();
+      Object.assign(input.style, {
+        left: `${Math.max(0, Math.trunc(rect.left))}px`,
+        top: `${Math.max(0, Math.trunc(rect.top))}px`,
+        width: `${Math.max(8, Math.trunc(rect.width))}px`,
+        height: `${Math.max(8, Math.trunc(rect.height))}px`,
+        opacity: '0.01',
+        visibility: 'visible',
+      });
+      void input.offsetWidth;
+      const openByClick = () => {
+        input.focus();
+        input.click();
+      };
+      if (typeof input.showPicker === 'function') {
+        requestAnimationFrame(() => {
+          try {
+            input.showPicker();
+          } catch {
+            openByClick();
+          }
+        });
+      } else {
+        openByClick();
+      }
+    } catch {
+      // The picker is a convenience; the swatches still work.
+    }
+  };
+}
+
+interface ColorChoiceProps {
+  color: string;
+  onColor: (color: string) => void;
+  target: PickerTarget;
+  pickerTarget: PickerTarget;
+  pendingColor: string | null;
+  savedColors: readonly SavedColor[];
+  onSaveColor: () => void;
+  onDeleteSaved: (color: SavedColor) => void;
+  onOpenPicker: (button: HTMLElement) => void;
+  tagName?: string;
+}
+
+function ColorChoice(props: ColorChoiceProps) {
+  const { color, onColor, target, pickerTarget, pendingColor, savedColors } = props;
+  const current = color.toLowerCase();
+  return (
+    <div className="tag-color-choice flex flex-wrap items-center gap-2">
+      {SWATCHES.map((swatch, i) => {
+        const chosen = swatch.toLowerCase() === current;
+        return (
+          <button
+            key={swatch}
+            type="button"
+            className={`tag-swatch${chosen ? ' is-selected' : ''}`}
+            style={{ '--swatch-color': swatch } as CSSProperties}
+            aria-label={`Wybierz kolor ${i + 1}`}
+            aria-pressed={chosen}
+            onClick={() => onColor(swatch)}
+          />
+        );
+      })}
+      <button
+        type="button"
+        className="btn btn-icon-action tag-color-save"
+        title="Zapisz wybrany kolor"
+        aria-label="Zapisz wybrany kolor"
+        disabled={!pendingColor || !sameTarget(pickerTarget, target)}
+        onClick={props.onSaveColor}
+      >
+        <Plus size={15} aria-hidden="true" />
+      </button>
+      <span className="tag-color-bar" style={{ '--swatch-color': color } as CSSProperties} aria-hidden="true" />
+      <button
+        type="button"
+        className="btn btn-icon-action tag-color-custom"
+        title="Wybierz własny kolor"
+        aria-label={props.tagName ? `Wybierz własny kolor kategorii ${props.tagName}` : 'Wybierz własny kolor kategorii'}
+        onClick={(event) => props.onOpenPicker(event.currentTarget)}
+      >
+        <Pencil size={15} aria-hidden="true" />
+      </button>
+      {savedColors.length > 0 && (
+        <div className="tag-saved-colors flex flex-wrap items-center gap-2 w-full">
+          <span className="text-xs tag-muted">Zapisane kolory:</span>
+          {savedColors.map((saved, index) => (
+            <span key={`${saved.value}:${index}`} className="tag-saved-color relative inline-flex">
+              <button
+                type="button"
+                className={`tag-swatch${saved.value === current ? ' is-selected' : ''}`}
+                style={{ '--swatch-color': saved.value } as CSSProperties}
+                title={saved.name}
+                aria-label={saved.name}
+                onClick={() => onColor(saved.value)}
+              />
+              <button
+                type="button"
+                className="btn btn-icon-action custom-color-delete"
+                title={`Usuń kolor ${saved.name}`}
+                aria-label={`Usuń kolor ${saved.name}`}
+                onClick={() => props.onDeleteSaved(saved)}
+              >
+                <X size={10} aria-hidden="true" />
+              </button>
+            </span>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
+
+function Figures({ stat }: { stat: TagStat }) {
+  const balance = stat.income - stat.expenses;
+  return (
+    <div className="tag-figures mt-3 grid grid-cols-3 gap-2">
+      <div>
+        <div className="text-xs tag-muted">Przychody netto</div>
+        <div className="font-semibold amount-positive">+{formatMoney(stat.income)}</div>
+      </div>
+      <div>
+        <div className="text-xs tag-muted">Wydatki</div>
+        <div className="font-semibold amount-negative">-{formatMoney(stat.expenses)}</div>
+      </div>
+      <div>
+        <div className="text-xs tag-muted font-bold">Saldo kategorii</div>
+        <div className={`font-semibold ${balance >= 0 ? 'amount-positive' : 'amount-negative'}`}>
+          {balance >= 0 ? '+' : ''}
+          {formatMoney(balance)}
+        </div>
+      </div>
+    </div>
+  );
+}
+
+/** The "tags" view: add, recolour, rename, reorder and delete tags, with per-tag figures. */
+export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: TagManagerProps) {
+  const [colorStore] = useState(() => createSavedTagColorStore());
+  const [savedColors, setSavedColors] = useState<SavedColor[]>(() => colorStore.load());
+  const [newName, setNewName] = useState('');
+  const [newColor, setNewColor] = useState(TAG_PALETTE[0]);
+  const [sortKey, setSortKey] = useState<TagSortKey>('transactions');
+  const [editing, setEditing] = useState<EditingTag | null>(null);
+  const [pendingColor, setPendingColor] = useState<string | null>(null);
+  const [pickerTarget, setPickerTarget] = useState<PickerTarget>({ kind: 'new' });
+  const pickerTargetRef = useRef(pickerTarget);
+  pickerTargetRef.current = pickerTarget;
+
+  useEffect(() => {
+    colorStore.save(savedColors);
+  }, [colorStore, savedColors]);
+
+  useEffect(
+    () =>
+      onAppEvent('tag_custom_colors_sync', (detail) => {
+        if (Array.isArray(detail)) setSavedColors(normalizeSavedTagColors(detail));
+      }),
+    [],
+  );
+
+  const openPicker = useHiddenColorInput((color, _done) => {
+    setPendingColor(color);
+    const target = pickerTargetRef.current;
+    if (target.kind === 'new') setNewColor(color);
+    else setEditing((e) => (e && e.name === target.name ? { ...e, color } : e));
+  });
+
+  const stats = useMemo(() => computeTagStats(tags, txs), [tags, txs]);
+  const sorted = useMemo(() => sortTagStats(stats, sortKey), [stats, sortKey]);
+  const userTagNames = useMemo(() => tags.filter((t) => !isBuiltInTag(t.name)).map((t) => t.name), [tags]);
+
+  const submitNew = (event: FormEvent) => {
+    event.preventDefault();
+    const next = addTag(tags, newName, newColor);
+    if (!next) return;
+    onTagsChange(next);
+    setNewName('');
+    setNewColor(TAG_PALETTE[0]);
+  };
+
+  const saveColor = () => {
+    if (!pendingColor) return;
+    setSavedColors((list) => addSavedColor(list, pendingColor));
+    setPendingColor(null);
+  };
+
+  const deleteSaved = async (color: SavedColor) => {
+    const confirmed = await appConfirmDeleteIfPresent(deleteSavedColorQuestion(color));
+    if (confirmed) setSavedColors((list) => removeSavedColor(list, color.value));
+  };
+
+  const colorChoice = (target: PickerTarget, color: string, onColor: (c: string) => void, tagName?: string) => (
+    <ColorChoice
+      color={color}
+      onColor={onColor}
+      target={target}
+      pickerTarget={pickerTarget}
+      pendingColor={pendingColor}
+      savedColors={savedColors}
+      onSaveColor={saveColor}
+      onDeleteSaved={(c) => void deleteSaved(c)}
+      onOpenPicker={(button) => {
+        setPickerTarget(target);
+        pickerTargetRef.current = target;
+        openPicker(button, color);
+      }}
+      tagName={tagName}
+    />
+  );
+
+  const move = (name: string, step: -1 | 1) => {
+    const next = moveUserTag(tags, name, step);
+    if (!next) return;
+    onTagsChange(next);
+    setSortKey('user');
+  };
+
+  const remove = async (name: string) => {
+    if (isBuiltInTag(name)) return;
+    const confirmed = await appConfirmDeleteIfPresent(deleteTagQuestion(name));
+    if (confirmed) onTagDelete(name);
+  };
+
+  const saveEdit = () => {
+    if (!editing || !canRenameTag(tags, editing.name, editing.text)) return;
+    onTagEdit(editing.name, { name: editing.text.trim(), color: editing.color });
+    setEditing(null);
+  };
+
+  return (
+    <div className="tag-manager space-y-6">
+      <form className="card p-5 tag-add-form" onSubmit={submitNew}>
+        <label className="block">
+          <span className="text-lg font-extrabold">Nowa kategoria</span>
+          <div className="mt-3 flex flex-wrap items-center gap-3">
+            <input
+              className="input tag-name-input"
+              placeholder="Nazwa kategorii"
+              maxLength={TAG_NAME_MAX_LENGTH}
+              value={newName}
+              onChange={(event) => setNewName(event.target.value)}
+            />
+            <button type="submit" className="btn btn-green flex items-center gap-2" disabled={!canAddTag(tags, newName)}>
+              <Plus size={16} aria-hidden="true" />
+              Dodaj kategorię
+            </button>
+          </div>
+        </label>
+        <div className="mt-3 text-sm">Wybierz kolor:</div>
+        <div className="mt-2">{colorChoice({ kind: 'new' }, newColor, setNewColor)}</div>
+      </form>
+
+      <div className="tag-sort-row flex items-center justify-end gap-3">
+        <span className="text-sm">Sortuj według</span>
+        <Dropdown
+          label="Sortuj według"
+          ariaLabel="Sortuj według"
+          value={sortKey}
+          items={TAG_SORT_OPTIONS.map((o) => ({ key: o.value, text: o.label }))}
+          onChange={(key) => setSortKey(key as TagSortKey)}
+        />
+      </div>
+
+      <div className="tag-cards grid gap-4 md:grid-cols-2 xl:grid-cols-3">
+        {sorted.map((stat) => {
+          const { tag } = stat;
+          const Icon = tagIconComponent(tag.name);
+          const builtIn = isBuiltInTag(tag.name);
+          const userIndex = userTagNames.indexOf(tag.name);
+          if (editing && editing.name === tag.name) {
+            return (
+              <div key={tag.name} className="card p-4 tag-card is-editing">
+                <div className="font-bold">Edytuj kategorię</div>
+                <input
+                  className="input mt-2 w-full"
+                  aria-label="Nazwa kategorii"
+                  maxLength={TAG_NAME_MAX_LENGTH}
+                  value={editing.text}
+                  onChange={(event) => setEditing({ ...editing, text: event.target.value })}
+                />
+                <div className="mt-3">
+                  {colorChoice({ kind: 'edit', name: tag.name }, editing.color, (color) => setEditing((e) => (e ? { ...e, color } : e)), tag.name)}
+                </div>
+                <div className="mt-3 flex gap-2">
+                  <button type="button" className="btn btn-green" disabled={!canRenameTag(tags, editing.name, editing.text)} onClick={saveEdit}>
+                    Zapisz zmiany
+                  </button>
+                  <button type="button" className="btn btn-ghost" onClick={() => setEditing(null)}>
+                    Anuluj
+                  </button>
+                </div>
+              </div>
+            );
+          }
+          return (
+            <div key={tag.name} className="card p-4 tag-card">
+              <div className="flex items-start justify-between gap-2">
+                <div className="min-w-0">
+                  <h3 className="tag-card-title flex items-center gap-2 font-bold" style={{ color: tag.color }}>
+                    <Icon size={16} aria-hidden="true" />
+                    <span className="truncate">{tag.name}</span>
+                  </h3>
+                  <div className="text-xs tag-muted mt-0.5">{transactionCountLabel(stat.count)}</div>
+                </div>
+                {!builtIn && (
+                  <div className="tag-card-actions flex shrink-0 items-center gap-1">
+                    <button
+                      type="button"
+                      className="btn btn-icon-action"
+                      title={`Przenieś kategorię ${tag.name} wyżej`}
+                      aria-label={`Przenieś kategorię ${tag.name} wyżej`}
+                      disabled={userIndex <= 0}
+                      onClick={() => move(tag.name, -1)}
+                    >
+                      <ChevronUp size={15} aria-hidden="true" />
+                    </button>
+                    <button
+                      type="button"
+                      className="btn btn-icon-action"
+                      title={`Przenieś kategorię ${tag.name} niżej`}
+                      aria-label={`Przenieś kategorię ${tag.name} niżej`}
+                      disabled={userIndex < 0 || userIndex >= userTagNames.length - 1}
+                      onClick={() => move(tag.name, 1)}
+                    >
+                      <ChevronDown size={15} aria-hidden="true" />
+                    </button>
+                    <button
+                      type="button"
+                      className="btn btn-icon-action btn-icon-edit"
+                      title={`Edytuj kategorię ${tag.name}`}
+                      aria-label={`Edytuj kategorię ${tag.name}`}
+                      onClick={() => {
+                        setEditing({ name: tag.name, text: tag.name, color: tag.color });
+                        setPendingColor(null);
+                      }}
+                    >
+                      <Pencil size={15} aria-hidden="true" />
+                    </button>
+                    <button
+                      type="button"
+                      className="btn btn-icon-action btn-icon-delete"
+                      title={`Usuń kategorię ${tag.name}`}
+                      aria-label={`Usuń kategorię ${tag.name}`}
+                      onClick={() => void remove(tag.name)}
+                    >
+                      <Trash2 size={15} aria-hidden="true" />
+                    </button>
+                  </div>
+                )}
+              </div>
+              <Figures stat={stat} />
+            </div>
+          );
+        })}
+      </div>
+    </div>
+  );
+}
+
+export default TagManager;

@@ -1,0 +1,129 @@
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { measureDropdownPlacement } from '../foundation/Dropdown';
+import { DEFAULT_MENU_MAX_HEIGHT, nextDropdownZ, samePlacement, type DropdownPlacement } from '../foundation/dropdownPlacement';
+import { tagIconComponent } from '../foundation/tagIconComponent';
+import type { Tag } from './tagModel';
+import { isChosen, pickerCaption, toggleTagName } from './tagPicker';
+
+export interface TagMultiSelectProps {
+  tags: readonly Tag[];
+  value: readonly string[];
+  onChange: (names: string[]) => void;
+  className?: string;
+}
+
+const MENU_LIMIT = DEFAULT_MENU_MAX_HEIGHT;
+
+/** Menu in which any number of tags of an entry are chosen; the caller holds the value. */
+export function TagMultiSelect({ tags, value, onChange, className = '' }: TagMultiSelectProps) {
+  const wrapperRef = useRef<HTMLDivElement>(null);
+  const [open, setOpen] = useState(false);
+  const [zIndex, setZIndex] = useState(0);
+  const [placement, setPlacement] = useState<DropdownPlacement>({ side: 'bottom', maxHeight: MENU_LIMIT });
+
+  const place = useCallback(() => {
+    const wrapper = wrapperRef.current;
+    if (!wrapper) return;
+    const next = measureDropdownPlacement(wrapper, MENU_LIMIT);
+    setPlacement((current) => (samePlacement(current, next) ? current : next));
+  }, []);
+
+  useLayoutEffect(() => {
+    if (!open) return;
+    place();
+    window.addEventListener('resize', place);
+    window.addEventListener('scroll', place, true);
+    return () => {
+      window.removeEventListener('resize', place);
+      window.removeEventListener('scroll', place, true);
+    };
+  }, [open, place]);
+
+  useEffect(() => {
+    const onPress = (event: MouseEvent) => {
+      const wrapper = wrapperRef.current;
+      if (wrapper && event.target instanceof Node && !wrapper.contains(event.target)) setOpen(false);
+    };
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') setOpen(false);
+    };
+    document.addEventListener('mousedown', onPress);
+    document.addEventListener('keydown', onKey);
+    return () => {
+      document.removeEventListener('mousedown', onPress);
+      document.removeEventListener('keydown', onKey);
+    };
+  }, []);
+
+  const toggleOpen = () => {
+    if (!open) setZIndex(nextDropdownZ());
+    setOpen(!open);
+  };
+
+  const menuClasses = [
+    'dropdown tag-multi-select-menu overflow-auto overflow-x-hidden min-w-full absolute left-0',
+    placement.side === 'bottom' ? 'top-full mt-2' : 'bottom-full mb-2',
+  ].join(' ');
+
+  return (
+    <div
+      ref={wrapperRef}
+      className={`tag-multi-select relative ${className}`}
+      style={open ? { zIndex } : undefined}
+    >
+      <button
+        type="button"
+        className="btn btn-ghost tag-multi-select-trigger w-full min-w-[6.5rem] min-h-10 px-3 py-2 flex items-center justify-between"
+        aria-label="Wybierz kategorię"
+        aria-haspopup="listbox"
+        aria-expanded={open}
+        onClick={toggleOpen}
+      >
+        <span className="truncate">{pickerCaption(tags, value)}</span>
+        <span className="ml-2 shrink-0" aria-hidden="true">
+          {open ? '▴' : '▾'}
+        </span>
+      </button>
+      {open && (
+        <div
+          className={menuClasses}
+          style={{ maxHeight: placement.maxHeight }}
+          role="listbox"
+          aria-label="Wybierz kategorię"
+          aria-multiselectable="true"
+        >
+          <button type="button" className="tag-multi-select-clear w-full text-left px-2 py-1.5 rounded-md" onClick={() => onChange([])}>
+            Wyczyść tagi
+          </button>
+          {tags.map((tag) => {
+            const selected = isChosen(value, tag.name);
+            const Icon = tagIconComponent(tag.name);
+            return (
+              <button
+                key={tag.name}
+                type="button"
+                role="option"
+                aria-selected={selected}
+                className={`tag-multi-select-option w-full flex items-center gap-2 text-left px-2 py-1.5 rounded-md${selected ? ' is-selected' : ''}`}
+                onClick={() => onChange(toggleTagName(value, tag.name))}
+              >
+                <span
+                  className={`tag-multi-select-check${selected ? ' is-selected' : ''}`}
+                  style={selected ? { background: tag.color, borderColor: tag.color } : undefined}
+                  aria-hidden="true"
+                >
+                  {selected ? '✓' : ''}
+                </span>
+                <Icon size={15} color={tag.color} aria-hidden="true" />
+                <span className="tag-multi-select-dot" style={{ background: tag.color }} aria-hidden="true" />
+                <span className="truncate">{tag.name}</span>
+              </button>
+            );
+          })}
+        </div>
+      )}
+    </div>
+  );
+}
+
+export default TagMultiSelect;

@@ -1,0 +1,262 @@
+// Tags ("kategorie"): the built-in tags, the colour palette and the rules that
+// turn whatever is stored into a valid tag list.
+
+export interface Tag {
+  name: string;
+  /** "#" and six lower-case hexadecimal digits. */
+  color: string;
+}
+
+/** A saved custom colour of the tag or goal page. */
+export interface SavedColor {
+  name: string;
+  value: string;
+}
+
+export const TAG_CUSTOM_COLORS_KEY = 'kstv.tag_custom_colors';
+export const SAVED_COLOR_DEFAULT_NAME = 'Własny kolor';
+
+/** Names are compared after Polish lower-casing. */
+export function polishLower(text: string): string {
+  return text.toLocaleLowerCase('pl');
+}
+
+const polishCollator = new Intl.Collator('pl');
+
+/** Polish collation, for sorting names. */
+export function comparePolish(a: string, b: string): number {
+  return polishCollator.compare(a, b);
+}
+
+export function sameTagName(a: string, b: string): boolean {
+  return polishLower(a) === polishLower(b);
+}
+
+// Used when a colour cannot be read; equal to TAG_PALETTE[0].
+const FALLBACK_COLOR = '#df4949';
+
+function clamp(n: number, lo: number, hi: number): number {
+  return Math.min(hi, Math.max(lo, n));
+}
+
+function hexByte(n: number): string {
+  return clamp(Math.round(n), 0, 255).toString(16).padStart(2, '0');
+}
+
+/** HSL (hue in degrees, saturation and lightness in percent) as "#rrggbb". */
+export function hslToHex(h: number, s: number, l: number): string {
+  if (!Number.isFinite(h) || !Number.isFinite(s) || !Number.isFinite(l)) return FALLBACK_COLOR;
+  const S = clamp(s, 0, 100) / 100;
+  const L = clamp(l, 0, 100) / 100;
+  const C = (1 - Math.abs(2 * L - 1)) * S;
+  const H = (((h % 360) + 360) % 360) / 60;
+  const X = C * (1 - Math.abs((H % 2) - 1));
+  let rgb: [number, number, number];
+  if (H < 1) rgb = [C, X, 0];
+  else if (H < 2) rgb = [X, C, 0];
+  else if (H < 3) rgb = [0, C, X];
+  else if (H < 4) rgb = [0, X, C];
+  else if (H < 5) rgb = [X, 0, C];
+  else rgb = [C, 0, X];
+  const m = L - C / 2;
+  return `#${rgb.map((c) => hexByte((c + m) * 255)).join('')}`;
+}
+
+export const TAG_PALETTE: readonly string[] = Array.from({ length: 48 }, (_, i) =>
+  hslToHex(i * 137.508, 70, 58),
+);
+
+export const DEFAULT_TAG_NAMES = [
+  'Dom',
+  'Jedzenie',
+  'Transport',
+  'Rozrywka',
+  'Zakupy',
+  'Zdrowie i uroda',
+  'Praca',
+  'Rodzina',
+  'Podróże',
+  'Edukacja',
+  'Zwierzęta',
+  'Prezenty',
+  'Subskrypcje',
+  'Wynagrodzenie',
+  'Inwestycje',
+  'Zwroty',
+  'Inne',
+  'Rachunki',
+] as const;
+
+export const DEFAULT_TAGS: readonly Tag[] = DEFAULT_TAG_NAMES.map((name, i) => ({
+  name,
+  color: TAG_PALETTE[i],
+}));
+
+/** A copy of the built-in tags, safe to hand to state. */
+export function defaultTagList(): Tag[] {
+  return DEFAULT_TAGS.map((t) => ({ ...t }));
+}
+
+/** Icon names of the lucide icon set. */
+export type TagIconName =
+  | 'house'
+  | 'utensils'
+  | 'car'
+  | 'film'
+  | 'shopping-bag'
+  | 'heart-pulse'
+  | 'briefcase'
+  | 'users'
+  | 'plane'
+  | 'graduation-cap'
+  | 'paw-print'
+  | 'gift'
+  | 'repeat'
+  | 'wallet'
+  | 'trending-up'
+  | 'rotate-ccw'
+  | 'ellipsis'
+  | 'receipt'
+  | 'hash';
+
+export const TAG_ICONS: Readonly<Record<(typeof DEFAULT_TAG_NAMES)[number], TagIconName>> = {
+  Dom: 'house',
+  Jedzenie: 'utensils',
+  Transport: 'car',
+  Rozrywka: 'film',
+  Zakupy: 'shopping-bag',
+  'Zdrowie i uroda': 'heart-pulse',
+  Praca: 'briefcase',
+  Rodzina: 'users',
+  Podróże: 'plane',
+  Edukacja: 'graduation-cap',
+  Zwierzęta: 'paw-print',
+  Prezenty: 'gift',
+  Subskrypcje: 'repeat',
+  Rachunki: 'receipt',
+  Wynagrodzenie: 'wallet',
+  Inwestycje: 'trending-up',
+  Zwroty: 'rotate-ccw',
+  Inne: 'ellipsis',
+};
+
+export const USER_TAG_ICON: TagIconName = 'hash';
+
+const ICON_BY_LOWER_NAME = new Map<string, TagIconName>(
+  Object.entries(TAG_ICONS).map(([name, icon]) => [polishLower(name), icon]),
+);
+
+/** The icon of a tag name; every tag that is not built in shows `hash`. */
+export function tagIcon(name: string): TagIconName {
+  return ICON_BY_LOWER_NAME.get(polishLower(String(name ?? ''))) ?? USER_TAG_ICON;
+}
+
+const HEX3 = /^#([0-9a-f])([0-9a-f])([0-9a-f])$/;
+const HEX6 = /^#[0-9a-f]{6}$/;
+const HSL = /^hsl\( *([0-9.-]+)(?:deg)?[ ,]+([0-9.]+)%[ ,]+([0-9.]+)% *\)$/;
+
+export function isHexColor(value: unknown): value is string {
+  return typeof value === 'string' && HEX6.test(value);
+}
+
+/**
+ * A colour text as "#rrggbb": "#abc" is widened, "#rrggbb" kept, hsl(H S% L%)
+ * converted with S and L held to 0–100; anything unreadable gives the first
+ * palette colour.
+ */
+export function normalizeColor(text: string): string {
+  const t = String(text ?? '').trim().toLowerCase();
+  const short = HEX3.exec(t);
+  if (short) return `#${short[1]}${short[1]}${short[2]}${short[2]}${short[3]}${short[3]}`;
+  if (HEX6.test(t)) return t;
+  const hsl = HSL.exec(t);
+  if (hsl) return hslToHex(Number(hsl[1]), Number(hsl[2]), Number(hsl[3]));
+  return FALLBACK_COLOR;
+}
+
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === 'object' && value !== null;
+}
+
+function candidateName(candidate: unknown): string {
+  if (typeof candidate === 'string') return candidate.trim();
+  if (!isRecord(candidate)) return '';
+  const name = candidate.name;
+  return name === undefined || name === null ? '' : String(name).trim();
+}
+
+const MERGED_HEALTH_NAME = 'zdrowie';
+
+/**
+ * A valid tag list from anything stored: the built-ins first with their
+ * palette colours, then the stored user tags in order, then the extra names
+ * that are missing. Names are unique under Polish lower-casing; the first
+ * written form wins. The input is not changed.
+ */
+export function normalizeTagList(stored: unknown, extraNames: readonly string[] = []): Tag[] {
+  const candidates: unknown[] = [...DEFAULT_TAGS, ...(Array.isArray(stored) ? stored : []), ...extraNames];
+  const seen = new Set<string>();
+  const result: Tag[] = [];
+  for (const candidate of candidates) {
+    let name = candidateName(candidate);
+    if (polishLower(name) === MERGED_HEALTH_NAME) name = 'Zdrowie i uroda';
+    const key = polishLower(name);
+    if (name === '' || seen.has(key)) continue;
+    const color =
+      isRecord(candidate) && typeof candidate.color === 'string'
+        ? normalizeColor(candidate.color)
+        : TAG_PALETTE[0];
+    seen.add(key);
+    result.push({ name, color: color || TAG_PALETTE[0] });
+  }
+  return result;
+}
+
+/** A record's tag names: `tags` when it is an array, else its single `tag`; trimmed, without blanks or repeats. */
+export function readTags(record: unknown): string[] {
+  if (!isRecord(record)) return [];
+  const source: unknown[] = Array.isArray(record.tags)
+    ? record.tags
+    : typeof record.tag === 'string'
+      ? [record.tag]
+      : [];
+  const seen = new Set<string>();
+  const names: string[] = [];
+  for (const item of source) {
+    if (typeof item !== 'string') continue;
+    const name = item.trim();
+    const key = polishLower(name);
+    if (name === '' || seen.has(key)) continue;
+    seen.add(key);
+    names.push(name);
+  }
+  return names;
+}
+
+export type WithNormalizedTags<T> = Omit<T, 'tag' | 'tags'> & { tags?: string[] };
+
+/** The entry in its stored form: `tags` as read, left out when empty, never a `tag`. */
+export function normalizeTags<T extends object>(entry: T): WithNormalizedTags<T> {
+  const tags = readTags(entry);
+  const copy: Record<string, unknown> = { ...(entry as Record<string, unknown>) };
+  delete copy.tag;
+  delete copy.tags;
+  if (tags.length > 0) copy.tags = tags;
+  return copy as WithNormalizedTags<T>;
+}
+
+/** The valid saved colours of a stored list, order kept. */
+export function normalizeSavedTagColors(list: unknown): SavedColor[] {
+  if (!Array.isArray(list)) return [];
+  const result: SavedColor[] = [];
+  for (const item of list) {
+    const rec = isRecord(item) ? item : {};
+    const rawName = rec.name === undefined || rec.name === null ? '' : String(rec.name);
+    const value = (rec.value === undefined || rec.value === null ? '' : String(rec.value))
+      .trim()
+      .toLowerCase();
+    if (!HEX6.test(value)) continue;
+    result.push({ name: rawName === '' ? SAVED_COLOR_DEFAULT_NAME : rawName, value });
+  }
+  return result;
+}

@@ -1,0 +1,43 @@
+// What the tag picker and the tag chips show, and how a click changes the chosen names.
+import { polishLower, type Tag } from './tagModel';
+
+/** The tags of the list that are chosen (names matched under Polish lower-casing), in list order. */
+export function chosenTags(tags: readonly Tag[], value: readonly string[]): Tag[] {
+  const keys = new Set(value.map(polishLower));
+  return tags.filter((tag) => keys.has(polishLower(tag.name)));
+}
+
+/** The trigger's caption: none chosen, the one chosen tag as the list writes it, or "<n> wybrane". */
+export function pickerCaption(tags: readonly Tag[], value: readonly string[]): string {
+  const chosen = chosenTags(tags, value);
+  if (chosen.length === 0) return 'Wybierz kategorię';
+  if (chosen.length === 1) return chosen[0].name;
+  return `${chosen.length} wybrane`;
+}
+
+export function isChosen(value: readonly string[], name: string): boolean {
+  const key = polishLower(name);
+  return value.some((v) => polishLower(v) === key);
+}
+
+/**
+ * A click on a tag: removes every name equal to it, or appends the tag's name. Names that match
+ * no tag stay in the value.
+ */
+export function toggleTagName(value: readonly string[], name: string): string[] {
+  const key = polishLower(name);
+  if (value.some((v) => polishLower(v) === key)) return value.filter((v) => polishLower(v) !== key);
+  return [...value, name];
+}
+
+export const CHIP_FALLBACK_COLOR = 'var(--accent)';
+
+/** Colour of a name: the first tag of the list with that name, else the theme's accent. */
+export function createTagColorLookup(tags: readonly Tag[]): (name: string) => string {
+  const colors = new Map<string, string>();
+  for (const tag of tags) {
+    const key = polishLower(tag.name);
+    if (!colors.has(key)) colors.set(key, tag.color);
+  }
+  return (name) => colors.get(polishLower(name)) ?? CHIP_FALLBACK_COLOR;
+}

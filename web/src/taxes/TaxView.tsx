@@ -1,0 +1,369 @@
+import { useCallback, useMemo, useState, type Dispatch, type SetStateAction } from 'react';
+import { Pencil, Trash2 } from 'lucide-react';
+import { appAlertIfPresent, appConfirmDeleteIfPresent } from '../foundation/dialogs';
+import { isIsoDateText, todayIso } from '../foundation/dates';
+import { HistoryFilterBar } from '../foundation/HistoryFilterBar';
+import { ShortDateInput } from '../foundation/ShortDateInput';
+import { SortMenu } from '../foundation/SortMenu';
+import type { Entry } from '../ledger/entry';
+import { isInViewedMonth, type ViewedMonth } from '../ledger/viewedMonth';
+import { IncomeExpenseBarChart } from '../statistics/IncomeExpenseBarChart';
+import { INCOME_EXPENSE_CHART_TITLE_TAX_VIEW } from '../statistics/incomeExpenseChart';
+import { useFoldedMonthEntries, useMonthTotals } from '../statistics/MonthlyStatistics';
+import { TagChips } from '../tags/TagChips';
+import { TagMultiSelect } from '../tags/TagMultiSelect';
+import type { Tag } from '../tags/tagModel';
+import type { TaxEntry } from './taxEntry';
+import { addTaxedIncome, deleteTaxEntry, DELETE_TAX_ENTRY_QUESTION, withTaxedIncome, type TaxForm } from './taxedIncome';
+import { rateFieldText } from './taxRatePresets';
+import { TaxRatePresetMenu } from './TaxRatePresetMenu';
+import {
+  CLEAR_FILTERS_LABEL,
+  TAX_SEARCH_PLACEHOLDER,
+  TAX_SORT_ITEMS,
+  TAX_TYPE_OPTIONS,
+  indexEntriesById,
+  linkedEntryTags,
+  monthTaxEntries,
+  taxHistoryEmptyState,
+  taxRowTexts,
+  taxSums,
+  taxSumsTexts,
+  type TaxSortKey,
+  type TaxTypeFilter,
+} from './taxView';
+
+export const TAX_FORM_TITLE = 'Dodaj przychód (z podatkiem)';
+export const TAX_HISTORY_TITLE = 'Historia (podatkowa)';
+export const TAX_SUMS_TITLE = 'Podsumowanie roczne';
+
+export interface TaxHistoryState {
+  sort: TaxSortKey;
+  query: string;
+  type: TaxTypeFilter;
+}
+
+export interface TaxViewState {
+  form: TaxForm;
+  setForm: Dispatch<SetStateAction<TaxForm>>;
+  history: TaxHistoryState;
+  setHistory: Dispatch<SetStateAction<TaxHistoryState>>;
+}
+
+export function initialTaxForm(today: string = todayIso()): TaxForm {
+  return { amountText: '', rateText: '23', desc: '', date: today, tags: [] };
+}
+
+export const INITIAL_TAX_HISTORY: TaxHistoryState = { sort: 'date', query: '', type: 'all' };
+
+/**
+ * The form and history state of the tax view. The application component holds it, so it
+ * survives switching views and months and starts afresh only when that component mounts.
+ */
+export function useTaxViewState(): TaxViewState {
+  const [form, setForm] = useState<TaxForm>(() => initialTaxForm());
+  const [history, setHistory] = useState<TaxHistoryState>(INITIAL_TAX_HISTORY);
+  return { form, setForm, history, setHistory };
+}
+
+/** A list setter that takes an update of the current list (React state setters qualify). */
+export type ListUpdater<T> = (update: (current: T[]) => T[]) => void;
+
+export interface TaxViewProps {
+  entries: readonly Entry[];
+  taxEntries: readonly TaxEntry[];
+  tags: readonly Tag[];
+  viewedMonth: ViewedMonth;
+  theme: string;
+  state: TaxViewState;
+  setEntries: ListUpdater<Entry>;
+  setTaxEntries: ListUpdater<TaxEntry>;
+  /** Opens the entry edit dialog for a tax entry. */
+  onEditTaxEntry?: (tax: TaxEntry) => void;
+}
+
+export function TaxView({
+  entries,
+  taxEntries,
+  tags,
+  viewedMonth,
+  theme,
+  state,
+  setEntries,
+  setTaxEntries,
+  onEditTaxEntry,
+}: TaxViewProps) {
+  const { form, setForm, history, setHistory } = state;
+
+  const addIncome = () => {
+    const result = addTaxedIncome(form);
+    if (!result.ok) {
+      void appAlertIfPresent(result.message);
+      return;
+    }
+    const pair = { entry: result.entry, taxEntry: result.taxEntry };
+    setTaxEntries((current) => withTaxedIncome({ entries: [], taxEntries: current }, pair).taxEntries);
+    setEntries((current) => withTaxedIncome({ entries: current, taxEntries: [] }, pair).entries);
+    setForm(result.form);
+  };
+
+  // The lists are read at the moment of deletion, not when the question was asked.
+  const removeTaxEntry = useCallback(
+    async (id: number) => {
+      const confirmed = await appConfirmDeleteIfPresent(DELETE_TAX_ENTRY_QUESTION);
+      if (!confirmed) return;
+      setTaxEntries((current) => deleteTaxEntry({ entries: [], taxEntries: current }, id).taxEntries);
+      setEntries((current) => deleteTaxEntry({ entries: current, taxEntries: [] }, id).entries);
+    },
+    [setEntries, setTaxEntries],
+  );
+
+  return (
+    <div className="tax-view grid gap-6 lg:grid-cols-3 h-[calc(100vh-100px)] px-1">
+      <div className="lg:col-span-2 flex flex-col gap-6 min-h-0">
+        <TaxFormCard form={form} setForm={setForm} tags={tags} onAdd={addIncome} />
+        <TaxHistory
+          entries={entries}
+          taxEntries={taxEntries}
+          tags={tags}
+          viewedMonth={viewedMonth}
+          history={history}
+          setHistory={setHistory}
+          onEdit={onEditTaxEntry}
+          onDelete={removeTaxEntry}
+        />
+      </div>
+      <div className="space-y-6 min-w-0">
+        <TaxSumsCard taxEntries={taxEntries} viewedMonth={viewedMonth} />
+        <TaxChartCard entries={entries} viewedMonth={viewedMonth} theme={theme} />
+      </div>
+    </div>
+  );
+}
+
+interface TaxFormCardProps {
+  form: TaxForm;
+  setForm: Dispatch<SetStateAction<TaxForm>>;
+  tags: readonly Tag[];
+  onAdd: () => void;
+}
+
+function TaxFormCard({ form, setForm, tags, onAdd }: TaxFormCardProps) {
+  const set = <K extends keyof TaxForm>(key: K, value: TaxForm[K]) =>
+    setForm((current) => ({ ...current, [key]: value }));
+
+  return (
+    <section className="card p-4" aria-label={TAX_FORM_TITLE}>
+      <h2 className="text-lg font-extrabold mb-3">{TAX_FORM_TITLE}</h2>
+      <div className="tax-grid grid gap-3 md:grid-cols-5">
+        <input
+          className="input"
+          placeholder="Kwota"
+          aria-label="Kwota"
+          inputMode="decimal"
+          value={form.amountText}
+          onChange={(event) => set('amountText', event.target.value)}
+        />
+        <input
+          className="input"
+          placeholder="Stawka (%)"
+          aria-label="Stawka (%)"
+          inputMode="decimal"
+          value={form.rateText}
+          onChange={(event) => set('rateText', event.target.value)}
+        />
+        <TaxRatePresetMenu onPick={(rate) => set('rateText', rateFieldText(rate))} />
+        <input
+          className="input"
+          placeholder="Opis"
+          aria-label="Opis"
+          value={form.desc}
+          onChange={(event) => set('desc', event.target.value)}
+        />
+        <ShortDateInput
+          value={form.date}
+          onChange={(event) => {
+            // Clearing the picker must not leave the pair without a date.
+            if (isIsoDateText(event.target.value)) set('date', event.target.value);
+          }}
+        />
+      </div>
+      <div className="mt-3 max-w-[20rem]">
+        <TagMultiSelect tags={tags} value={form.tags} onChange={(names) => set('tags', names)} />
+      </div>
+      <button type="button" className="btn btn-green mt-3" onClick={onAdd}>
+        Dodaj przychód
+      </button>
+    </section>
+  );
+}
+
+interface TaxHistoryProps {
+  entries: readonly Entry[];
+  taxEntries: readonly TaxEntry[];
+  tags: readonly Tag[];
+  viewedMonth: ViewedMonth;
+  history: TaxHistoryState;
+  setHistory: Dispatch<SetStateAction<TaxHistoryState>>;
+  onEdit?: (tax: TaxEntry) => void;
+  onDelete: (id: number) => void;
+}
+
+const SORT_MENU_ITEMS = TAX_SORT_ITEMS.map((item) => ({ key: item.key, text: item.label }));
+
+function TaxHistory({ entries, taxEntries, tags, viewedMonth, history, setHistory, onEdit, onDelete }: TaxHistoryProps) {
+  const entriesById = useMemo(() => indexEntriesById(entries), [entries]);
+  const { year, month } = viewedMonth;
+  const { sort, query, type } = history;
+  const { month: monthList, rows } = useMemo(
+    () =>
+      monthTaxEntries({
+        taxEntries,
+        entriesById,
+        isInMonth: (date) => isInViewedMonth(date, { year, month }),
+        sort,
+        query,
+        type,
+      }),
+    [taxEntries, entriesById, year, month, sort, query, type],
+  );
+  const emptyState = taxHistoryEmptyState(monthList.length, rows.length, query, type);
+
+  return (
+    <section className="card p-4 flex flex-col flex-1 min-h-0" aria-label={TAX_HISTORY_TITLE}>
+      <div className="history-header flex items-center justify-between">
+        <h2 className="text-lg font-extrabold">{TAX_HISTORY_TITLE}</h2>
+        <div className="history-controls flex">
+          <SortMenu
+            label="Sortuj"
+            items={SORT_MENU_ITEMS}
+            onSelect={(key) => setHistory((current) => ({ ...current, sort: key as TaxSortKey }))}
+          />
+        </div>
+      </div>
+      <HistoryFilterBar
+        query={query}
+        onQueryChange={(next) => setHistory((current) => ({ ...current, query: next }))}
+        resultCount={rows.length}
+        queryPlaceholder={TAX_SEARCH_PLACEHOLDER}
+        type={type}
+        typeOptions={TAX_TYPE_OPTIONS}
+        onTypeChange={(next) => setHistory((current) => ({ ...current, type: next as TaxTypeFilter }))}
+      />
+      <div className="history-list space-y-2 mt-3 flex-1 overflow-y-auto overflow-x-hidden pr-2 min-h-0">
+        {emptyState ? (
+          <div className="history-empty-state flex-col gap-3">
+            <div>{emptyState.text}</div>
+            {emptyState.showClearFilters && (
+              <button
+                type="button"
+                className="btn btn-ghost"
+                onClick={() => setHistory((current) => ({ ...current, query: '', type: 'all' }))}
+              >
+                {CLEAR_FILTERS_LABEL}
+              </button>
+            )}
+          </div>
+        ) : (
+          rows.map((tax) => (
+            <TaxHistoryRow
+              key={tax.id}
+              tax={tax}
+              tagNames={linkedEntryTags(tax, entriesById)}
+              tags={tags}
+              onEdit={onEdit}
+              onDelete={onDelete}
+            />
+          ))
+        )}
+      </div>
+    </section>
+  );
+}
+
+interface TaxHistoryRowProps {
+  tax: TaxEntry;
+  tagNames: readonly string[];
+  tags: readonly Tag[];
+  onEdit?: (tax: TaxEntry) => void;
+  onDelete: (id: number) => void;
+}
+
+function TaxHistoryRow({ tax, tagNames, tags, onEdit, onDelete }: TaxHistoryRowProps) {
+  const texts = taxRowTexts(tax);
+  const desc = tax.desc ?? '';
+  return (
+    <div className="history-row flex items-center justify-between rounded-xl border border-white/5 bg-black/10 px-3 py-2">
+      <div className="min-w-0 flex-1">
+        <div className="font-bold amount-positive">{texts.headline}</div>
+        <div className="text-sm text-[color:var(--muted)] flex flex-wrap items-center gap-x-2 gap-y-1">
+          <span className={texts.descriptionScrolls ? 'scrollable-text history-description-scroll' : 'scrollable-text'}>
+            {texts.description}
+          </span>
+          <TagChips names={tagNames} tags={tags} />
+        </div>
+        <div className="text-xs text-[color:var(--muted)]">
+          {texts.dateLine}
+          <span className="amount-negative">{texts.taxText}</span>
+        </div>
+      </div>
+      <div className="flex items-center gap-2 shrink-0">
+        <button
+          type="button"
+          className="btn btn-icon-action btn-icon-edit"
+          title="Edytuj wpis podatkowy"
+          aria-label={`Edytuj wpis podatkowy ${desc}`}
+          onClick={() => onEdit?.(tax)}
+        >
+          <Pencil size={16} aria-hidden="true" />
+        </button>
+        <button
+          type="button"
+          className="btn btn-icon-action btn-icon-delete"
+          title="Usuń wpis podatkowy"
+          aria-label={`Usuń wpis podatkowy ${desc}`}
+          onClick={() => onDelete(tax.id)}
+        >
+          <Trash2 size={16} aria-hidden="true" />
+        </button>
+      </div>
+    </div>
+  );
+}
+
+function TaxSumsCard({ taxEntries, viewedMonth }: { taxEntries: readonly TaxEntry[]; viewedMonth: ViewedMonth }) {
+  const { year, month } = viewedMonth;
+  // The card covers the viewed month's tax entries, unaffected by search and type filter.
+  const texts = useMemo(
+    () => taxSumsTexts(taxSums(taxEntries.filter((tax) => isInViewedMonth(tax.date, { year, month })))),
+    [taxEntries, year, month],
+  );
+  return (
+    <section className="card p-4" aria-label={TAX_SUMS_TITLE}>
+      <h2 className="text-lg font-extrabold">{TAX_SUMS_TITLE}</h2>
+      <div className="mt-2 text-sm text-[color:var(--muted)]">
+        Netto: <span className="amount-positive">{texts.net}</span>
+      </div>
+      <div className="mt-1 text-sm text-[color:var(--muted)]">
+        Podatek: <span className="amount-negative">{texts.tax}</span>
+      </div>
+      <div className="mt-1 text-sm text-[color:var(--muted)]">
+        Brutto: <span className="amount-positive">{texts.gross}</span>
+      </div>
+    </section>
+  );
+}
+
+function TaxChartCard({ entries, viewedMonth, theme }: { entries: readonly Entry[]; viewedMonth: ViewedMonth; theme: string }) {
+  const totals = useMonthTotals(useFoldedMonthEntries(entries, viewedMonth));
+  return (
+    <section className="card p-4" aria-label={INCOME_EXPENSE_CHART_TITLE_TAX_VIEW}>
+      <h2 className="text-lg font-extrabold mb-2">{INCOME_EXPENSE_CHART_TITLE_TAX_VIEW}</h2>
+      <div className="month-bar-chart max-w-[640px] mx-auto">
+        <IncomeExpenseBarChart totals={totals} theme={theme} />
+      </div>
+    </section>
+  );
+}
+
+export default TaxView;
