@@ -632,7 +632,13 @@ export class App {
         return s === null ? null : { code: s };
       }, { timeoutMs, intervalMs: 50, message: 'the app to exit after the session ended' });
     } finally {
-      signalGroup(this.pgid, 'SIGTERM'); // the driver itself stays otherwise
+      // Only the driver is told to go: WebKit's helpers finish on their own once
+      // the app has gone, and the storage process writes local storage out then.
+      try {
+        process.kill(this.driver.pid, 'SIGTERM');
+      } catch {
+        // already gone
+      }
       await waitGroupGone(this.pgid);
     }
     return code;
