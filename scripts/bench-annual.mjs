@@ -14,9 +14,10 @@ import path from 'node:path';
 
 if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2]);
 
-const { START_PAGE, ensureDisplay, killAll, launchApp, makeProfile } = await import('../tests/e2e/lib/harness.mjs');
+const { START_PAGE, ensureDisplay, killAll, launchApp, makeProfile, sleep } = await import('../tests/e2e/lib/harness.mjs');
 
 const RUNS = 7;
+const SETTLE_MS = 600;
 const SIZES = [100, 10_000];
 const ACCOUNT_PREFIX = '__kestavo_account__:';
 
@@ -28,9 +29,10 @@ function seed(prefix, count) {
   const taxEntries = [];
   const base = 1_700_000_000_000;
   let id = base;
+  // Years, months and days cycle at different paces so every year gets its share of each kind.
   const dateOf = (i) => {
-    const year = 2023 + (i % 4);
-    const month = 1 + (i % 12);
+    const year = 2023 + (Math.floor(i / 7) % 4);
+    const month = 1 + (Math.floor(i / 3) % 12);
     const day = 1 + (i % 28);
     return `${year}-${String(month).padStart(2, '0')}-${String(day).padStart(2, '0')}`;
   };
@@ -117,11 +119,17 @@ async function measure(size) {
 
     const open = [];
     const step = [];
+    // Each timing starts on a quiet page: the rows a year draws in the background after its
+    // first screen are not part of the next click's figure.
+    const timed = async (...args) => {
+      await sleep(SETTLE_MS);
+      return app.evaluate(timeClick, ...args);
+    };
     for (let run = 0; run < RUNS; run++) {
-      await app.evaluate(timeClick, navButton('Pulpit'), 'section[aria-label="Saldo"]', 'zł');
-      open.push(await app.evaluate(timeClick, navButton('Raport roczny'), '.summary-layout', 'Rok: 2026'));
-      step.push(await app.evaluate(timeClick, labelledButton('Poprzedni rok'), '.summary-layout span', 'Rok: 2025'));
-      await app.evaluate(timeClick, labelledButton('Następny rok'), '.summary-layout span', 'Rok: 2026');
+      await timed(navButton('Pulpit'), 'section[aria-label="Saldo"]', 'zł');
+      open.push(await timed(navButton('Raport roczny'), '.summary-layout', 'Rok: 2026'));
+      step.push(await timed(labelledButton('Poprzedni rok'), '.summary-layout span', 'Rok: 2025'));
+      await timed(labelledButton('Następny rok'), '.summary-layout span', 'Rok: 2026');
     }
     return { size, seeded, open: median(open), step: median(step) };
   } finally {

@@ -10,6 +10,14 @@ export default defineConfig({
   build: {
     outDir: fileURLToPath(new URL('../dist', import.meta.url)),
     emptyOutDir: true,
+    rolldownOptions: {
+      output: {
+        // The chart library goes into its own chunk, which the start page preloads.
+        codeSplitting: {
+          groups: [{ name: 'charts', test: /node_modules[\\/](chart\.js|@kurkle)[\\/]/ }],
+        },
+      },
+    },
   },
   test: {
     environment: 'jsdom',

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { START_PAGE, ensureDisplay, useApp, useProfile } from './lib/harness.mjs';
+import { Keys, START_PAGE, ensureDisplay, useApp, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
 
@@ -59,9 +59,11 @@ async function clickButton(app, label, scope = 'body') {
   await app.click(el);
 }
 
+// Replaces a field's text by typing, so the page sees every change as the user makes it.
 async function typeInto(app, css, text) {
   const el = await app.waitForElement(css, { timeoutMs: 5000 });
-  await app.clear(el);
+  const length = await app.execute((sel) => document.querySelector(sel).value.length, css);
+  if (length > 0) await app.sendKeys(el, Keys.END + Keys.BACKSPACE.repeat(length));
   if (text !== '') await app.sendKeys(el, text);
 }
 
@@ -359,6 +361,9 @@ describe('tag page', () => {
     await clickButton(app, 'Edytuj wpis Espresso', '.history-card');
     await clickButton(app, 'Wybierz kategorię', '.edit-transaction-modal');
     await clickButton(app, 'Kawa', '.edit-transaction-modal [role="listbox"]');
+    // The menu stays open after a choice; a press elsewhere in the dialog closes it.
+    await app.click(await app.find('#edit-entry-dialog-title'));
+    await app.waitForPage(() => !document.querySelector('.edit-transaction-modal [role="listbox"]'), { timeoutMs: 5000 });
     await clickButton(app, 'Zapisz', '.edit-transaction-modal');
     await answerDialog(app);
     await waitForRows(app, (r) => r.length === 1 && /Kawa/.test(r[0].row), 'the chip Kawa');

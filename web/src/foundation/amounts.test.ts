@@ -169,6 +169,12 @@ describe('roundMoney', () => {
     ['abc', 0],
     [undefined, 0],
     [12, 12],
+    // whole numbers too large to scale by 100 stay as they are
+    [1e307, 1e307],
+    [-1e307, -1e307],
+    [Number.MAX_VALUE, Number.MAX_VALUE],
+    [3.4403869450371164e24, 3.4403869450371164e24],
+    [2 ** 52 + 1, 2 ** 52 + 1],
   ])('%s → %s', (x, expected) => {
     expect(roundMoney(x)).toBe(expected);
   });

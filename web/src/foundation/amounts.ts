@@ -151,6 +151,7 @@ export function isUsableAmount(evaluation: AmountEvaluation): boolean {
 }
 
 const EPSILON_NUDGE = 2 ** -52;
+const WHOLE_NUMBERS_ONLY = 2 ** 52;
 
 /**
  * Two decimals: N / 100 with N the whole number nearest to (x + 2^-52) × 100,
@@ -161,6 +162,9 @@ const EPSILON_NUDGE = 2 ** -52;
 export function roundMoney(x: unknown): number {
   const n = typeof x === 'number' ? x : Number(x);
   if (!Number.isFinite(n)) return 0;
+  // From 2^52 on every double is a whole number and already its own
+  // two-decimal value; scaling it by 100 could only lose digits or overflow.
+  if (Math.abs(n) >= WHOLE_NUMBERS_ONLY) return n;
   // Math.round takes halves towards +∞ without the error of adding 0.5.
   return Math.round((n + EPSILON_NUDGE) * 100) / 100;
 }

@@ -21,7 +21,7 @@ export function BudgetView({ ledger, budget, statistics, onTransferEdit, onTrans
           budget={budget}
           tags={ledger.tags}
           onEdit={budget.openEntryEdit}
-          onDelete={(id) => void ledger.deleteEntry(id)}
+          onDelete={ledger.deleteEntry}
           onTransferEdit={onTransferEdit}
           onTransferUndo={onTransferUndo}
         />

@@ -1,5 +1,5 @@
 import { Pencil, Trash2, Undo2, X } from 'lucide-react';
-import { memo, useMemo, type CSSProperties } from 'react';
+import { memo, useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { formatMoney } from '../foundation/amounts';
 import { HistoryFilterBar } from '../foundation/HistoryFilterBar';
 import { SortMenu } from '../foundation/SortMenu';
@@ -34,7 +34,7 @@ export interface HistoryActions {
 export interface HistoryCardProps extends HistoryActions {
   budget: Pick<
     BudgetView,
-    'history' | 'filters' | 'setSort' | 'setQuery' | 'setType' | 'toggleTagFilter' | 'clearFilters'
+    'history' | 'viewedMonth' | 'filters' | 'setSort' | 'setQuery' | 'setType' | 'toggleTagFilter' | 'clearFilters'
   >;
   tags: readonly Tag[];
 }
@@ -94,6 +94,41 @@ function IconButton({ label, name, onClick, icon, kind }: { label: string; name:
   );
 }
 
+function sameNames(a: readonly string[], b: readonly string[]): boolean {
+  return a === b || (a.length === b.length && a.every((name, i) => name === b[i]));
+}
+
+function sameRow(a: HistoryRow, b: HistoryRow): boolean {
+  return (
+    a.entry === b.entry &&
+    a.amount === b.amount &&
+    a.type === b.type &&
+    a.rateSuffix === b.rateSuffix &&
+    a.taxToSetAside === b.taxToSetAside &&
+    a.description === b.description &&
+    a.actions === b.actions &&
+    a.addedDateText === b.addedDateText &&
+    sameNames(a.tags, b.tags) &&
+    a.children.length === b.children.length &&
+    a.children.every((child, i) => sameRow(child, b.children[i]))
+  );
+}
+
+// The history is rebuilt as a whole after every change; a row is drawn again only when what it
+// shows changed, so adding one entry draws one row.
+function sameRowProps(a: RowProps, b: RowProps): boolean {
+  return (
+    sameRow(a.row, b.row) &&
+    a.tags === b.tags &&
+    a.tagFilters === b.tagFilters &&
+    a.onTagClick === b.onTagClick &&
+    a.onEdit === b.onEdit &&
+    a.onDelete === b.onDelete &&
+    a.onTransferEdit === b.onTransferEdit &&
+    a.onTransferUndo === b.onTransferUndo
+  );
+}
+
 const HistoryRowItem = memo(function HistoryRowItem(props: RowProps) {
   const { row, onEdit, onDelete, onTransferEdit, onTransferUndo } = props;
   const e = row.entry;
@@ -129,7 +164,40 @@ const HistoryRowItem = memo(function HistoryRowItem(props: RowProps) {
       ))}
     </div>
   );
-});
+}, sameRowProps);
+
+/** Rows drawn at first for a month or a filter; more follow as the list is scrolled. */
+export const HISTORY_ROWS_PAGE = 20;
+
+/**
+ * How many of the rows to draw. A month of a long-kept budget holds hundreds of entries while a
+ * few fit on screen, so a new month or filter starts with one page and the list grows when its
+ * end comes near. Without IntersectionObserver every row is drawn.
+ */
+function useGrowingLimit(total: number, resetKey: string) {
+  const canObserve = typeof IntersectionObserver !== 'undefined';
+  const [state, setState] = useState({ key: resetKey, limit: HISTORY_ROWS_PAGE });
+  const limit = !canObserve ? total : state.key === resetKey ? state.limit : HISTORY_ROWS_PAGE;
+  if (canObserve && state.key !== resetKey) setState({ key: resetKey, limit: HISTORY_ROWS_PAGE });
+  const listRef = useRef<HTMLDivElement>(null);
+  const sentinelRef = useRef<HTMLDivElement>(null);
+  const more = limit < total;
+  useEffect(() => {
+    const sentinel = sentinelRef.current;
+    if (!more || !sentinel || !canObserve) return;
+    const observer = new IntersectionObserver(
+      (records) => {
+        if (records.some((r) => r.isIntersecting)) {
+          setState((s) => ({ key: s.key, limit: s.limit + HISTORY_ROWS_PAGE }));
+        }
+      },
+      { root: listRef.current, rootMargin: '400px 0px' },
+    );
+    observer.observe(sentinel);
+    return () => observer.disconnect();
+  }, [more, limit, canObserve]);
+  return { limit, more, listRef, sentinelRef };
+}
 
 function GroupLine({ row, tags, tagFilters, onTagClick }: { row: CategoryGroupRow; tags: readonly Tag[]; tagFilters: readonly string[]; onTagClick: (name: string) => void }) {
   return (
@@ -214,6 +282,9 @@ function TagFilterPills({ names, tags, onRemove }: { names: readonly string[]; t
 /** The month's history: sorted, filtered, related entries under their parent, older categories grouped. */
 export function HistoryCard({ budget, tags, ...actions }: HistoryCardProps) {
   const { history, filters, setSort, setQuery, setType, toggleTagFilter, clearFilters } = budget;
+  const resetKey = `${budget.viewedMonth.year}-${budget.viewedMonth.month}|${filters.sort}|${filters.query}|${filters.type}|${filters.tagFilters.join('\u0000')}`;
+  const { limit, more, listRef, sentinelRef } = useGrowingLimit(history.rows.length, resetKey);
+  const shownRows = more ? history.rows.slice(0, limit) : history.rows;
   return (
     <div className="card p-5 history-card flex flex-col min-h-0 flex-1">
       <div className="history-header items-center justify-between">
@@ -236,7 +307,7 @@ export function HistoryCard({ budget, tags, ...actions }: HistoryCardProps) {
         typeOptions={TYPE_OPTIONS}
         onTypeChange={(type) => setType(type as HistoryTypeFilter)}
       />
-      <div className="history-list mt-3 space-y-2 overflow-auto min-h-0 flex-1">
+      <div ref={listRef} className="history-list mt-3 space-y-2 overflow-auto min-h-0 flex-1">
         {history.empty && (
           <div className="history-empty-state flex flex-col gap-3">
             <span>{history.empty === 'noEntries' ? EMPTY_MONTH_TEXT : NO_MATCHES_TEXT}</span>
@@ -257,7 +328,7 @@ export function HistoryCard({ budget, tags, ...actions }: HistoryCardProps) {
             onDelete={actions.onDelete}
           />
         ))}
-        {history.rows.map((row, index) => (
+        {shownRows.map((row, index) => (
           <HistoryRowItem
             key={`${row.entry.id}:${index}`}
             row={row}
@@ -267,6 +338,7 @@ export function HistoryCard({ budget, tags, ...actions }: HistoryCardProps) {
             {...actions}
           />
         ))}
+        {more && <div ref={sentinelRef} className="history-more" aria-hidden="true" style={{ height: 1 }} />}
       </div>
     </div>
   );

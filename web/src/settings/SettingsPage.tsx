@@ -15,7 +15,8 @@ export interface SettingsPageProps {
   /** Sections and controls of other subsystems, placed where they belong on the page. */
   dataSection?: ReactNode;
   reportsSection?: ReactNode;
-  updateCheckControl?: ReactNode;
+  /** The manual update check; the button waits for it to finish. */
+  checkForUpdates?: (manual: boolean) => Promise<void>;
 }
 
 interface RowProps {
@@ -159,7 +160,15 @@ export function SettingsPage(props: SettingsPageProps) {
             </>
           }
         >
-          {props.updateCheckControl}
+          <button
+            type="button"
+            className="btn btn-green"
+            onClick={async () => {
+              await props.checkForUpdates?.(true);
+            }}
+          >
+            Sprawdź aktualizacje
+          </button>
         </SettingsRow>
       </SettingsSection>
     </div>

@@ -1,5 +1,6 @@
 import { useEffect, useState, type Dispatch, type ReactNode, type SetStateAction } from 'react';
 import { DialogHost } from '../foundation/DialogHost';
+import { appAlertIfPresent } from '../foundation/dialogs';
 import { installErrorOverlay } from '../foundation/ErrorOverlay';
 import { loadAccounts } from '../foundation/storage';
 import {
@@ -9,7 +10,15 @@ import {
   storeConfirmDelete,
   storeNavHoverLabels,
 } from '../settings/appearance';
+import { BudgetView } from '../ledger/BudgetView';
+import { EntryEditDialog } from '../ledger/EntryEditDialog';
+import { MonthNavigation } from '../ledger/MonthNavigation';
+import { PresetDialog } from '../ledger/PresetDialog';
+import { useBudgetView } from '../ledger/useBudgetView';
+import { useLedgerState } from '../ledger/useLedgerState';
+import { onWriteRefused } from '../ledger/writeGuard';
 import { SettingsPage } from '../settings/SettingsPage';
+import { TagManager } from '../tags/TagManager';
 import { BudgetSelector } from './BudgetSelector';
 import { installInputGuard } from './inputGuard';
 import {
@@ -18,17 +27,10 @@ import {
   fallBackToNewestSummaryYear,
   followReportPeriodMonth,
   initReportPeriod,
-  listenForBudgetSync,
-  listenForCategoriesSync,
-  listenForGoalsSync,
   listenForRecurringExpensesImported,
-  normalizeLedgerEntries,
   runRestorePointChecks,
   runSilentUpdateCheck,
   scheduleOnChangeRestorePoint,
-  storeEntries,
-  storeTags,
-  storeTaxEntries,
   trapEditDialogFocus,
   windowYearButtons,
 } from './pendingEffects';
@@ -70,6 +72,9 @@ export function AppShell({
   const [navHoverLabels, setNavHoverLabels] = useState(initialAppearance.navHoverLabels);
   const [aboutOpen, setAboutOpen] = useState(false);
   const [accounts] = useState(loadAccounts);
+  const ledger = useLedgerState();
+  const budget = useBudgetView(ledger);
+  const ledgerEffects = ledger.effects;
 
   // Start-up effects, in their fixed order; children's effects (the dialog host) ran before.
   // 1. error overlay; until it is in place the start-up guard covered errors
@@ -96,17 +101,22 @@ export function AppShell({
   // 9. silent update check
   useEffect(() => runSilentUpdateCheck(), []);
   // 10.–20. ledger state, recurring booking and automatic backups, interleaved
-  useEffect(() => listenForBudgetSync(), []);
-  useEffect(() => storeTags(), []);
-  useEffect(() => listenForCategoriesSync(), []);
+  // A write the storage refuses is never silent: one notice per burst of writes.
+  useEffect(() => onWriteRefused((message) => void appAlertIfPresent(message)), []);
+  useEffect(() => ledgerEffects.listenForBudgetSync(), [ledgerEffects]);
+  useEffect(() => ledgerEffects.storeTags(ledger.tags), [ledgerEffects, ledger.tags]);
+  useEffect(() => ledgerEffects.listenForCategoriesSync(), [ledgerEffects]);
   useEffect(() => bookDueRecurringItems(), []);
   useEffect(() => listenForRecurringExpensesImported(), []);
   useEffect(() => runRestorePointChecks(), []);
-  useEffect(() => normalizeLedgerEntries(), []);
-  useEffect(() => storeEntries(), []);
-  useEffect(() => storeTaxEntries(), []);
+  useEffect(
+    () => ledgerEffects.normalizeLedgerEntries(ledger.entries, ledger.taxEntries),
+    [ledgerEffects, ledger.entries, ledger.taxEntries],
+  );
+  useEffect(() => ledgerEffects.storeEntries(ledger.entries), [ledgerEffects, ledger.entries]);
+  useEffect(() => ledgerEffects.storeTaxEntries(ledger.taxEntries), [ledgerEffects, ledger.taxEntries]);
   useEffect(() => scheduleOnChangeRestorePoint(), []);
-  useEffect(() => listenForGoalsSync(), []);
+  useEffect(() => ledgerEffects.listenForGoalsSync(), [ledgerEffects]);
   // 21. entry edit dialog
   useEffect(() => trapEditDialogFocus(), []);
   // 22.–23. annual summary
@@ -116,33 +126,33 @@ export function AppShell({
   useEffect(() => followReportPeriodMonth(), []);
   useEffect(() => initReportPeriod(), []);
 
-  // The month navigation arrives with the month history.
-  const monthNavigation: ReactNode = null;
+  const monthNavigation: ReactNode = <MonthNavigation viewedMonth={budget.viewedMonth} onStep={budget.stepMonth} />;
 
   // The one place where each view's component is chosen.
   function renderView(current: ViewId): ReactNode {
     switch (current) {
       case 'budget':
         return (
-          <div className="grid gap-6 lg:grid-cols-3 h-[calc(100vh-100px)] px-1">
-            <div className="lg:col-span-2 flex flex-col gap-6 min-h-0">
-              <PlaceholderCard title="Nowy wpis" />
-              <PlaceholderCard title="Historia" />
-            </div>
-            <div className="space-y-6">
-              <PlaceholderCard title="Statystyki" />
-            </div>
-          </div>
+          <BudgetView ledger={ledger} budget={budget} statistics={<PlaceholderCard title="Statystyki" />} />
         );
       case 'tax':
       case 'summary':
-      case 'tags':
       case 'goals':
       case 'recurring':
       case 'backup':
       case 'changelog':
       case 'accounts':
         return <PlaceholderCard title={VIEW_TITLES[current]} />;
+      case 'tags':
+        return (
+          <TagManager
+            tags={ledger.tags}
+            txs={ledger.entries}
+            onTagsChange={ledger.setTags}
+            onTagEdit={ledger.renameTag}
+            onTagDelete={ledger.deleteTag}
+          />
+        );
       case 'settings':
         return (
           <SettingsPage
@@ -166,7 +176,19 @@ export function AppShell({
       <Sidebar tab={view} setTab={setView} onOpenAbout={() => setAboutOpen(true)} />
       <div className="workspace">
         <DialogHost />
-        {/* Dialogs of later subsystems (about, transfer, goal picker, entry edit, description preset) go here. */}
+        {/* Dialogs of later subsystems (about, transfer, goal picker) go here, before the entry edit dialog. */}
+        <EntryEditDialog
+          budget={budget}
+          tags={ledger.tags}
+          taxEntries={ledger.taxEntries}
+          categories={ledger.categories}
+        />
+        <PresetDialog
+          state={budget.presetDialog}
+          onChange={budget.updatePresetDialog}
+          onSave={budget.savePreset}
+          onCancel={budget.closePresetDialog}
+        />
         <TopBar
           view={view}
           sidebarExpanded={sidebarExpanded}

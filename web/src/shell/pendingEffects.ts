@@ -10,15 +10,6 @@ export function closeAboutDialogOnOutsidePress(_aboutOpen: boolean): Cleanup {}
 // Updates: the silent check at every mount.
 export function runSilentUpdateCheck(): Cleanup {}
 
-// Ledger state: listeners, normalisation and writes of the active budget's lists.
-export function listenForBudgetSync(): Cleanup {}
-export function storeTags(): Cleanup {}
-export function listenForCategoriesSync(): Cleanup {}
-export function normalizeLedgerEntries(): Cleanup {}
-export function storeEntries(): Cleanup {}
-export function storeTaxEntries(): Cleanup {}
-export function listenForGoalsSync(): Cleanup {}
-
 // Recurring items: booking of due items, once per mounted application.
 export function bookDueRecurringItems(): Cleanup {}
 export function listenForRecurringExpensesImported(): Cleanup {}

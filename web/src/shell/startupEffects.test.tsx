@@ -20,6 +20,19 @@ function recordAll<T extends Record<string, unknown>>(actual: T, names?: string[
 }
 
 vi.mock('./pendingEffects', async (importOriginal) => recordAll(await importOriginal<Record<string, unknown>>()));
+// The ledger's effects are steps of the same order; each mounted ledger gets recorded ones.
+vi.mock('../ledger/useLedgerState', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('../ledger/useLedgerState')>();
+  const { useMemo } = await import('react');
+  return {
+    ...actual,
+    useLedgerState: (...args: Parameters<typeof actual.useLedgerState>) => {
+      const state = actual.useLedgerState(...args);
+      const effects = useMemo(() => recordAll({ ...state.effects }), [state.effects]);
+      return { ...state, effects };
+    },
+  };
+});
 vi.mock('./inputGuard', async (importOriginal) =>
   recordAll(await importOriginal<Record<string, unknown>>(), ['installInputGuard']),
 );

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Entry } from '../ledger/entry';
 import type { Tag } from '../tags/tagModel';
 import type { TaxEntry } from '../taxes/taxEntry';
-import { AnnualSummary, useAnnualSummaryState } from './AnnualSummary';
+import { AnnualSummary, FIRST_TAX_ROWS, TAX_ROWS_CHUNK, useAnnualSummaryState } from './AnnualSummary';
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['Date'] });
@@ -24,7 +24,7 @@ function renderSummary(initialEntries: Entry[], taxEntries: TaxEntry[] = []) {
     const [entries, set] = useState(initialEntries);
     setEntries = set;
     const state = useAnnualSummaryState(entries, taxEntries);
-    return <AnnualSummary entries={entries} taxEntries={taxEntries} tags={tags} state={state} />;
+    return <AnnualSummary tags={tags} state={state} />;
   }
   render(<App />);
   return { setEntries: (entries: Entry[]) => act(() => setEntries(entries)) };
@@ -133,5 +133,65 @@ describe('AnnualSummary', () => {
     expect(rows).toContain('8%0.00 zł');
     expect(rows.slice(-2)).toEqual(['3%-3.00 zł', '7.5%-15.00 zł']);
     expect(within(rates).getByText('Dodatkowe')).toBeTruthy();
+  });
+
+  describe('a long year list', () => {
+    const taxEntries: TaxEntry[] = [];
+    for (let i = 0; i < 150; i++) {
+      taxEntries.push({ id: 1000 + 2 * i, gross: 100, rate: 23, desc: `W${i}`, date: '2026-02-01', addedDate: '', linkedTxId: 1 });
+    }
+    for (let i = 0; i < 30; i++) {
+      taxEntries.push({ id: 5000 + 2 * i, gross: 100, rate: 8, desc: `S${i}`, date: '2025-02-01', addedDate: '', linkedTxId: 1 });
+    }
+    const rows = () => document.querySelectorAll('.summary-tax-list .history-row').length;
+
+    // Stands in for the browser's observer: the test says when the list's end comes into reach.
+    class FakeObserver {
+      static live: FakeObserver[] = [];
+      target: Element | null = null;
+      constructor(private readonly report: (records: { isIntersecting: boolean }[]) => void) {}
+      observe(target: Element) {
+        this.target = target;
+        FakeObserver.live.push(this);
+      }
+      disconnect() {
+        FakeObserver.live = FakeObserver.live.filter((o) => o !== this);
+      }
+      static reachEnd() {
+        const observer = FakeObserver.live[FakeObserver.live.length - 1];
+        act(() => observer.report([{ isIntersecting: true }]));
+      }
+    }
+
+    afterEach(() => {
+      vi.unstubAllGlobals();
+      FakeObserver.live = [];
+    });
+
+    it('grows as its end comes into reach and starts again at the top for another year', () => {
+      vi.stubGlobal('IntersectionObserver', FakeObserver);
+      renderSummary([], taxEntries);
+      expect(rows()).toBe(FIRST_TAX_ROWS);
+      FakeObserver.reachEnd();
+      expect(rows()).toBe(FIRST_TAX_ROWS + TAX_ROWS_CHUNK);
+      while (FakeObserver.live.length > 0) FakeObserver.reachEnd();
+      expect(rows()).toBe(150);
+      expect(document.querySelector('.summary-tax-list-end')).toBeNull();
+      // The sums never wait for the rows.
+      expect(screen.getByRole('region', { name: 'Szybkie podsumowanie' }).textContent).toContain('-3450.00 zł');
+
+      click('Poprzedni rok');
+      expect(shownYear()).toBe('Rok: 2025');
+      expect(rows()).toBe(FIRST_TAX_ROWS);
+      FakeObserver.reachEnd();
+      expect(rows()).toBe(30);
+      expect(screen.getByText('S29')).toBeTruthy();
+    });
+
+    it('draws every row where the page cannot observe scrolling', () => {
+      vi.stubGlobal('IntersectionObserver', undefined);
+      renderSummary([], taxEntries);
+      expect(rows()).toBe(150);
+    });
   });
 });

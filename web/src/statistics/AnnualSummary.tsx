@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useState, type Dispatch, type SetStateAction } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import { NEXT_ARROW_ICON, PREV_ARROW_ICON } from '../foundation/pictures';
 import { foldRelatedEntries, type Entry } from '../ledger/entry';
 import { TagChips } from '../tags/TagChips';
@@ -17,18 +17,48 @@ import {
   taxRateRowGroups,
   yearFigureTexts,
   yearFigures,
-  yearTaxEntries,
+  yearOfDate,
   yearWindow,
   type YearFigureTexts,
 } from './annualSummary';
+
+/** The ledger sorted by year once per change, so showing or stepping a year costs only that year. */
+export interface AnnualData {
+  /** Folded entries by year: a related entry counts in its parent's year. */
+  foldedByYear: ReadonlyMap<number, Entry[]>;
+  /** Tax entries by year, in stored order. */
+  taxByYear: ReadonlyMap<number, TaxEntry[]>;
+  entriesById: ReadonlyMap<number, Entry>;
+}
+
+function groupByYear<T extends { date: string }>(list: readonly T[]): Map<number, T[]> {
+  const byYear = new Map<number, T[]>();
+  for (const item of list) {
+    const year = yearOfDate(item.date);
+    if (year === null) continue;
+    const group = byYear.get(year);
+    if (group) group.push(item);
+    else byYear.set(year, [item]);
+  }
+  return byYear;
+}
+
+export function useAnnualData(entries: readonly Entry[], taxEntries: readonly TaxEntry[]): AnnualData {
+  const foldedByYear = useMemo(() => groupByYear(foldRelatedEntries(entries)), [entries]);
+  const entriesById = useMemo(() => indexEntriesById(entries), [entries]);
+  const taxByYear = useMemo(() => groupByYear(taxEntries), [taxEntries]);
+  return useMemo(() => ({ foldedByYear, taxByYear, entriesById }), [foldedByYear, taxByYear, entriesById]);
+}
 
 export interface AnnualSummaryState {
   /** Years with data, newest first (also offered by the PDF report's year picker). */
   years: number[];
   selectedYear: number;
-  setSelectedYear: Dispatch<SetStateAction<number>>;
+  /** Chooses a year and centres the window of year buttons on it in the same pass. */
+  selectYear: (update: (current: number) => number) => void;
   windowStart: number;
   setWindowStart: Dispatch<SetStateAction<number>>;
+  data: AnnualData;
 }
 
 /**
@@ -36,11 +66,9 @@ export interface AnnualSummaryState {
  * survive switching views. After every change of the years or of the chosen year the choice
  * falls back to the newest year when it has no data, and the window centres on it.
  */
-export function useAnnualSummaryState(
-  entries: readonly Pick<Entry, 'date'>[],
-  taxEntries: readonly Pick<TaxEntry, 'date'>[],
-): AnnualSummaryState {
+export function useAnnualSummaryState(entries: readonly Entry[], taxEntries: readonly TaxEntry[]): AnnualSummaryState {
   const years = useMemo(() => summaryYears(entries, taxEntries), [entries, taxEntries]);
+  const data = useAnnualData(entries, taxEntries);
   const [selectedYear, setSelectedYear] = useState(() => new Date().getFullYear());
   const [windowStart, setWindowStart] = useState(0);
 
@@ -50,27 +78,81 @@ export function useAnnualSummaryState(
     setWindowStart(settled.windowStart);
   }, [years, selectedYear]);
 
-  return { years, selectedYear, setSelectedYear, windowStart, setWindowStart };
+  const selectYear = useCallback(
+    (update: (current: number) => number) => {
+      const next = update(selectedYear);
+      setSelectedYear(next);
+      setWindowStart(settleYearSelection(years, next).windowStart);
+    },
+    [years, selectedYear],
+  );
+
+  return { years, selectedYear, selectYear, windowStart, setWindowStart, data };
+}
+
+/** Rows drawn when a year is shown, and how many more each time the list nears its end. */
+export const FIRST_TAX_ROWS = 20;
+export const TAX_ROWS_CHUNK = 40;
+
+/**
+ * How many of a year's tax rows to draw. A year can hold hundreds of them; drawing (and later
+ * tearing down) them all would hold up every switch of the year, so the list starts with the
+ * first rows and grows as it is scrolled towards its end. Without IntersectionObserver every
+ * row is drawn.
+ */
+export function useRowsOnScroll(total: number, year: number) {
+  const listRef = useRef<HTMLDivElement>(null);
+  const endRef = useRef<HTMLDivElement>(null);
+  const canObserve = typeof IntersectionObserver !== 'undefined';
+  const [shown, setShown] = useState({ year, count: FIRST_TAX_ROWS });
+  // Reset during render, so a new year never draws the previous year's count first.
+  if (shown.year !== year) setShown({ year, count: FIRST_TAX_ROWS });
+  const count = !canObserve ? total : Math.min(total, shown.year === year ? shown.count : FIRST_TAX_ROWS);
+
+  // A fresh observer per count: it reports at once whether the end is still in reach.
+  useEffect(() => {
+    const end = endRef.current;
+    if (!canObserve || !end || count >= total) return;
+    const observer = new IntersectionObserver(
+      (records) => {
+        if (!records.some((record) => record.isIntersecting)) return;
+        observer.disconnect();
+        setShown((current) => (current.year === year ? { year, count: current.count + TAX_ROWS_CHUNK } : current));
+      },
+      { root: listRef.current, rootMargin: '0px 0px 400px 0px' },
+    );
+    observer.observe(end);
+    return () => observer.disconnect();
+  }, [canObserve, count, total, year]);
+
+  return { count, listRef, endRef };
 }
 
 export interface AnnualSummaryProps {
-  entries: readonly Entry[];
-  taxEntries: readonly TaxEntry[];
   tags: readonly Tag[];
+  /** From `useAnnualSummaryState` over the ledger's entries and tax entries. */
   state: AnnualSummaryState;
 }
 
-export function AnnualSummary({ entries, taxEntries, tags, state }: AnnualSummaryProps) {
-  const { years, selectedYear: year, setSelectedYear, windowStart, setWindowStart } = state;
+const NO_ENTRIES: Entry[] = [];
+const NO_TAX_ENTRIES: TaxEntry[] = [];
 
-  const folded = useMemo(() => foldRelatedEntries(entries), [entries]);
-  const entriesById = useMemo(() => indexEntriesById(entries), [entries]);
-  const taxOfYear = useMemo(() => yearTaxEntries(taxEntries, year), [taxEntries, year]);
-  const texts = useMemo(() => yearFigureTexts(yearFigures(folded, taxOfYear, year)), [folded, taxOfYear, year]);
+export function AnnualSummary({ tags, state }: AnnualSummaryProps) {
+  const { years, selectedYear: year, selectYear, windowStart, setWindowStart, data } = state;
+  const { entriesById } = data;
+
+  const foldedOfYear = data.foldedByYear.get(year) ?? NO_ENTRIES;
+  const taxOfYear = data.taxByYear.get(year) ?? NO_TAX_ENTRIES;
+  const texts = useMemo(
+    () => yearFigureTexts(yearFigures(foldedOfYear, taxOfYear, year)),
+    [foldedOfYear, taxOfYear, year],
+  );
   const rateGroups = useMemo(() => taxRateRowGroups(taxByRate(taxOfYear)), [taxOfYear]);
   const shownYears = yearWindow(years, windowStart);
+  const rows = useRowsOnScroll(taxOfYear.length, year);
+  const shownTaxRows = useMemo(() => taxOfYear.slice(0, rows.count), [taxOfYear, rows.count]);
 
-  const step = (by: number) => setSelectedYear((current) => stepSummaryYear(years, current, by));
+  const step = (by: number) => selectYear((current) => stepSummaryYear(years, current, by));
 
   return (
     <div className="summary-layout grid gap-6 lg:grid-cols-3 h-[calc(100vh-100px)] px-1">
@@ -94,14 +176,19 @@ export function AnnualSummary({ entries, taxEntries, tags, state }: AnnualSummar
 
         <section className="card p-4 flex flex-col flex-1 min-h-0" aria-label={`Wpisy podatkowe w ${year}`}>
           <h2 className="text-lg font-extrabold">Wpisy podatkowe w {year}</h2>
-          <div className="summary-tax-list space-y-2 mt-3 flex-1 overflow-y-auto overflow-x-hidden pr-2 min-h-0">
+          <div
+            key={year}
+            ref={rows.listRef}
+            className="summary-tax-list space-y-2 mt-3 flex-1 overflow-y-auto overflow-x-hidden pr-2 min-h-0"
+          >
             {taxOfYear.length === 0 ? (
               <div className="text-[color:var(--muted)]">{NO_YEAR_DATA_TEXT}</div>
             ) : (
-              taxOfYear.map((tax) => (
+              shownTaxRows.map((tax) => (
                 <YearTaxRow key={tax.id} tax={tax} tagNames={linkedEntryTags(tax, entriesById)} tags={tags} />
               ))
             )}
+            {rows.count < taxOfYear.length && <div ref={rows.endRef} className="summary-tax-list-end h-px" aria-hidden="true" />}
           </div>
         </section>
       </div>
@@ -146,7 +233,7 @@ export function AnnualSummary({ entries, taxEntries, tags, state }: AnnualSummar
                 type="button"
                 className={shown === year ? 'btn btn-green' : 'btn btn-ghost'}
                 aria-pressed={shown === year}
-                onClick={() => setSelectedYear(shown)}
+                onClick={() => selectYear(() => shown)}
               >
                 {shown}
               </button>
