@@ -107,6 +107,10 @@ describe('start and frame', () => {
         inlineStyle: !!doc.querySelector('head style')?.textContent.includes('preloader--fadeout'),
         sameLogoBytes: same,
         logoSize: favicon.length,
+        // The application module, the chart chunk it preloads and the style sheet, in this order.
+        linked: [...doc.head.querySelectorAll('script[type="module"], link[rel="modulepreload"], link[rel="stylesheet"]')].map(
+          (el) => `${el.getAttribute('rel') ?? 'module'} ${el.getAttribute('src') ?? el.getAttribute('href')} ${el.hasAttribute('crossorigin')}`,
+        ),
       };
     });
     assert.equal(page.preloaderFirst, 'preloader');
@@ -115,6 +119,10 @@ describe('start and frame', () => {
     assert.equal(page.logoAlt, 'Kestavo logo');
     assert.ok(page.spinner && page.inlineStyle);
     assert.ok(page.sameLogoBytes && page.logoSize > 1000, 'favicon.png and the logo asset hold the same picture');
+    assert.equal(page.linked.length, 3, `linked files: ${page.linked}`);
+    assert.match(page.linked[0], /^module \/assets\/index-[\w-]+\.js true$/);
+    assert.match(page.linked[1], /^modulepreload \/assets\/charts-[\w-]+\.js true$/);
+    assert.match(page.linked[2], /^stylesheet \/assets\/index-[\w-]+\.css true$/);
 
     const sidebarLogo = await app.execute(() => {
       const img = document.querySelector('.sidebar-logo img');
@@ -151,6 +159,51 @@ describe('start and frame', () => {
     await app.click(toggle);
     assert.equal(await app.attribute(toggle, 'aria-label'), 'Zwiń menu');
     assert.match((await frameState(app)).frame, /is-expanded/);
+  });
+});
+
+describe('narrow windows', () => {
+  // The window itself cannot shrink, so the phone layout is looked at in a 600 px frame.
+  test('on a phone-wide page the top bar keeps its rows and the bottom bar its padding', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, profile);
+    await app.execute(() => {
+      const frame = document.createElement('iframe');
+      frame.id = 'e2e-phone';
+      frame.src = '/index.html';
+      frame.style.cssText = 'position:fixed;left:0;top:0;width:600px;height:900px;border:0;z-index:99999';
+      document.body.append(frame);
+    });
+    await app.waitForPage(
+      () => {
+        const doc = document.getElementById('e2e-phone').contentDocument;
+        return !!doc?.querySelector('.app-shell') && !doc.getElementById('preloader');
+      },
+      { timeoutMs: 10000, message: 'the application in the narrow frame' },
+    );
+    const measure = () =>
+      app.execute(() => {
+        const doc = document.getElementById('e2e-phone').contentDocument;
+        const win = doc.defaultView;
+        const topbar = doc.querySelector('.workspace-topbar').getBoundingClientRect();
+        const lowest = Math.max(...[...doc.querySelectorAll('.workspace-topbar > *')].map((el) => el.getBoundingClientRect().bottom));
+        const sidebar = win.getComputedStyle(doc.querySelector('.sidebar'));
+        const labels = [...doc.querySelectorAll('.sidebar-nav .nav-item')].map((item) => {
+          const span = item.querySelector('span');
+          return win.getComputedStyle(span).display === 'none' || span.getBoundingClientRect().width <= item.clientWidth;
+        });
+        const padding = `${sidebar.paddingTop} ${sidebar.paddingRight} ${sidebar.paddingLeft}`;
+        return { topbarBottom: topbar.bottom, lowest, padding, labelsFit: labels.every(Boolean) };
+      });
+    const collapsed = await measure();
+    assert.ok(collapsed.lowest <= collapsed.topbarBottom, `top bar squeezed: ${JSON.stringify(collapsed)}`);
+    assert.equal(collapsed.padding, '5px 8px 8px');
+
+    await app.execute(() => document.getElementById('e2e-phone').contentDocument.querySelector('.sidebar-toggle').click());
+    await sleep(600);
+    const expanded = await measure();
+    assert.equal(expanded.padding, '5px 8px 8px');
+    assert.ok(expanded.labelsFit, 'expanded labels are cut within their items');
   });
 });
 

@@ -115,6 +115,22 @@ describe('taxed incomes', () => {
     assert.equal(entries[0].linkedTaxId, taxEntry.id);
     assert.equal(entries[0].netAmount, 770);
 
+    // The pencil opens the entry edit dialog on this tax entry.
+    await clickButton(app, 'Edytuj wpis podatkowy Faktura 1/03', 'section[aria-label="Historia (podatkowa)"]');
+    await app.waitForPage(() => document.querySelector('.edit-transaction-modal') !== null, { timeoutMs: 5000 });
+    assert.deepEqual(
+      await app.execute(() => {
+        const modal = document.querySelector('.edit-transaction-modal');
+        return [
+          modal.querySelector('input[aria-label="Kwota (brutto)"]')?.value,
+          modal.querySelector('input[aria-label="Stawka (%)"]')?.value,
+        ];
+      }),
+      ['1000', '23'],
+    );
+    await clickButton(app, 'Anuluj', '.edit-transaction-modal');
+    await app.waitForPage(() => document.querySelector('.edit-transaction-modal') === null, { timeoutMs: 5000 });
+
     // The dashboard's month balance counts the net amount.
     await openView(app, 'Pulpit', 'section[aria-label="Saldo"]');
     await waitForText(app, 'Saldo', '+770.00 zł');

@@ -56,6 +56,13 @@ describe('normalizeDate', () => {
     ['2025/2/29', '2025/2/29'], // no such day: not a date
     ['2025-3-32', '2025-3-32'],
     ['2025-00-10', '2025-00-10'],
+    // the Polish day-first form with one-digit parts is not read month-first
+    ['7.3.2025', '2025-03-07'],
+    ['7.03.2025', '2025-03-07'],
+    ['07.3.2025', '2025-03-07'],
+    ['31.1.2025', '2025-01-31'],
+    ['30.2.2025', '30.2.2025'], // no such day: not a date
+    ['7.13.2025', '7.13.2025'],
     [20250307, '20250307'],
   ])('%j → %j', (value, expected) => {
     expect(normalizeDate(value)).toBe(expected);

@@ -5,6 +5,9 @@ const ISO_DATE = /^\d{4}-\d{2}-\d{2}$/;
 const PL_DATE = /^(\d{2})\.(\d{2})\.(\d{4})$/;
 // Date-only texts written with one-digit parts or other separators.
 const LOOSE_DATE = /^(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})$/;
+// The Polish day-first form with one-digit parts ("7.3.2025"); the platform
+// parser would read it month-first.
+const LOOSE_PL_DATE = /^(\d{1,2})\.(\d{1,2})\.(\d{4})$/;
 
 function pad2(n: number): string {
   return String(n).padStart(2, '0');
@@ -51,11 +54,11 @@ export function normalizeDate(value: unknown): string {
   if (pl) return `${pl[3]}-${pl[2]}-${pl[1]}`;
 
   const loose = LOOSE_DATE.exec(text);
-  if (loose) {
-    const [year, month, day] = [Number(loose[1]), Number(loose[2]), Number(loose[3])];
-    return isCalendarDate(year, month, day)
-      ? `${loose[1]}-${pad2(month)}-${pad2(day)}`
-      : text;
+  const loosePl = loose ? null : LOOSE_PL_DATE.exec(text);
+  if (loose || loosePl) {
+    const [y, m, d] = loose ? [loose[1], loose[2], loose[3]] : [loosePl![3], loosePl![2], loosePl![1]];
+    const [year, month, day] = [Number(y), Number(m), Number(d)];
+    return isCalendarDate(year, month, day) ? `${y}-${pad2(month)}-${pad2(day)}` : text;
   }
 
   const ms = Date.parse(text);

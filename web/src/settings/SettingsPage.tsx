@@ -160,15 +160,18 @@ export function SettingsPage(props: SettingsPageProps) {
             </>
           }
         >
-          <button
-            type="button"
-            className="btn btn-green"
-            onClick={async () => {
-              await props.checkForUpdates?.(true);
-            }}
-          >
-            Sprawdź aktualizacje
-          </button>
+          {/* A button that could do nothing is worse than none: it appears once a check exists. */}
+          {props.checkForUpdates && (
+            <button
+              type="button"
+              className="btn btn-green"
+              onClick={async () => {
+                await props.checkForUpdates?.(true);
+              }}
+            >
+              Sprawdź aktualizacje
+            </button>
+          )}
         </SettingsRow>
       </SettingsSection>
     </div>

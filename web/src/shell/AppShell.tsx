@@ -18,7 +18,10 @@ import { useBudgetView } from '../ledger/useBudgetView';
 import { useLedgerState } from '../ledger/useLedgerState';
 import { onWriteRefused } from '../ledger/writeGuard';
 import { SettingsPage } from '../settings/SettingsPage';
+import { AnnualSummary, useAnnualSummaryState } from '../statistics/AnnualSummary';
+import { MonthlyStatistics } from '../statistics/MonthlyStatistics';
 import { TagManager } from '../tags/TagManager';
+import { TaxView, useTaxViewState } from '../taxes/TaxView';
 import { BudgetSelector } from './BudgetSelector';
 import { installInputGuard } from './inputGuard';
 import {
@@ -75,6 +78,7 @@ export function AppShell({
   const ledger = useLedgerState();
   const budget = useBudgetView(ledger);
   const ledgerEffects = ledger.effects;
+  const taxViewState = useTaxViewState();
 
   // Start-up effects, in their fixed order; children's effects (the dialog host) ran before.
   // 1. error overlay; until it is in place the start-up guard covered errors
@@ -119,9 +123,11 @@ export function AppShell({
   useEffect(() => ledgerEffects.listenForGoalsSync(), [ledgerEffects]);
   // 21. entry edit dialog
   useEffect(() => trapEditDialogFocus(), []);
-  // 22.–23. annual summary
+  // 22.–23. annual summary; the year selection's own effect (window of year buttons, fallback
+  // to the newest year) runs right here, inside useAnnualSummaryState
   useEffect(() => windowYearButtons(), []);
   useEffect(() => fallBackToNewestSummaryYear(), []);
+  const annualSummary = useAnnualSummaryState(ledger.entries, ledger.taxEntries, ledger.folded.folded);
   // 24.–25. PDF report period
   useEffect(() => followReportPeriodMonth(), []);
   useEffect(() => initReportPeriod(), []);
@@ -133,10 +139,37 @@ export function AppShell({
     switch (current) {
       case 'budget':
         return (
-          <BudgetView ledger={ledger} budget={budget} statistics={<PlaceholderCard title="Statystyki" />} />
+          <BudgetView
+            ledger={ledger}
+            budget={budget}
+            statistics={
+              <MonthlyStatistics
+                entries={ledger.entries}
+                foldedEntries={ledger.folded.folded}
+                tags={ledger.tags}
+                viewedMonth={budget.viewedMonth}
+                theme={theme}
+              />
+            }
+          />
         );
       case 'tax':
+        return (
+          <TaxView
+            entries={ledger.entries}
+            foldedEntries={ledger.folded.folded}
+            taxEntries={ledger.taxEntries}
+            tags={ledger.tags}
+            viewedMonth={budget.viewedMonth}
+            theme={theme}
+            state={taxViewState}
+            setEntries={ledger.setEntries}
+            setTaxEntries={ledger.setTaxEntries}
+            onEditTaxEntry={budget.openTaxEntryEdit}
+          />
+        );
       case 'summary':
+        return <AnnualSummary tags={ledger.tags} state={annualSummary} />;
       case 'goals':
       case 'recurring':
       case 'backup':

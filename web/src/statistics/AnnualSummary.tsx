@@ -43,8 +43,15 @@ function groupByYear<T extends { date: string }>(list: readonly T[]): Map<number
   return byYear;
 }
 
-export function useAnnualData(entries: readonly Entry[], taxEntries: readonly TaxEntry[]): AnnualData {
-  const foldedByYear = useMemo(() => groupByYear(foldRelatedEntries(entries)), [entries]);
+export function useAnnualData(
+  entries: readonly Entry[],
+  taxEntries: readonly TaxEntry[],
+  foldedEntries?: readonly Entry[],
+): AnnualData {
+  const foldedByYear = useMemo(
+    () => groupByYear(foldedEntries ?? foldRelatedEntries(entries)),
+    [entries, foldedEntries],
+  );
   const entriesById = useMemo(() => indexEntriesById(entries), [entries]);
   const taxByYear = useMemo(() => groupByYear(taxEntries), [taxEntries]);
   return useMemo(() => ({ foldedByYear, taxByYear, entriesById }), [foldedByYear, taxByYear, entriesById]);
@@ -66,9 +73,14 @@ export interface AnnualSummaryState {
  * survive switching views. After every change of the years or of the chosen year the choice
  * falls back to the newest year when it has no data, and the window centres on it.
  */
-export function useAnnualSummaryState(entries: readonly Entry[], taxEntries: readonly TaxEntry[]): AnnualSummaryState {
+export function useAnnualSummaryState(
+  entries: readonly Entry[],
+  taxEntries: readonly TaxEntry[],
+  /** The folded view of `entries` when the caller already holds one. */
+  foldedEntries?: readonly Entry[],
+): AnnualSummaryState {
   const years = useMemo(() => summaryYears(entries, taxEntries), [entries, taxEntries]);
-  const data = useAnnualData(entries, taxEntries);
+  const data = useAnnualData(entries, taxEntries, foldedEntries);
   const [selectedYear, setSelectedYear] = useState(() => new Date().getFullYear());
   const [windowStart, setWindowStart] = useState(0);
 
@@ -91,7 +103,7 @@ export function useAnnualSummaryState(entries: readonly Entry[], taxEntries: rea
 }
 
 /** Rows drawn when a year is shown, and how many more each time the list nears its end. */
-export const FIRST_TAX_ROWS = 20;
+export const FIRST_TAX_ROWS = 15;
 export const TAX_ROWS_CHUNK = 40;
 
 /**

@@ -18,8 +18,13 @@ import { tagShares } from './tagShares';
  * The viewed month's folded entries. Folding runs over all entries before the month test, so a
  * related entry counts in its parent's month; it reruns only when the entries change.
  */
-export function useFoldedMonthEntries(entries: readonly Entry[], viewedMonth: ViewedMonth): Entry[] {
-  const folded = useMemo(() => foldRelatedEntries(entries), [entries]);
+export function useFoldedMonthEntries(
+  entries: readonly Entry[],
+  viewedMonth: ViewedMonth,
+  foldedEntries?: readonly Entry[],
+): Entry[] {
+  const ownFolded = useMemo(() => (foldedEntries ? null : foldRelatedEntries(entries)), [entries, foldedEntries]);
+  const folded = foldedEntries ?? ownFolded ?? [];
   const { year, month } = viewedMonth;
   return useMemo(() => entriesInMonth(folded, { year, month }), [folded, year, month]);
 }
@@ -30,14 +35,16 @@ export function useMonthTotals(foldedMonthEntries: readonly Entry[]): MonthTotal
 
 export interface MonthlyStatisticsProps {
   entries: readonly Entry[];
+  /** The folded view of `entries` when the caller already holds one. */
+  foldedEntries?: readonly Entry[];
   tags: readonly Tag[];
   viewedMonth: ViewedMonth;
   theme: string;
 }
 
 /** The budget view's right-hand column: balance, bar chart and the two pies by tag. */
-export function MonthlyStatistics({ entries, tags, viewedMonth, theme }: MonthlyStatisticsProps) {
-  const monthEntries = useFoldedMonthEntries(entries, viewedMonth);
+export function MonthlyStatistics({ entries, foldedEntries, tags, viewedMonth, theme }: MonthlyStatisticsProps) {
+  const monthEntries = useFoldedMonthEntries(entries, viewedMonth, foldedEntries);
   const totals = useMonthTotals(monthEntries);
   const texts = balanceTexts(totals);
   const incomeShares = useMemo(() => tagShares(monthEntries, tags, 'income'), [monthEntries, tags]);

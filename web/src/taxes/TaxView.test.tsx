@@ -221,15 +221,18 @@ describe('tax history', () => {
     expect(card.queryByRole('button', { name: 'Wyczyść filtry' })).toBeNull();
   });
 
-  it('sums the viewed month regardless of the search, and shows zeros without a stray minus', () => {
+  it("sums the viewed month's whole year regardless of the search, and shows zeros without a stray minus", () => {
     const { setMonth } = renderTaxView({ entries, taxEntries });
     type('Szukaj po opisie, dacie, kategorii lub tagu', 'Faktura');
     const sums = within(screen.getByRole('region', { name: 'Podsumowanie roczne' }));
-    expect(sums.getByText('+1230.00 zł')).toBeTruthy(); // net 770 + 460
-    expect(sums.getByText('-270.00 zł')).toBeTruthy();
-    expect(sums.getByText('+1500.00 zł')).toBeTruthy();
+    expect(sums.getByText('+1392.00 zł')).toBeTruthy(); // net 770 + 460 + 162 (March and April)
+    expect(sums.getByText('-308.00 zł')).toBeTruthy();
+    expect(sums.getByText('+1700.00 zł')).toBeTruthy();
 
     setMonth({ year: 2026, month: 5 });
+    expect(sums.getByText('+1700.00 zł')).toBeTruthy(); // another month of the same year
+
+    setMonth({ year: 2027, month: 0 });
     const texts = sums.getAllByText(/zł$/).map((el) => el.textContent);
     expect(texts).toEqual(['+0.00 zł', '0.00 zł', '+0.00 zł']);
   });

@@ -9,6 +9,7 @@ import type { Entry } from '../ledger/entry';
 import { isInViewedMonth, type ViewedMonth } from '../ledger/viewedMonth';
 import { IncomeExpenseBarChart } from '../statistics/IncomeExpenseBarChart';
 import { INCOME_EXPENSE_CHART_TITLE_TAX_VIEW } from '../statistics/incomeExpenseChart';
+import { yearTaxEntries } from '../statistics/annualSummary';
 import { useFoldedMonthEntries, useMonthTotals } from '../statistics/MonthlyStatistics';
 import { TagChips } from '../tags/TagChips';
 import { TagMultiSelect } from '../tags/TagMultiSelect';
@@ -71,6 +72,8 @@ export type ListUpdater<T> = (update: (current: T[]) => T[]) => void;
 
 export interface TaxViewProps {
   entries: readonly Entry[];
+  /** The folded view of `entries` when the caller already holds one. */
+  foldedEntries?: readonly Entry[];
   taxEntries: readonly TaxEntry[];
   tags: readonly Tag[];
   viewedMonth: ViewedMonth;
@@ -84,6 +87,7 @@ export interface TaxViewProps {
 
 export function TaxView({
   entries,
+  foldedEntries,
   taxEntries,
   tags,
   viewedMonth,
@@ -135,7 +139,7 @@ export function TaxView({
       </div>
       <div className="space-y-6 min-w-0">
         <TaxSumsCard taxEntries={taxEntries} viewedMonth={viewedMonth} />
-        <TaxChartCard entries={entries} viewedMonth={viewedMonth} theme={theme} />
+        <TaxChartCard entries={entries} foldedEntries={foldedEntries} viewedMonth={viewedMonth} theme={theme} />
       </div>
     </div>
   );
@@ -332,12 +336,10 @@ function TaxHistoryRow({ tax, tagNames, tags, onEdit, onDelete }: TaxHistoryRowP
 }
 
 function TaxSumsCard({ taxEntries, viewedMonth }: { taxEntries: readonly TaxEntry[]; viewedMonth: ViewedMonth }) {
-  const { year, month } = viewedMonth;
-  // The card covers the viewed month's tax entries, unaffected by search and type filter.
-  const texts = useMemo(
-    () => taxSumsTexts(taxSums(taxEntries.filter((tax) => isInViewedMonth(tax.date, { year, month })))),
-    [taxEntries, year, month],
-  );
+  const { year } = viewedMonth;
+  // Its heading promises a year: the card covers the viewed month's whole calendar year,
+  // unaffected by search and type filter.
+  const texts = useMemo(() => taxSumsTexts(taxSums(yearTaxEntries(taxEntries, year))), [taxEntries, year]);
   return (
     <section className="card p-4" aria-label={TAX_SUMS_TITLE}>
       <h2 className="text-lg font-extrabold">{TAX_SUMS_TITLE}</h2>
@@ -354,8 +356,15 @@ function TaxSumsCard({ taxEntries, viewedMonth }: { taxEntries: readonly TaxEntr
   );
 }
 
-function TaxChartCard({ entries, viewedMonth, theme }: { entries: readonly Entry[]; viewedMonth: ViewedMonth; theme: string }) {
-  const totals = useMonthTotals(useFoldedMonthEntries(entries, viewedMonth));
+interface TaxChartCardProps {
+  entries: readonly Entry[];
+  foldedEntries?: readonly Entry[];
+  viewedMonth: ViewedMonth;
+  theme: string;
+}
+
+function TaxChartCard({ entries, foldedEntries, viewedMonth, theme }: TaxChartCardProps) {
+  const totals = useMonthTotals(useFoldedMonthEntries(entries, viewedMonth, foldedEntries));
   return (
     <section className="card p-4" aria-label={INCOME_EXPENSE_CHART_TITLE_TAX_VIEW}>
       <h2 className="text-lg font-extrabold mb-2">{INCOME_EXPENSE_CHART_TITLE_TAX_VIEW}</h2>
