@@ -64,6 +64,21 @@ function storedList(app, key) {
   );
 }
 
+// Computed colours of the elements matching `css`, each paired with the muted colour as the
+// same place resolves it.
+function colorsAgainstMuted(app, css) {
+  return app.execute((selector) => {
+    return [...document.querySelectorAll(selector)].map((el) => {
+      const probe = document.createElement('span');
+      probe.style.color = 'var(--muted)';
+      el.parentElement.append(probe);
+      const muted = getComputedStyle(probe).color;
+      probe.remove();
+      return { text: el.textContent, color: getComputedStyle(el).color, muted };
+    });
+  }, css);
+}
+
 async function waitForText(app, cardName, text, message) {
   await app.waitFor(async () => ((await cardText(app, cardName)) ?? '').includes(text), {
     timeoutMs: 5000,
@@ -135,6 +150,11 @@ describe('taxed incomes', () => {
     await openView(app, 'Pulpit', 'section[aria-label="Saldo"]');
     await waitForText(app, 'Saldo', '+770.00 zł');
     assert.match(await cardText(app, 'Saldo'), /Przychody: \+770\.00 zł · Wydatki: 0\.00 zł/);
+    // The balance card's heading is muted, unlike the other card headings.
+    const [balanceTitle] = await colorsAgainstMuted(app, 'section[aria-label="Saldo"] h2');
+    assert.equal(balanceTitle.color, balanceTitle.muted);
+    const [barTitle] = await colorsAgainstMuted(app, 'section[aria-label="Wykres: Przychody vs Wydatki"] h2');
+    assert.equal(barTitle.color, 'rgb(240, 237, 244)');
 
     // Deleting asks first, then removes the tax entry and its income entry.
     await openView(app, 'Transakcje z podatkiem', 'section[aria-label="Historia (podatkowa)"]');
@@ -196,6 +216,13 @@ describe('annual report', () => {
     // No data in the current year: the report opens on the newest year with data.
     await app.waitFor(async () => (await yearText()) === 'Rok: 2025', { timeoutMs: 5000, message: 'the report to open on 2025' });
     assert.deepEqual(await yearButtons(), ['2025*', '2024']);
+    // The four figures carry muted labels.
+    const figureLabels = await colorsAgainstMuted(app, 'section[aria-label="Podsumowanie roczne"] .card > div:first-child');
+    assert.deepEqual(
+      figureLabels.map((label) => label.text),
+      ['Przychody (ogółem)', 'Wydatki (ogółem)', 'Saldo (ogółem)', 'Podatek (suma)'],
+    );
+    for (const label of figureLabels) assert.equal(label.color, label.muted, label.text);
     const summary2025 = await cardText(app, 'Podsumowanie roczne');
     assert.match(summary2025, /Przychody \(ogółem\)\+1910\.00 zł/);
     assert.match(summary2025, /Wydatki \(ogółem\)-150\.25 zł/);

@@ -315,7 +315,7 @@ function ArrowButton({
 function YearFigure({ label, value, className }: { label: string; value: string; className: string }) {
   return (
     <div className="card p-4">
-      <div className="font-semibold text-sm">{label}</div>
+      <div className="font-semibold text-sm text-[color:var(--muted)]">{label}</div>
       <div className={`text-xl font-black mt-1 ${className}`}>{value}</div>
     </div>
   );

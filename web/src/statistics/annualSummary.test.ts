@@ -142,12 +142,26 @@ describe('taxByRate and the per-rate table', () => {
     ]);
   });
 
+  it('reads figures stored as numeric text as their numbers, under the rate\'s number', () => {
+    const textual = [tax(1, '1000' as unknown as number, '23' as unknown as number), tax(2, 100, 23), tax(3, 200, '7.50' as unknown as number)];
+    expect([...taxByRate(textual).entries()]).toEqual([[23, 253], [7.5, 15]]);
+    expect(yearFigures([], textual, 2025).tax).toBe(268);
+  });
+
   it('has no "Dodatkowe" group without off-list rates', () => {
     expect(taxRateRowGroups(taxByRate([tax(1, 100, 19)])).map((g) => g.label)).toEqual(['VAT', 'PIT / inne']);
   });
 
   it('leaves tax entries with broken rate or gross out of the sums and rows', () => {
-    const broken = [tax(1, 100, NaN), tax(2, NaN, 23), tax(3, 100, Number.POSITIVE_INFINITY), tax(4, 100, 23)];
+    const broken = [
+      tax(1, 100, NaN),
+      tax(2, NaN, 23),
+      tax(3, 100, Number.POSITIVE_INFINITY),
+      tax(4, 100, 23),
+      tax(5, 100, null as unknown as number),
+      tax(6, 100, 'abc' as unknown as number),
+      tax(7, undefined as unknown as number, 8),
+    ];
     const byRate = taxByRate(broken);
     expect([...byRate.entries()]).toEqual([[23, 23]]);
     const texts = taxRateRowGroups(byRate).flatMap((g) => g.rows.map((r) => `${r.rateLabel} ${r.amountText}`));

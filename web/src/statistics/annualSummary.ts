@@ -4,7 +4,7 @@
 import type { Entry } from '../ledger/entry';
 import { isInYear, monthOfDate } from '../foundation/dates';
 import type { TaxEntry } from '../taxes/taxEntry';
-import { hasFiniteTaxFigures, rateText, taxToSetAside } from '../taxes/taxEntry';
+import { rateText, taxFigures, taxToSetAside } from '../taxes/taxEntry';
 import { TAX_RATE_PRESETS, isPresetRate } from '../taxes/taxRatePresets';
 import { flowTotals, type FlowTotals } from './monthStatistics';
 import { isNonNegativeMoney, signedMoneyText } from './signedMoney';
@@ -62,7 +62,8 @@ export function yearFigures(
   const flow = flowTotals(foldedEntries.filter((entry) => isInYear(entry.date, year)));
   let tax = 0;
   for (const entry of taxEntriesOfYear) {
-    if (hasFiniteTaxFigures(entry)) tax += taxToSetAside(entry.gross, entry.rate);
+    const figures = taxFigures(entry);
+    if (figures) tax += taxToSetAside(figures.gross, figures.rate);
   }
   return { ...flow, tax };
 }
@@ -90,8 +91,10 @@ export function yearFigureTexts(figures: YearFigures): YearFigureTexts {
 export function taxByRate(taxEntriesOfYear: readonly TaxEntry[]): Map<number, number> {
   const byRate = new Map<number, number>();
   for (const tax of taxEntriesOfYear) {
-    if (!hasFiniteTaxFigures(tax)) continue;
-    byRate.set(tax.rate, (byRate.get(tax.rate) ?? 0) + taxToSetAside(tax.gross, tax.rate));
+    const figures = taxFigures(tax);
+    if (!figures) continue;
+    const { gross, rate } = figures;
+    byRate.set(rate, (byRate.get(rate) ?? 0) + taxToSetAside(gross, rate));
   }
   return byRate;
 }

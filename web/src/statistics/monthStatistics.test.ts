@@ -76,6 +76,43 @@ describe('monthTotals', () => {
   });
 });
 
+describe('monthTotals over damaged or many records', () => {
+  it.each([
+    ['an income without an amount', { id: 2, date: '2026-03-10', type: 'income' }],
+    ['an income whose amount is null', { id: 2, amount: null, date: '2026-03-10', type: 'income' }],
+    ['an income whose amount is text that is no number', { id: 2, amount: 'abc', date: '2026-03-10', type: 'income' }],
+    ['an expense without an amount', { id: 2, date: '2026-03-10', type: 'expense' }],
+  ])('%s adds nothing instead of zeroing the month', (_label, damaged) => {
+    const totals = march([entry(1, 'income', 500), damaged as unknown as Entry, entry(3, 'expense', 120.5)]);
+    expect(balanceTexts(totals)).toEqual({
+      balance: '+379.50 zł',
+      balanceNonNegative: true,
+      income: '+500.00 zł',
+      expenses: '-120.50 zł',
+    });
+    expect(totals).toMatchObject({ barIncome: 500, barExpenses: 120.5 });
+  });
+
+  it('counts amounts stored as numeric text as their numbers', () => {
+    const textual = [
+      { id: 1, amount: '30', date: '2026-03-10', type: 'income' },
+      { id: 2, amount: 100, netAmount: '77', date: '2026-03-10', type: 'income' },
+      { id: 3, amount: '20.5', date: '2026-03-10', type: 'expense' },
+    ] as unknown as Entry[];
+    expect(balanceTexts(march(textual))).toMatchObject({ balance: '+86.50 zł', income: '+107.00 zł', expenses: '-20.50 zł' });
+  });
+
+  it('writes a sum of a thousand grosz amounts exactly to the grosz', () => {
+    const many = Array.from({ length: 1000 }, (_, i) => entry(i + 1, i % 2 ? 'expense' : 'income', i % 2 ? 0.07 : 0.1));
+    expect(balanceTexts(march(many))).toEqual({
+      balance: '+15.00 zł',
+      balanceNonNegative: true,
+      income: '+50.00 zł',
+      expenses: '-35.00 zł',
+    });
+  });
+});
+
 describe('axisMaximum', () => {
   it.each([
     [0, 0, 1000],

@@ -1,8 +1,9 @@
 // The viewed month's balance and income/expense totals, read from the folded entries.
 
-import { foldRelatedEntries, signedAmount, type Entry } from '../ledger/entry';
+import { foldRelatedEntries, type Entry } from '../ledger/entry';
 import { roundMoney } from '../foundation/amounts';
 import { isNonNegativeMoney, signedMoneyText } from './signedMoney';
+import { summableNumber } from './storedNumber';
 
 export const BALANCE_TITLE = 'Saldo';
 export const MONTH_PIES_TITLE = 'Struktura miesiąca';
@@ -21,15 +22,25 @@ export interface FlowTotals {
   balance: number;
 }
 
-/** Income, expenses and balance of folded entries (transfers count like any entry). */
+/**
+ * Income, expenses and balance of folded entries (transfers count like any entry). An amount
+ * that is no number (a foreign or hand-edited record) adds nothing rather than turning the
+ * whole sum into NaN; numeric text counts as its number.
+ */
 export function flowTotals(folded: readonly Entry[]): FlowTotals {
   let income = 0;
   let expenses = 0;
   let signed = 0;
   for (const entry of folded) {
-    if (entry.type === 'income') income += incomeValue(entry);
-    else if (entry.type === 'expense') expenses += entry.amount;
-    signed += signedAmount(entry);
+    if (entry.type === 'income') {
+      const value = summableNumber(incomeValue(entry));
+      income += value;
+      signed += value;
+    } else {
+      const value = summableNumber(entry.amount);
+      if (entry.type === 'expense') expenses += value;
+      signed -= value;
+    }
   }
   return { income, expenses, balance: roundMoney(signed) };
 }

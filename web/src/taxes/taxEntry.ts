@@ -1,5 +1,7 @@
 // A taxed income's tax side: the gross amount and the rate from which tax is set aside.
 
+import { readStoredNumber } from '../statistics/storedNumber';
+
 export interface TaxEntry {
   /** Clock time T in milliseconds at creation. */
   id: number;
@@ -27,19 +29,19 @@ export function netOfTax(gross: number, rate: number): number {
   return gross - taxToSetAside(gross, rate);
 }
 
-function isFiniteNumber(value: unknown): value is number {
-  return typeof value === 'number' && Number.isFinite(value);
-}
-
 /**
- * Imported data may carry a rate or gross that is no finite number; such an entry must not
- * turn every sum it joins into NaN, so sums skip it while lists still show it.
+ * A tax entry's gross and rate read as numbers; null when either is no finite number. Imported
+ * or hand-edited data may carry such figures; sums skip the entry rather than turn into NaN,
+ * while lists still show it.
  */
-export function hasFiniteTaxFigures(tax: Pick<TaxEntry, 'gross' | 'rate'>): boolean {
-  return isFiniteNumber(tax.gross) && isFiniteNumber(tax.rate);
+export function taxFigures(tax: Pick<TaxEntry, 'gross' | 'rate'>): { gross: number; rate: number } | null {
+  const gross = readStoredNumber(tax.gross);
+  const rate = readStoredNumber(tax.rate);
+  return Number.isFinite(gross) && Number.isFinite(rate) ? { gross, rate } : null;
 }
 
 /** A rate in its shortest number text ("23", "8.5"); a broken rate reads as 0. */
-export function rateText(rate: number): string {
-  return isFiniteNumber(rate) ? String(rate) : '0';
+export function rateText(rate: unknown): string {
+  const value = readStoredNumber(rate);
+  return Number.isFinite(value) ? String(value) : '0';
 }

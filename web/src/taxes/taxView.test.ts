@@ -105,6 +105,8 @@ describe('tax sums card', () => {
       tax({ gross: 200, rate: 8.5 }),
       tax({ gross: 500, rate: NaN }),
       tax({ gross: Number.POSITIVE_INFINITY, rate: 5 }),
+      tax({ gross: 500, rate: null as unknown as number }),
+      tax({ gross: undefined as unknown as number, rate: 5 }),
     ]);
     expect(sums.gross).toBe(1200);
     expect(sums.tax).toBeCloseTo(247, 9);
@@ -140,9 +142,17 @@ describe('taxRowTexts', () => {
     expect(taxRowTexts(tax({}), { withAddedDate: false }).dateLine).toBe('2026-03-05 · podatek do odłożenia: ');
   });
 
-  it('never shows NaN for broken imported figures', () => {
-    const texts = taxRowTexts(tax({ gross: 100, rate: NaN }));
-    expect(texts.headline).toBe('+100.00 zł · 0%');
-    expect(texts.taxText).toBe('0.00 zł');
+  it.each([
+    ['rate NaN', 100, NaN, '+100.00 zł · 0%', '0.00 zł'],
+    ['rate missing', 100, undefined, '+100.00 zł · 0%', '0.00 zł'],
+    ['rate text that is no number', 100, 'abc', '+100.00 zł · 0%', '0.00 zł'],
+    ['gross missing', undefined, 23, '+0.00 zł · 23%', '0.00 zł'],
+    ['rate as numeric text', 100, '23', '+100.00 zł · 23%', '-23.00 zł'],
+    ['gross and rate as numeric text', '1000', '8.5', '+1000.00 zł · 8.5%', '-85.00 zł'],
+  ])('never shows NaN and agrees with the sums for imported figures: %s', (_label, gross, rate, headline, taxText) => {
+    const broken = tax({ gross: gross as number, rate: rate as number });
+    const texts = taxRowTexts(broken);
+    expect([texts.headline, texts.taxText]).toEqual([headline, taxText]);
+    expect(taxSumsTexts(taxSums([broken])).tax).toBe(taxText);
   });
 });

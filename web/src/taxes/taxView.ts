@@ -5,7 +5,8 @@ import type { Entry } from '../ledger/entry';
 import { readTags } from '../tags/tagModel';
 import { formatDatePl, isIsoDateText } from '../foundation/dates';
 import { signedMoneyText } from '../statistics/signedMoney';
-import { hasFiniteTaxFigures, rateText, taxToSetAside, type TaxEntry } from './taxEntry';
+import { readStoredNumber } from '../statistics/storedNumber';
+import { rateText, taxFigures, taxToSetAside, type TaxEntry } from './taxEntry';
 
 export type TaxSortKey = 'date' | 'addedDate' | 'desc';
 export type TaxTypeFilter = 'all' | 'income';
@@ -137,10 +138,12 @@ export interface TaxSums {
 export function taxSums(list: readonly TaxEntry[]): TaxSums {
   const sums: TaxSums = { net: 0, tax: 0, gross: 0 };
   for (const tax of list) {
-    if (!hasFiniteTaxFigures(tax)) continue;
-    sums.net += tax.gross * (1 - tax.rate / 100);
-    sums.tax += taxToSetAside(tax.gross, tax.rate);
-    sums.gross += tax.gross;
+    const figures = taxFigures(tax);
+    if (!figures) continue;
+    const { gross, rate } = figures;
+    sums.net += gross * (1 - rate / 100);
+    sums.tax += taxToSetAside(gross, rate);
+    sums.gross += gross;
   }
   return sums;
 }
@@ -181,12 +184,14 @@ export function taxRowTexts(tax: TaxEntry, options: { withAddedDate?: boolean } 
     withAddedDate && isIsoDateText(tax.addedDate)
       ? ` (dodano ${formatDatePl(tax.addedDate)})`
       : '';
+  // Broken figures from imported data read as 0 rather than "NaN", and such a row sets aside
+  // nothing, as the sums count it.
+  const figures = taxFigures(tax);
   return {
-    // Broken figures from imported data read as 0 rather than "NaN".
-    headline: `${signedMoneyText(tax.gross, 'plus')} · ${rateText(tax.rate)}%`,
+    headline: `${signedMoneyText(readStoredNumber(tax.gross), 'plus')} · ${rateText(tax.rate)}%`,
     description,
     descriptionScrolls: description.length >= LONG_DESCRIPTION_LENGTH,
     dateLine: `${tax.date}${added} · podatek do odłożenia: `,
-    taxText: signedMoneyText(taxToSetAside(tax.gross, tax.rate), 'minus'),
+    taxText: signedMoneyText(figures ? taxToSetAside(figures.gross, figures.rate) : 0, 'minus'),
   };
 }
