@@ -14,17 +14,25 @@
 
 namespace kestavo {
 
+// A script injected at document start.
+struct PageScript {
+  std::string source;
+  // Only documents of the page origin get it: the bridge script carries this
+  // run's key, which no other page (a remote page or frame, a data: frame) may see.
+  bool pageOriginOnly = false;
+};
+
 // What the core hands to the backend for the one window.
 struct PageServices {
   // Answers every request to the page origin from the embedded table.
   std::function<config::AssetResponse(const std::string& url)> serveAsset;
   // Carries one bridge request; `reply` may be called later, on the main thread.
   std::function<void(const BridgeRequest&, BridgeReply reply)> invoke;
-  // Scripts injected at document start into every page, in order.
-  std::vector<std::string> pageScripts;
+  // Scripts injected at document start into every page and frame, in order.
+  std::vector<PageScript> pageScripts;
   // The web view's persistent profile lives here.
   std::string dataFolder;
-  // Page downloads are saved here without a question.
+  // Page downloads are saved here without a question (created on first use).
   std::string downloadsFolder;
 };
 

@@ -49,6 +49,10 @@ describe('window and served page', () => {
     assert.equal(app.x11Title(), 'Kestavo', 'the window title itself');
     assert.deepEqual(await app.execute(() => [window.innerWidth, window.innerHeight]), [1640, 930]);
     assert.equal(app.x11Size(), '1640x930');
+    // Centred on the screen.
+    const [screenW, screenH] = await app.execute(() => [screen.width, screen.height]);
+    const rect = await app.windowRect();
+    assert.deepEqual([rect.x, rect.y], [(screenW - 1640) / 2, (screenH - 930) / 2]);
 
     // The module script of index.html comes from the table, typed as JavaScript.
     const module = await app.evaluate(async () => {
@@ -132,6 +136,10 @@ describe('persistence and exit', () => {
     const proc = startApp({ profile, binary: appBinary('shipped') });
     await proc.waitForWindow();
     assert.equal(proc.windowTitle(), 'Kestavo');
+    // The logo at the usual icon sizes.
+    await waitFor(() => proc.windowIcons() !== '', { message: 'the window icon' });
+    assert.deepEqual(proc.windowIcons().split(' ').sort(),
+      ['16x16', '24x24', '32x32', '48x48', '64x64', '256x256'].sort());
     assert.ok(fs.existsSync(profile.cookies));
     fs.writeFileSync(profile.cookies, '');
     fs.utimesSync(profile.cookies, new Date(2001, 0, 1), new Date(2001, 0, 1));
@@ -181,6 +189,57 @@ describe('start-up failures', () => {
   });
 });
 
+describe('missing web runtime', () => {
+  const MISSING = 'Failed to setup app: runtime error: Could not find the webview runtime, make sure it is installed';
+
+  // WebKit helper processes started by the app (there must be none: no page loads).
+  function webkitHelpers(pgid) {
+    return fs.readdirSync('/proc').filter((e) => /^\d+$/.test(e)).filter((pid) => {
+      try {
+        const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+        const pgrp = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]);
+        return pgrp === pgid && fs.readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKit');
+      } catch {
+        return false;
+      }
+    });
+  }
+
+  // How the dialog is closed: Esc, OK (the focused default button), the close box.
+  for (const [how, close] of [
+    ['Esc', (proc) => proc.pressKey('Escape')],
+    ['OK', (proc) => proc.pressKey('Return')],
+    ['the close box', (proc) => proc.closeWindow()],
+  ]) {
+    test(`shows the error dialog; closed by ${how} the program exits 101 without a page`, T, async (t) => {
+      const profile = useProfile(t);
+      const browser = registerFakeBrowser(profile);
+      const noHelpers = fs.mkdtempSync(path.join(profile.root, 'no-helpers-'));
+      const proc = startApp({
+        profile, binary: appBinary('automation'), env: { KESTAVO_E2E_WEBKIT_HELPER_DIR: noHelpers },
+      });
+      await proc.waitForWindow();
+      assert.equal(proc.windowTitle(), 'Error');
+      assert.equal(proc.windowCount(), 1, 'only the dialog, no main window');
+
+      if (how === 'the close box') {
+        // The link opens the download page and leaves the dialog open.
+        assert.ok(proc.pressKey('Tab') && proc.pressKey('Return'));
+        await waitFor(() => browser.addresses().length > 0, { message: 'the download page to be opened' });
+        assert.deepEqual(browser.addresses(), ['https://packages.debian.org/bookworm/libwebkit2gtk-4.1-0']);
+        await sleep(300);
+        assert.ok(proc.running, 'the dialog stays open');
+      }
+      assert.deepEqual(webkitHelpers(proc.pid), []);
+
+      assert.ok(close(proc), `closed by ${how}`);
+      const result = await proc.exited();
+      assert.equal(result.code, 101, `stderr: ${result.stderr}`);
+      assert.deepEqual(result.stderr.split('\n').filter((l) => l.trim() !== ''), [MISSING]);
+    });
+  }
+});
+
 describe('page bridge', () => {
   test('refuses a wrong key, commands outside the allow-list and addresses outside the scope', T, async (t) => {
     const profile = useProfile(t);
@@ -213,6 +272,44 @@ describe('page bridge', () => {
     await sleep(300);
     assert.deepEqual(browser.addresses(), ['https://example.com/bridge-ok'],
       'only the granted request reached the default handler');
+  });
+
+  test('a frame of another origin never sees the key and cannot open addresses', T, async (t) => {
+    const profile = useProfile(t);
+    const browser = registerFakeBrowser(profile);
+    const app = await useApp(t, { profile });
+    await app.waitForAppReady();
+
+    // A data: frame has an opaque origin; it reports what it can reach of the bridge.
+    const frameScript = `
+      const report = (m) => parent.postMessage(m, '*');
+      const send = (message) => window.webkit.messageHandlers.kestavo.postMessage(message)
+        .then(() => 'opened', (e) => 'refused: ' + e.message);
+      (async () => {
+        const entry = typeof window.__KESTAVO_IPC__;
+        const viaEntry = entry === 'object'
+          ? await window.__KESTAVO_IPC__.invoke('${OPEN_URL}', { url: 'https://example.com/frame-entry' })
+            .then(() => 'opened', (e) => 'refused: ' + e.message)
+          : 'no entry';
+        const guessed = await send({ key: 'A'.repeat(20), cmd: '${OPEN_URL}',
+          args: { url: 'https://example.com/frame-guess' } });
+        report({ entry, viaEntry, guessed });
+      })().catch((e) => report({ error: String(e) }));`;
+    const outcome = await app.evaluate((source) => new Promise((resolve, reject) => {
+      window.addEventListener('message', (e) => resolve(e.data));
+      setTimeout(() => reject(new Error('the frame did not report')), 10000);
+      const frame = document.createElement('iframe');
+      frame.src = `data:text/html,${encodeURIComponent(`<script>${source}</script>`)}`;
+      document.body.appendChild(frame);
+    }), frameScript);
+
+    assert.deepEqual(outcome, { entry: 'undefined', viaEntry: 'no entry', guessed: 'refused: Invalid bridge key' });
+    // The page's own entry still works.
+    assert.deepEqual(await settle(app, invoke, OPEN_URL, { url: 'https://example.com/page-ok' }),
+      { ok: true, value: null });
+    await waitFor(() => browser.addresses().length > 0, { message: 'the fake browser to run' });
+    await sleep(300);
+    assert.deepEqual(browser.addresses(), ['https://example.com/page-ok']);
   });
 
   test('the IPC entry cannot be replaced by the page', T, async (t) => {

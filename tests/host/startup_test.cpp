@@ -50,6 +50,7 @@ class StartupFixture : public ::testing::Test {
  protected:
   StartupFixture()
       : xdg_("XDG_DATA_HOME", (tmp_.path() / "data").string()),
+        config_("XDG_CONFIG_HOME", (tmp_.path() / "config").string()),
         home_("HOME", (tmp_.path() / "home").string()),
         index_(test::brotli("<!doctype html>index")),
         table_{{"/index.html", index_}},
@@ -72,7 +73,7 @@ class StartupFixture : public ::testing::Test {
   }
 
   TempDir tmp_;
-  test::ScopedEnv xdg_, home_;
+  test::ScopedEnv xdg_, config_, home_;
   std::vector<std::uint8_t> index_;
   config::EmbeddedAssetTable table_;
   std::shared_ptr<test::FakeLauncher> launcher_;
@@ -100,7 +101,7 @@ TEST_F(StartupFixture, HandsTheWindowItsPageServices) {
     const PageServices& page = engine.page;
     std::smatch key;
     ASSERT_TRUE(
-        std::regex_search(page.pageScripts[0], key, std::regex("var key = \"(.{20})\";")));
+        std::regex_search(page.pageScripts[0].source, key, std::regex("var key = \"(.{20})\";")));
     auto collect = [&](BridgeResult r) { replies.push_back(r); };
     const std::string origin = config::kPageOrigin;
     // Only the key placed in this run's script opens the bridge.
@@ -119,9 +120,14 @@ TEST_F(StartupFixture, HandsTheWindowItsPageServices) {
 
   const PageServices& page = engine_.page;
   ASSERT_EQ(page.pageScripts.size(), 2u);
-  EXPECT_NE(page.pageScripts[1].find("addEventListener('click'"), std::string::npos);
+  // The key reaches only the page origin's documents; the interceptor every page.
+  EXPECT_TRUE(page.pageScripts[0].pageOriginOnly);
+  EXPECT_NE(page.pageScripts[1].source.find("addEventListener('click'"), std::string::npos);
+  EXPECT_FALSE(page.pageScripts[1].pageOriginOnly);
   EXPECT_EQ(page.dataFolder, appData().string());
-  EXPECT_TRUE(fs::is_directory(page.downloadsFolder));
+  // Resolved, but a start makes nothing outside the app's own folder.
+  EXPECT_EQ(page.downloadsFolder, (tmp_.path() / "home" / "Downloads").string());
+  EXPECT_FALSE(fs::exists(page.downloadsFolder));
   ASSERT_EQ(replies.size(), 2u);
   EXPECT_TRUE(replies[0].ok) << replies[0].error;
   EXPECT_FALSE(replies[1].ok);

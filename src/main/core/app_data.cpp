@@ -60,7 +60,7 @@ FolderResult downloadsFolder() {
     if (home.empty()) return {Status::failure("the home folder cannot be resolved"), {}};
     path = (fs::path(home) / "Downloads").string();
   }
-  return {ensureFolder(path), path};
+  return {Status::success(), path};
 }
 
 }  // namespace kestavo

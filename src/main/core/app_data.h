@@ -23,7 +23,8 @@ Status ensureFolder(const std::string& path);
 // Resolves and creates appDataFolder.
 FolderResult appDataFolder(std::string_view identifier);
 
-// The user's Downloads folder (XDG, else $HOME/Downloads), created when missing.
+// The user's Downloads folder (XDG, else $HOME/Downloads). Only resolves; a
+// start of the program creates nothing outside appDataFolder.
 FolderResult downloadsFolder();
 
 }  // namespace kestavo

@@ -73,7 +73,7 @@ int runShell(Engine& engine, const ShellEnvironment& environment) {
   } catch (const std::exception& e) {
     return fatal(std::string(kRunFailed) + e.what());
   }
-  std::vector<std::string> scripts{bridgePageScript(key)};
+  std::vector<PageScript> scripts{PageScript{bridgePageScript(key), true}};
 
   // 2-4. Services, in this order.
   ServiceRegistry services = makeShellServices();
@@ -109,10 +109,10 @@ int runShell(Engine& engine, const ShellEnvironment& environment) {
   page.invoke = [&bridge](const BridgeRequest& request, BridgeReply reply) {
     bridge.handle(request, std::move(reply));
   };
-  for (std::string& s : services.pageScripts()) scripts.push_back(std::move(s));
+  for (std::string& s : services.pageScripts()) scripts.push_back(PageScript{std::move(s), false});
   page.pageScripts = std::move(scripts);
   page.dataFolder = resolveAppDataFolder(configuration.identifier).path;
-  // A missing Downloads folder only matters once the page saves a file.
+  // Only resolved: the folder is made when the page first saves a file.
   page.downloadsFolder = downloadsFolder().path;
 
   // At the loop's start: window "main" and its web view.

@@ -44,8 +44,9 @@
 // Running the app without WebDriver
 //   const proc = startApp({profile, binary?, env?})   own process group, stdout/stderr
 //   proc.waitForWindow({timeoutMs}), proc.windowCount(), proc.windowSize() ('WxH'),
-//   proc.windowTitle()            read from the X server
+//   proc.windowTitle(), proc.windowIcons() ('16x16 24x24 …')   read from the X server
 //   proc.closeWindow()            WM_DELETE_WINDOW, as a window manager's close button
+//   proc.pressKey('Escape')       focuses its window and types the key (X keysym name)
 //   await proc.exited({timeoutMs}) -> {code, signal, stdout, stderr}
 //   proc.kill()
 //
@@ -661,14 +662,15 @@ export function x11Helper() {
   if (x11HelperPath) return x11HelperPath;
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kestavo-e2e-x11-'));
   const out = path.join(dir, 'x11-window');
-  execFileSync('cc', ['-O1', '-o', out, path.join(here, 'x11-window.c'), '-lX11'], { stdio: 'inherit' });
+  execFileSync('cc', ['-O1', '-o', out, path.join(here, 'x11-window.c'), '-lX11', '-lXtst'],
+    { stdio: 'inherit' });
   process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
   x11HelperPath = out;
   return out;
 }
 
-function runX11(cmd, pid) {
-  const r = spawnSync(x11Helper(), [cmd, String(pid)], { encoding: 'utf8', env: process.env });
+function runX11(cmd, pid, ...extra) {
+  const r = spawnSync(x11Helper(), [cmd, String(pid), ...extra], { encoding: 'utf8', env: process.env });
   if (r.status !== 0 && r.status !== 2) throw new Error(`x11-window ${cmd}: ${r.stderr}`);
   return { status: r.status, out: r.stdout.trim() };
 }
@@ -698,7 +700,9 @@ export function startApp({ profile, binary = appBinary('shipped'), env = {}, arg
     windowCount: () => Number(runX11('count', child.pid).out),
     windowSize: () => runX11('size', child.pid).out || null,
     windowTitle: () => runX11('title', child.pid).out,
+    windowIcons: () => runX11('icons', child.pid).out,
     closeWindow: () => runX11('close', child.pid).status === 0,
+    pressKey: (keysym) => runX11('key', child.pid, keysym).status === 0,
     waitForWindow({ timeoutMs = 15000 } = {}) {
       return waitFor(() => {
         if (result) throw new Error(`app exited (${result.code}) before showing a window: ${stderr}`);

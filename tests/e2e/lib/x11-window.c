@@ -6,9 +6,14 @@
  *   x11-window close PID         sends WM_DELETE_WINDOW to each; exit 2 if none
  *   x11-window size PID          prints "WIDTHxHEIGHT" of the first one
  *   x11-window title PID         prints the first one's title (UTF-8)
+ *   x11-window icons PID         prints the sizes in the first one's _NET_WM_ICON
+ *                                ("16x16 24x24 …"; empty without an icon)
+ *   x11-window key PID KEYSYM    focuses the first one and types the key (XTest),
+ *                                e.g. Escape or Return; exit 2 if there is none
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -28,8 +33,9 @@ static long windowPid(Display *d, Window w, Atom pidAtom) {
 }
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: %s count|close|size|title PID\n", argv[0]);
+  int isKey = argc == 4 && strcmp(argv[1], "key") == 0;
+  if (argc != 3 && !isKey) {
+    fprintf(stderr, "usage: %s count|close|size|title PID | key PID KEYSYM\n", argv[0]);
     return 64;
   }
   long pid = strtol(argv[2], NULL, 10);
@@ -69,6 +75,35 @@ int main(int argc, char **argv) {
           XFree(legacy);
         }
       }
+    } else if (strcmp(argv[1], "icons") == 0 && found == 1) {
+      Atom type;
+      int format;
+      unsigned long n = 0, after;
+      unsigned char *data = NULL;
+      Atom netIcon = XInternAtom(d, "_NET_WM_ICON", False);
+      if (XGetWindowProperty(d, children[i], netIcon, 0, 1L << 24, False, XA_CARDINAL, &type,
+                             &format, &n, &after, &data) == Success && data && format == 32) {
+        /* Xlib hands 32-bit items over as longs: width, height, then the pixels. */
+        const unsigned long *items = (const unsigned long *)data;
+        for (unsigned long at = 0; at + 2 <= n;) {
+          unsigned long w = items[at], h = items[at + 1];
+          printf("%s%lux%lu", at ? " " : "", w, h);
+          at += 2 + w * h;
+        }
+        printf("\n");
+      }
+      if (data) XFree(data);
+    } else if (isKey && found == 1) {
+      KeyCode code = XKeysymToKeycode(d, XStringToKeysym(argv[3]));
+      if (code == 0) {
+        fprintf(stderr, "unknown key %s\n", argv[3]);
+        return 64;
+      }
+      XRaiseWindow(d, children[i]);
+      XSetInputFocus(d, children[i], RevertToParent, CurrentTime);
+      XSync(d, False);
+      XTestFakeKeyEvent(d, code, True, 0);
+      XTestFakeKeyEvent(d, code, False, 0);
     } else if (strcmp(argv[1], "close") == 0) {
       XEvent ev;
       memset(&ev, 0, sizeof ev);

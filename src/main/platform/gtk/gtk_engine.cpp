@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <string>
+#include <system_error>
 
 #include "bridge_message_handler.h"
 #include "core/bridge_dispatcher.h"
@@ -81,14 +83,20 @@ class GtkEngine final : public Engine {
     const config::WindowSettings& settings = config.window;
     if (!config.productName.empty()) g_set_application_name(config.productName.c_str());
 
+    // Decoding and scaling the logo takes a while; it runs beside the web
+    // view's creation instead of before the page starts loading.
+    IconJob icons = startIconJob();
+
     WebKitWebsiteDataManager* data = nullptr;
     if (services_.dataFolder.empty()) {
       // No folder of our own: the engine keeps the profile in its default place.
       data = webkit_website_data_manager_new(nullptr);
     } else {
       if (g_mkdir_with_parents(services_.dataFolder.c_str(), 0700) != 0) {
+        const std::string error = std::strerror(errno);
+        finishIconJob(icons, nullptr);
         return Status::failure("cannot create the web view's data folder " +
-                               services_.dataFolder + ": " + std::strerror(errno));
+                               services_.dataFolder + ": " + error);
       }
       const std::string cache = services_.dataFolder + "/cache";
       data = webkit_website_data_manager_new("base-data-directory", services_.dataFolder.c_str(),
@@ -101,10 +109,13 @@ class GtkEngine final : public Engine {
     gtk::saveDownloadsTo(context_, services_.downloadsFolder);
 
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    for (const std::string& source : services_.pageScripts) {
+    const std::string pageOriginPattern = std::string(config::kPageOrigin) + "/*";
+    const gchar* const pageOriginOnly[] = {pageOriginPattern.c_str(), nullptr};
+    for (const PageScript& page : services_.pageScripts) {
       WebKitUserScript* script = webkit_user_script_new(
-          source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+          page.source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+          page.pageOriginOnly ? pageOriginOnly : nullptr, nullptr);
       webkit_user_content_manager_add_script(content, script);
       webkit_user_script_unref(script);
     }
@@ -123,10 +134,16 @@ class GtkEngine final : public Engine {
     if (!bridged) {
       g_object_ref_sink(view_);
       g_clear_object(&view_);
+      finishIconJob(icons, nullptr);
       return Status::failure("cannot register the page bridge's message handler");
     }
     const GdkRGBA background = gdkColor(settings.background);
     webkit_web_view_set_background_color(view_, &background);
+    if (automation_) enableAutomation(config);
+
+    // The web process starts with the load; the window is built while it boots.
+    const std::string start = std::string(config::kPageOrigin) + "/" + settings.startPage;
+    webkit_web_view_load_uri(view_, start.c_str());
 
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
@@ -140,18 +157,15 @@ class GtkEngine final : public Engine {
     gtk_window_set_resizable(window, settings.resizable ? TRUE : FALSE);
     if (settings.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     paintBackground(settings.background);
-    loadIcon();
 
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(onWindowDestroyed), this);
     // The page (or a WebDriver session ending) asked to close the window.
     g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
-    if (automation_) enableAutomation(config);
 
-    const std::string start = std::string(config::kPageOrigin) + "/" + settings.startPage;
-    webkit_web_view_load_uri(view_, start.c_str());
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
+    finishIconJob(icons, window);
     return Status::success();
   }
 
@@ -181,12 +195,32 @@ class GtkEngine final : public Engine {
   }
 
   // The logo the page uses as its icon, so both always match.
-  void loadIcon() {
-    if (!services_.serveAsset) return;
-    const config::AssetResponse logo =
-        services_.serveAsset(std::string(config::kPageOrigin) + "/favicon.png");
-    if (logo.status != 200 || logo.contentType != "image/png") return;
-    gtk::setWindowIcon(GTK_WINDOW(window_), logo.body);
+  using IconJob = std::future<GList*>;
+
+  IconJob startIconJob() {
+    auto decode = [serve = services_.serveAsset]() -> GList* {
+      if (!serve) return nullptr;
+      const config::AssetResponse logo = serve(std::string(config::kPageOrigin) + "/favicon.png");
+      if (logo.status != 200 || logo.contentType != "image/png") return nullptr;
+      return gtk::logoIcons(logo.body);
+    };
+    try {
+      return std::async(std::launch::async, decode);
+    } catch (const std::system_error&) {
+      // No thread to spare: decode when the icon is needed.
+      return std::async(std::launch::deferred, decode);
+    }
+  }
+
+  // Waits for the icons and puts them on `window` (null: only frees them).
+  static void finishIconJob(IconJob& job, GtkWindow* window) {
+    if (!job.valid()) return;
+    GList* icons = job.get();
+    if (window != nullptr) {
+      gtk::setWindowIcons(window, icons);
+    } else {
+      g_list_free_full(icons, g_object_unref);
+    }
   }
 
   void enableAutomation(const config::ShellConfiguration& config) {

@@ -8,8 +8,12 @@
 
 namespace kestavo::gtk {
 
-// Scales the logo `png` to 16, 24, 32, 48, 64 and 256 px and sets them on
-// `window`. An unreadable picture leaves the window without an icon.
-void setWindowIcon(GtkWindow* window, const std::vector<std::uint8_t>& png);
+// The logo `png` scaled to 16, 24, 32, 48, 64 and 256 px (a list of GdkPixbuf
+// the caller owns), or null when the picture cannot be read. Uses GdkPixbuf
+// only, so it may run off the main thread.
+GList* logoIcons(const std::vector<std::uint8_t>& png);
+
+// Sets `icons` (from logoIcons; may be null) on `window` and frees them.
+void setWindowIcons(GtkWindow* window, GList* icons);
 
 }  // namespace kestavo::gtk
