@@ -104,6 +104,10 @@ class GtkEngine final : public Engine {
     }
     context_ = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    // The interface is Polish whatever the desktop's locale: native fields
+    // (dates) and the page's language follow it.
+    const gchar* const languages[] = {"pl-PL", "pl", nullptr};
+    webkit_web_context_set_preferred_languages(context_, languages);
 
     gtk::registerPageScheme(context_, config::kPageScheme, services_.serveAsset);
     gtk::saveDownloadsTo(context_, services_.downloadsFolder);
