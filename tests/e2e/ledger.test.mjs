@@ -305,25 +305,55 @@ describe('editing and deleting', () => {
       'kstv.txs': [
         { id: 1, amount: 5, desc: 'Pierwszy', date, type: 'expense' },
         { id: 2, amount: 6, desc: 'Drugi', date, type: 'expense' },
+        // Older data may hold two entries with one id; deleting one must leave the other.
+        { id: 2, amount: 7, desc: 'Bliźniak', date, type: 'expense' },
       ],
     });
-    await waitForRows(app, (r) => r.length === 2, 'the seeded entries');
+    await waitForRows(app, (r) => r.length === 3, 'the seeded entries');
 
     await clickButton(app, 'Usuń wpis Pierwszy', '.history-card');
     assert.equal(await answerDialog(app, 'Anuluj'), 'Czy na pewno chcesz usunąć ten wpis z historii?');
-    assert.equal((await historyRows(app)).length, 2);
+    assert.equal((await historyRows(app)).length, 3);
     await clickButton(app, 'Usuń wpis Pierwszy', '.history-card');
     await answerDialog(app, 'OK');
-    await waitForRows(app, (r) => r.length === 1, 'one entry left');
+    await waitForRows(app, (r) => r.length === 2, 'two entries left');
 
     await app.execute(() => localStorage.setItem('kstv.confirmDelete', 'false'));
     await app.navigate(START_PAGE);
     await ready(app);
-    await waitForRows(app, (r) => r.length === 1, 'after the reload');
-    await clickButton(app, 'Usuń wpis Drugi', '.history-card');
-    await waitForRows(app, (r) => r.length === 0, 'deleted without a question');
+    await waitForRows(app, (r) => r.length === 2, 'after the reload');
+    await clickButton(app, 'Usuń wpis Bliźniak', '.history-card');
+    const rows = await waitForRows(app, (r) => r.length === 1, 'deleted without a question');
+    assert.match(rows[0].row, /Drugi/);
     assert.equal(await app.execute(() => !!document.querySelector('.app-dialog')), false);
-    assert.deepEqual(await storedList(app, 'kstv.txs'), []);
+    assert.deepEqual(
+      (await storedList(app, 'kstv.txs')).map((e) => e.desc),
+      ['Drugi'],
+    );
+  });
+});
+
+describe('damaged stored data', () => {
+  test('entries with a missing or text amount never break the history, the statistics or the tag page', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, profile);
+    const date = await today(app);
+    await seed(app, {
+      'kstv.txs': [
+        { id: 1, desc: 'Bez kwoty', date, type: 'expense', tags: ['Jedzenie'] },
+        { id: 2, amount: '30', desc: 'Kwota tekstem', date, type: 'expense', tags: ['Jedzenie'] },
+        { id: 3, amount: 12.5, desc: 'Zwykły', date, type: 'income' },
+      ],
+    });
+    const rows = await waitForRows(app, (r) => r.length === 3, 'the seeded entries');
+    const text = rows.map((r) => r.row).join(' | ');
+    assert.match(text, /-30\.00 zł/);
+    assert.match(text, /\+12\.50 zł/);
+    assert.doesNotMatch(text, /NaN|undefined/);
+    await clickButton(app, 'Kategorie', 'aside.sidebar');
+    await app.waitForPage(() => !!document.querySelector('.tag-figures'), { timeoutMs: 5000, message: 'the tag page' });
+    assert.equal(await app.execute(() => document.querySelector('.error-overlay') === null), true);
+    assert.doesNotMatch(await app.execute(() => document.body.textContent), /NaN/);
   });
 });
 

@@ -3,7 +3,6 @@ import {
   MAX_PARENTHESES_DEPTH,
   evaluateAmountExpression,
   formatMoney,
-  formatSignedMoney,
   isUsableAmount,
   parsePlainAmount,
   roundMoney,
@@ -208,16 +207,13 @@ describe('money text', () => {
     [1.005, '1.00 zł'], // the stored double lies just under the half
     [0.125, '0.13 zł'], // an exact half goes away from zero
     [-0.125, '-0.13 zł'],
+    [-0.001, '0.00 zł'], // rounds to zero: no stray minus
+    ['30', '30.00 zł'], // damaged stored figures never break a view
+    [undefined, '0.00 zł'],
+    [null, '0.00 zł'],
+    ['abc', '0.00 zł'],
+    [Number.NaN, '0.00 zł'],
   ])('formatMoney(%s) = %s', (value, text) => {
     expect(formatMoney(value)).toBe(text);
-  });
-
-  it.each([
-    [12.5, undefined, '+12.50 zł'],
-    [-7.3, undefined, '-7.30 zł'],
-    [0, undefined, '+0.00 zł'],
-    [7.3, true, '-7.30 zł'],
-  ])('formatSignedMoney(%s, %s) = %s', (value, negative, text) => {
-    expect(formatSignedMoney(value, negative)).toBe(text);
   });
 });

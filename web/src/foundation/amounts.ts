@@ -169,16 +169,14 @@ export function roundMoney(x: unknown): number {
   return Math.round((n + EPSILON_NUDGE) * 100) / 100;
 }
 
-/** Money text: two decimals, a point, no grouping, " zł" ("12.50 zł", "-7.30 zł"). */
-export function formatMoney(value: number): string {
-  return `${value.toFixed(2)} zł`;
-}
-
 /**
- * Money text with an explicit direction in front of the absolute value
- * ("+12.50 zł", "-7.30 zł"). The direction follows the value's sign unless
- * given (e.g. from an entry's type).
+ * Money text: two decimals, a point, no grouping, " zł" ("12.50 zł", "-7.30 zł").
+ * Stored figures may be damaged (missing, text): such a value shows as its number
+ * or 0.00, never breaks the view, and a value that rounds to zero has no minus.
  */
-export function formatSignedMoney(value: number, negative: boolean = value < 0): string {
-  return `${negative ? '-' : '+'}${formatMoney(Math.abs(value))}`;
+export function formatMoney(value: unknown): string {
+  const n = typeof value === 'number' ? value : typeof value === 'string' && value.trim() !== '' ? Number(value) : NaN;
+  if (!Number.isFinite(n)) return '0.00 zł';
+  const text = n.toFixed(2);
+  return `${text === '-0.00' ? '0.00' : text} zł`;
 }

@@ -85,6 +85,22 @@ describe('entry form', () => {
     expect(ledger.entries).toEqual([]);
   });
 
+  it('gives new entries ids no entry has, so deleting one leaves the older entry', async () => {
+    const now = Date.now();
+    mount({
+      'kstv.txs': [{ id: now, amount: 5, desc: 'Stary', date: '2025-03-02', type: 'income' }],
+      desc_custom_presets: [{ desc: 'Bilety', lastAmount: 3, lastType: 'expense' }],
+    });
+    type(amountField(), '7');
+    click('Dodaj wydatek');
+    click('Wybierz zapisany opis');
+    click(/^Bilety/);
+    expect(ledger.entries.map((e) => e.id)).toEqual([now + 2, now + 1, now]);
+    await act(async () => click('Usuń wpis Wydatek'));
+    await act(async () => click('Usuń wpis Bilety'));
+    expect(ledger.entries.map((e) => e.desc)).toEqual(['Stary']);
+  });
+
   it('turns a negative income into an expense', () => {
     mount();
     type(amountField(), '-20');
@@ -207,6 +223,26 @@ describe('month history', () => {
     click('Wyczyść filtry');
     expect(rows()).toHaveLength(3);
     expect(screen.queryByRole('group', { name: 'Aktywne filtry tagów' })).toBeNull();
+  });
+});
+
+describe('older category groups', () => {
+  it('draw the income with the balance and each expense with its date before its tags; deleting an expense raises the balance', async () => {
+    mount({
+      'kstv.categories': [
+        { id: 9, name: 'Wakacje', initialAmount: 500, expenses: [{ id: 31, amount: 120, desc: 'Hotel', date: '2025-03-04' }] },
+      ],
+      'kstv.txs': [
+        { id: 30, amount: 500, desc: 'Wakacje', date: '2025-03-04', type: 'income' },
+        { id: 31, amount: 120, desc: 'Hotel', date: '2025-03-04', type: 'expense', tags: ['Dom'] },
+      ],
+    });
+    const group = () => document.querySelector('.category-income-group')!;
+    expect(group().textContent).toContain('+500.00 złWakacjeKategoria2025-03-04 · Saldo: 380.00 zł');
+    expect(group().textContent).toContain('Wydatki:-120.00 złHotel•2025-03-04Dom');
+    await act(async () => click('Usuń wydatek Hotel'));
+    expect(group().textContent).toContain('Saldo: 500.00 zł');
+    expect(ledger.entries.map((e) => e.id)).toEqual([30]);
   });
 });
 

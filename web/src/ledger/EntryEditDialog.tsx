@@ -1,6 +1,6 @@
 import { Trash2 } from 'lucide-react';
 import { useEffect, useMemo, useRef, type RefObject } from 'react';
-import { formatMoney } from '../foundation/amounts';
+import { signedMoneyText } from '../foundation/signedMoney';
 import { DateInput } from '../foundation/DateInput';
 import { Dropdown } from '../foundation/Dropdown';
 import type { Tag } from '../tags/tagModel';
@@ -52,7 +52,7 @@ function focusableIn(root: HTMLElement): HTMLElement[] {
 }
 
 function signedBalance(value: number): string {
-  return `${value >= 0 ? '+' : '-'}${formatMoney(Math.abs(value))}`;
+  return signedMoneyText(value, 'balance');
 }
 
 /** Escape stays inside the dialog and Tab cycles through its controls. */

@@ -1,6 +1,7 @@
 import { Pencil, Trash2, Undo2, X } from 'lucide-react';
 import { memo, useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { formatMoney } from '../foundation/amounts';
+import { signedMoneyText } from '../foundation/signedMoney';
 import { HistoryFilterBar } from '../foundation/HistoryFilterBar';
 import { SortMenu } from '../foundation/SortMenu';
 import { tagIconComponent } from '../foundation/tagIconComponent';
@@ -13,6 +14,7 @@ import {
   EMPTY_MONTH_TEXT,
   HISTORY_SORT_OPTIONS,
   HISTORY_TYPE_OPTIONS,
+  LONG_DESCRIPTION_LENGTH,
   NO_MATCHES_TEXT,
   RECURRING_MARKER,
   TRANSFER_MARKER,
@@ -26,7 +28,7 @@ import type { BudgetView } from './useBudgetView';
 
 export interface HistoryActions {
   onEdit: (entry: Entry) => void;
-  onDelete: (id: number) => void;
+  onDelete: (id: number, entry?: Entry) => void;
   onTransferEdit?: (entry: Entry) => void;
   onTransferUndo?: (linkedTransferId: string) => void;
 }
@@ -43,7 +45,7 @@ const SORT_ITEMS = HISTORY_SORT_OPTIONS.map((o) => ({ key: o.value, text: o.labe
 const TYPE_OPTIONS = HISTORY_TYPE_OPTIONS.map((o) => ({ value: o.value, label: o.label }));
 
 function signedMoney(amount: number, type: string): string {
-  return `${type === 'income' ? '+' : '-'}${formatMoney(amount)}`;
+  return signedMoneyText(amount, type === 'income' ? 'plus' : 'minus');
 }
 
 function dateLine(date: string, addedDateText: string | null): string {
@@ -153,7 +155,7 @@ const HistoryRowItem = memo(function HistoryRowItem(props: RowProps) {
             <IconButton label="Edytuj wpis" name={row.description} icon="edit" kind="btn-icon-edit" onClick={() => onEdit(e)} />
           )}
           {(row.actions === 'editDelete' || row.actions === 'delete') && (
-            <IconButton label="Usuń wpis" name={row.description} icon="delete" kind="btn-icon-delete" onClick={() => onDelete(e.id)} />
+            <IconButton label="Usuń wpis" name={row.description} icon="delete" kind="btn-icon-delete" onClick={() => onDelete(e.id, e)} />
           )}
         </div>
       </div>
@@ -202,7 +204,7 @@ function useGrowingLimit(total: number, resetKey: string) {
 function GroupLine({ row, tags, tagFilters, onTagClick }: { row: CategoryGroupRow; tags: readonly Tag[]; tagFilters: readonly string[]; onTagClick: (name: string) => void }) {
   return (
     <>
-      <Description text={row.description} scroll={row.description.length >= 64} />
+      <Description text={row.description} scroll={row.description.length >= LONG_DESCRIPTION_LENGTH} />
       <TagChips names={row.tags} tags={tags} onClick={onTagClick} filteredTags={tagFilters} />
     </>
   );
@@ -219,7 +221,7 @@ function CategoryGroupItem({
   tags: readonly Tag[];
   tagFilters: readonly string[];
   onTagClick: (name: string) => void;
-  onDelete: (id: number) => void;
+  onDelete: (id: number, entry?: Entry) => void;
 }) {
   const income = group.income;
   return (
@@ -228,7 +230,7 @@ function CategoryGroupItem({
         <div className="flex items-center justify-between gap-3">
           <div className="min-w-0">
             <div className="flex flex-wrap items-center gap-2">
-              <span className="amount-positive font-extrabold">+{formatMoney(income.entry.amount)}</span>
+              <span className="amount-positive font-extrabold">{signedMoneyText(income.entry.amount, 'plus')}</span>
               <GroupLine row={income} tags={tags} tagFilters={tagFilters} onTagClick={onTagClick} />
               <span className="category-income-badge rounded px-1.5 text-xs">Kategoria</span>
             </div>
@@ -236,7 +238,7 @@ function CategoryGroupItem({
               {dateLine(String(income.entry.date ?? ''), income.addedDateText)} · Saldo: {formatMoney(group.balance)}
             </div>
           </div>
-          <IconButton label="Usuń kategorię" name={group.name} icon="delete" kind="btn-icon-delete" onClick={() => onDelete(income.entry.id)} />
+          <IconButton label="Usuń kategorię" name={group.name} icon="delete" kind="btn-icon-delete" onClick={() => onDelete(income.entry.id, income.entry)} />
         </div>
       )}
       {group.expenses.length > 0 && (
@@ -245,12 +247,13 @@ function CategoryGroupItem({
           {group.expenses.map((row, index) => (
             <div key={`${row.entry.id}:${index}`} className="flex items-center justify-between gap-3 mt-1">
               <div className="min-w-0 flex flex-wrap items-center gap-2">
-                <span className="amount-negative font-semibold">-{formatMoney(row.entry.amount)}</span>
-                <GroupLine row={row} tags={tags} tagFilters={tagFilters} onTagClick={onTagClick} />
+                <span className="amount-negative font-semibold">{signedMoneyText(row.entry.amount, 'minus')}</span>
+                <Description text={row.description} scroll={row.description.length >= LONG_DESCRIPTION_LENGTH} />
                 <span aria-hidden="true">•</span>
                 <span className="history-date-line text-xs">{dateLine(String(row.entry.date ?? ''), row.addedDateText)}</span>
+                <TagChips names={row.tags} tags={tags} onClick={onTagClick} filteredTags={tagFilters} />
               </div>
-              <IconButton label="Usuń wydatek" name={row.description} icon="delete" kind="btn-icon-delete" onClick={() => onDelete(row.entry.id)} />
+              <IconButton label="Usuń wydatek" name={row.description} icon="delete" kind="btn-icon-delete" onClick={() => onDelete(row.entry.id, row.entry)} />
             </div>
           ))}
         </div>

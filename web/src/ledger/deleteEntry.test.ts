@@ -90,6 +90,26 @@ describe('deleteEntryCascade', () => {
     expect(result.events).toEqual(['categories_sync']);
   });
 
+  it('removes only the chosen record of two that share an id, and nothing for an unknown id', () => {
+    const storage = new TestStorage();
+    const first = e({ id: 5, desc: 'Pierwszy' });
+    const second = e({ id: 5, desc: 'Drugi' });
+    const entries = [first, second, e({ id: 6 })];
+    const store = createLedgerStore(storage);
+    const result = deleteEntryCascade(5, { entries, entry: second, taxEntries: [], storage, saveEntries: (l) => store.saveEntries(l) });
+    expect(result.entries).toEqual([first, entries[2]]);
+    expect(run(5, entries, storage).entries).toEqual([second, entries[2]]);
+    expect(run(9, [...entries, e({ id: 7, parentTxId: 9 })], storage).entries).toHaveLength(4);
+  });
+
+  it('an income without a description never matches a category record without a name', () => {
+    const categories = [{ id: 1, initialAmount: 5, expenses: [{ id: 2, amount: 1, desc: '', date: '2025-03-01' }] }];
+    const storage = new TestStorage({ 'kstv.categories': JSON.stringify(categories) });
+    const result = run(1, [e({ id: 1, type: 'income', desc: undefined }), e({ id: 2 })], storage);
+    expect(result.entries.map((x) => x.id)).toEqual([2]);
+    expect(storage.json('kstv.categories')).toEqual(categories);
+  });
+
   it('an expense of an older category leaves its record; a near-miss name is an ordinary entry', () => {
     const categories = [
       { id: 1, name: 'Wakacje', initialAmount: 500, expenses: [{ id: 3, amount: 120, desc: 'Hotel', date: '2025-03-01' }] },

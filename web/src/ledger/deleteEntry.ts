@@ -2,7 +2,7 @@
 // goal amounts that counted it and its traces in older category records.
 import type { TaxEntry } from '../taxes/taxEntry';
 import type { Entry } from './entry';
-import { hasParent } from './entry';
+import { findListedEntry, hasParent } from './entry';
 import { CATEGORIES_KEY, type LegacyCategory } from './legacyCategory';
 import { GOALS_KEY, type LedgerGoal } from './ledgerStore';
 import { hasTaxLink } from './normalizeLedger';
@@ -25,12 +25,17 @@ export function recomputeGoalAmounts<G extends { id: number; currentAmount: numb
   return goals.map((g) => (isRecord(g) ? { ...g, currentAmount: Math.max(0, sums.get(g.id) ?? 0) } : g));
 }
 
-/** The entries left once the entry and its related entries (and any extra ids) are gone. */
-export function withoutEntryAndRelated(entries: readonly Entry[], id: number, extraIds?: ReadonlySet<number>): Entry[] {
+/**
+ * The entries left once the entry and its related entries (and any extra ids) are gone. Only the
+ * entry itself goes, not another one that happens to share its id.
+ */
+export function withoutEntryAndRelated(entries: readonly Entry[], entry: Entry, extraIds?: ReadonlySet<number>): Entry[] {
+  const id = entry.id;
   return entries.filter(
-    (e) => e.id !== id && !(hasParent(e) && e.parentTxId === id) && !(extraIds && extraIds.has(e.id)),
+    (e) => e !== entry && !(hasParent(e) && e.parentTxId === id) && !(extraIds && extraIds.has(e.id)),
   );
 }
+
 
 /** Older categories with the expense records of the id removed (categories without a list stay). */
 export function withoutCategoryExpense(categories: readonly unknown[], id: number): unknown[] {
@@ -45,6 +50,8 @@ export type DeletionEvent = 'budget_sync' | 'goals_sync' | 'categories_sync';
 
 export interface DeletionInput {
   entries: readonly Entry[];
+  /** The record of the row the user chose, so that of two entries sharing an id the right one goes. */
+  entry?: Entry;
   taxEntries: readonly TaxEntry[];
   /**
    * Writes the ledger's entries at once (the ledger store's save); true when stored. Used for a
@@ -71,7 +78,7 @@ export interface DeletionResult {
  */
 export function deleteEntryCascade(id: number, input: DeletionInput): DeletionResult {
   const storage = input.storage ?? defaultStorage();
-  const e = input.entries.find((x) => x.id === id);
+  const e = findListedEntry(input.entries, id, input.entry);
   let taxEntries = [...input.taxEntries];
   if (e && hasTaxLink(e)) taxEntries = taxEntries.filter((t) => t.id !== e.linkedTaxId);
 
@@ -80,7 +87,7 @@ export function deleteEntryCascade(id: number, input: DeletionInput): DeletionRe
   let goalsStored = false;
   if (goalLinked) {
     // The goal amounts count the list without the entry itself (its related entries stay there).
-    const withoutEntry = input.entries.filter((x) => x.id !== id);
+    const withoutEntry = input.entries.filter((x) => x !== e);
     const goalsRead = readStoredArray(storage, GOALS_KEY);
     if (goalsRead.state === 'unreadable') {
       console.error('[delTx] recompute goals error', new Error(`${GOALS_KEY} cannot be read`));
@@ -95,7 +102,10 @@ export function deleteEntryCascade(id: number, input: DeletionInput): DeletionRe
   const categoriesRead = readStoredArray(storage, CATEGORIES_KEY);
   if (categoriesRead.state !== 'unreadable') {
     const stored = categoriesRead.state === 'ok' ? categoriesRead.items : [];
-    const index = e && e.type === 'income' ? stored.findIndex((c) => isRecord(c) && c.name === e.desc) : -1;
+    const index =
+      e && e.type === 'income' && typeof e.desc === 'string'
+        ? stored.findIndex((c) => isRecord(c) && c.name === e.desc)
+        : -1;
     if (e && index >= 0) {
       const category = stored[index] as LegacyCategory;
       const rest = stored.filter((_, i) => i !== index);
@@ -103,7 +113,7 @@ export function deleteEntryCascade(id: number, input: DeletionInput): DeletionRe
         const expenseIds = new Set<number>(
           Array.isArray(category.expenses) ? category.expenses.filter(isRecord).map((x) => x.id) : [],
         );
-        entries = withoutEntryAndRelated(input.entries, id, expenseIds);
+        entries = withoutEntryAndRelated(input.entries, e, expenseIds);
         categories = rest.filter(isRecord) as unknown as LegacyCategory[];
       }
     }
@@ -114,7 +124,8 @@ export function deleteEntryCascade(id: number, input: DeletionInput): DeletionRe
       }
     }
   }
-  entries ??= withoutEntryAndRelated(input.entries, id);
+  // An id no entry has changes nothing but the categories' expense records.
+  entries ??= e ? withoutEntryAndRelated(input.entries, e) : [...input.entries];
 
   const events: DeletionEvent[] = [];
   // The ledger re-reads the stored entries on budget_sync, so memory must be stored first.

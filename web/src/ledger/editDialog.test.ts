@@ -64,6 +64,21 @@ describe('amount sign', () => {
     }
   });
 
+  it('keeps an entry that names itself as its parent (foreign data) when saved', () => {
+    const e = base({ parentTxId: 10, tags: ['Dom'] });
+    const state = openEntryEdit(e, [e], []);
+    expect(state.relatedTransactions).toEqual([]);
+    expect(saved({ ...state, amount: '70' }, [e]).entries).toEqual([{ ...e, amount: 70 }]);
+  });
+
+  it('replaces only the edited record when another entry shares its id', () => {
+    const other = base({ desc: 'Inny', amount: 7 });
+    const e = base({});
+    const [first, second] = saved({ ...openEntryEdit(e, [other, e], []), amount: '-60' }, [other, e]).entries;
+    expect(first).toBe(other);
+    expect(second).toMatchObject({ desc: 'Zakupy', amount: 60 });
+  });
+
   it('writes the chosen tags in place of any older tag field', () => {
     const e = { ...base({}), tag: 'Dom' } as Entry;
     const [result] = saved({ ...openEntryEdit(e, [e], []), tags: [] }, [e]).entries;
@@ -83,10 +98,10 @@ describe('taxed income', () => {
     expect(result.taxEntries[0]).toMatchObject({ gross: 2000, rate: 19.5, desc: 'Zakupy' });
   });
 
-  it('ignores a typed leading minus and refuses a rate of 0 by closing', () => {
+  it.each(['0', 'Infinity', '1e999'])('ignores a typed leading minus and refuses a rate of %j by closing', (rate) => {
     const state = openEntryEdit(income, [income], [tax()]);
     expect(acceptAmountInput(state, '--2000')).toBe('2000');
-    expect(saveEntryEdit({ ...state, rate: '0' }, ctx([income], [tax()]))).toEqual({ ok: false, message: INVALID_RATE_MESSAGE, close: true });
+    expect(saveEntryEdit({ ...state, rate }, ctx([income], [tax()]))).toEqual({ ok: false, message: INVALID_RATE_MESSAGE, close: true });
   });
 
   it('turned into an expense loses its tax entry and link', () => {
@@ -200,6 +215,8 @@ describe('editing a tax entry', () => {
     ['100', '', NOT_POSITIVE_TAX_MESSAGE],
     ['1 000', '23', NOT_POSITIVE_TAX_MESSAGE],
     ['100', '-1', NOT_POSITIVE_TAX_MESSAGE],
+    ['Infinity', '23', NOT_POSITIVE_TAX_MESSAGE],
+    ['100', '1e999', NOT_POSITIVE_TAX_MESSAGE],
   ])('gross %j with rate %j closes with its message', (gross, rate, message) => {
     const state = { ...openTaxEntryEdit(tax(), [income]), gross, rate };
     expect(saveTaxEntryEdit(state, { entries: [income], taxEntries: [tax()] })).toEqual({ ok: false, message, close: true });

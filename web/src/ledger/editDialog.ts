@@ -3,7 +3,7 @@ import { parsePlainAmount, isUsableAmount } from '../foundation/amounts';
 import { readTags } from '../tags/tagModel';
 import type { TaxEntry } from '../taxes/taxEntry';
 import type { Entry, EntryType } from './entry';
-import { hasParent } from './entry';
+import { findListedEntry, hasParent } from './entry';
 import { INVALID_DATE_MESSAGE, isUsableEntryDate } from './entryDates';
 import { descriptionText } from './history';
 import type { CategoryMatcher } from './legacyCategory';
@@ -75,7 +75,7 @@ export function openEntryEdit(
     desc: descriptionText(entry),
     tags: readTags(entry),
     relatedTransactions: entries
-      .filter((e) => hasParent(e) && e.parentTxId === entry.id)
+      .filter((e) => hasParent(e) && e.parentTxId === entry.id && e.id !== entry.id)
       .map((e) => ({
         id: e.id,
         amount: String(e.amount),
@@ -312,7 +312,8 @@ export function saveEntryEdit(state: EntryEditFields, ctx: EditContext): SaveEdi
       delete updated.netAmount;
     } else {
       const rate = Number((state.rate ?? '').replace(',', '.'));
-      if (Number.isNaN(rate) || rate <= 0) return { ok: false, message: INVALID_RATE_MESSAGE, close: true };
+      // "Infinity" or "1e999" would be stored as null.
+      if (!Number.isFinite(rate) || rate <= 0) return { ok: false, message: INVALID_RATE_MESSAGE, close: true };
       taxEntries = taxEntries.map((t) =>
         t.id === tax.id ? { ...t, gross: amount, rate, date: state.date, desc: updated.desc ?? '' } : t,
       );
@@ -325,10 +326,12 @@ export function saveEntryEdit(state: EntryEditFields, ctx: EditContext): SaveEdi
     else updated.netAmount = amount;
   }
 
+  // Only the edited record is replaced, never another entry that happens to share its id.
+  const target = findListedEntry(ctx.entries, e.id, e);
   const entries: Entry[] = [];
   for (const entry of ctx.entries) {
-    if (hasParent(entry) && entry.parentTxId === e.id) continue;
-    entries.push(entry.id === e.id ? updated : entry);
+    if (entry !== target && hasParent(entry) && entry.parentTxId === e.id && entry.id !== e.id) continue;
+    entries.push(entry === target ? updated : entry);
   }
   entries.push(...related);
   return { ok: true, entries, taxEntries, message: SAVED_MESSAGE };
@@ -340,7 +343,7 @@ export function saveTaxEntryEdit(state: TaxEditFields, ctx: Pick<EditContext, 'e
   if (grossText.startsWith('-')) return { ok: false, message: NEGATIVE_GROSS_MESSAGE, close: true };
   const gross = Number(grossText);
   const rate = Number(state.rate.replace(',', '.'));
-  if (Number.isNaN(gross) || Number.isNaN(rate) || gross <= 0 || rate <= 0) {
+  if (!Number.isFinite(gross) || !Number.isFinite(rate) || gross <= 0 || rate <= 0) {
     return { ok: false, message: NOT_POSITIVE_TAX_MESSAGE, close: true };
   }
   const t = state.item;

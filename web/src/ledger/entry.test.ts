@@ -48,9 +48,10 @@ describe('foldRelatedEntries', () => {
       e({ id: 3, parentTxId: 2, amount: 1000, type: 'expense' }),
       e({ id: 4, parentTxId: 99, amount: 7, type: 'income' }),
       plain,
+      e({ id: 6, parentTxId: 6, amount: 3 }),
     ];
     const folded = foldRelatedEntries(entries);
-    expect(folded.map((x) => x.id)).toEqual([1, 4, 5]);
+    expect(folded.map((x) => x.id)).toEqual([1, 4, 5, 6]);
     expect(folded[0]).toMatchObject({ amount: 70, type: 'expense' });
     expect(folded[1]).toBe(entries[3]);
     expect(folded[2]).toBe(plain);

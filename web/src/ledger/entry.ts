@@ -41,6 +41,20 @@ export function hasParent(entry: Pick<Entry, 'parentTxId'>): boolean {
   return entry.parentTxId !== undefined && entry.parentTxId !== null;
 }
 
+/** Related to an entry of the list; an entry naming itself as parent stays at the top level. */
+function isRelatedIn(entry: Pick<Entry, 'id' | 'parentTxId'>, ids: ReadonlySet<number>): boolean {
+  return hasParent(entry) && entry.parentTxId !== entry.id && ids.has(entry.parentTxId as number);
+}
+
+/**
+ * The ledger's entry a history row stands for: that very record while it is listed, else the
+ * first with the id. Ids are unique only in practice, so edits and deletions go by the record.
+ */
+export function findListedEntry<T extends Entry>(entries: readonly T[], id: number, entry?: T): T | undefined {
+  if (entry && entry.id === id && entries.includes(entry)) return entry;
+  return entries.find((x) => x.id === id);
+}
+
 /**
  * Index of related entries by parent id, in ledger order. Only children whose parent
  * exists in the list are included.
@@ -50,9 +64,8 @@ export function indexChildrenByParent<T extends Entry>(entries: readonly T[]): M
   for (const e of entries) ids.add(e.id);
   const children = new Map<number, T[]>();
   for (const e of entries) {
-    if (!hasParent(e)) continue;
+    if (!isRelatedIn(e, ids)) continue;
     const parentId = e.parentTxId as number;
-    if (!ids.has(parentId)) continue;
     const list = children.get(parentId);
     if (list) list.push(e);
     else children.set(parentId, [e]);
@@ -70,13 +83,13 @@ export function foldRelatedEntries<T extends Entry>(entries: readonly T[]): T[] 
   for (const e of entries) ids.add(e.id);
   const sums = new Map<number, number>();
   for (const e of entries) {
-    if (!hasParent(e) || !ids.has(e.parentTxId as number)) continue;
+    if (!isRelatedIn(e, ids)) continue;
     const parentId = e.parentTxId as number;
     sums.set(parentId, (sums.get(parentId) ?? 0) + signedAmount(e));
   }
   const result: T[] = [];
   for (const e of entries) {
-    if (hasParent(e) && ids.has(e.parentTxId as number)) continue;
+    if (isRelatedIn(e, ids)) continue;
     const sum = sums.get(e.id);
     if (sum === undefined) {
       result.push(e);

@@ -60,6 +60,26 @@ export function parseStoredEntries(items: unknown[] | undefined): Entry[] {
   return items ? recordsOnly<Entry>(items).map((e) => normalizeTags(e)) : [];
 }
 
+/**
+ * The entries re-read on `budget_sync` while the ledger's own last write was refused: the stored
+ * list, plus the in-memory entries it lacks, so a change that never reached storage is not dropped
+ * by another part's write. Entries that were ahead of every stored one stay at the head. An entry
+ * the other part removed meanwhile may come back; that is recoverable, a lost entry is not.
+ */
+export function keepUnsavedEntries(memory: readonly Entry[], stored: readonly Entry[]): Entry[] {
+  const storedIds = new Set<number>();
+  for (const e of stored) storedIds.add(e.id);
+  const head: Entry[] = [];
+  const tail: Entry[] = [];
+  let seenStored = false;
+  for (const e of memory) {
+    if (storedIds.has(e.id)) seenStored = true;
+    else (seenStored ? tail : head).push(e);
+  }
+  if (head.length === 0 && tail.length === 0) return [...stored];
+  return [...head, ...stored, ...tail];
+}
+
 export function createLedgerStore(storage?: StorageLike): LedgerStore {
   const entries: StoredList<Entry[]> = createStoredList({
     key: ENTRIES_KEY,

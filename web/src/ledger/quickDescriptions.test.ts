@@ -62,6 +62,10 @@ describe('quick add', () => {
   it('remembers the amount on the first matching preset or appends one', () => {
     expect(rememberPresetAmount(stored, 'Kino', 30, 'income')[2]).toEqual({ desc: 'Kino', lastAmount: 30, lastType: 'income' });
     expect(rememberPresetAmount([], 'Bilety', 12.5, 'expense')).toEqual([{ desc: 'Bilety', lastAmount: 12.5, lastType: 'expense' }]);
+    // An older negative amount adds a positive expense; the preset then remembers that entry.
+    for (const type of ['expense', 'income'] as const) {
+      expect(rememberPresetAmount(stored, 'Paliwo', -50, type)[1]).toEqual({ desc: 'Paliwo', lastAmount: 50, lastType: 'expense' });
+    }
   });
 });
 

@@ -89,14 +89,18 @@ function signedToPreset(amount: number, type: EntryType): { lastAmount: number; 
   return { lastAmount: amount, lastType: type };
 }
 
-/** Sets the amount and type on the first preset with the description, or appends one. */
+/**
+ * Sets the amount and type of a quick add on the first preset with the description, or appends
+ * one. It remembers the entry as the ledger holds it (a negative amount is a positive expense), so
+ * the next click adds the same entry.
+ */
 export function rememberPresetAmount(
   presets: readonly DescriptionPreset[],
   desc: string,
   amount: number,
   type: EntryType,
 ): DescriptionPreset[] {
-  const remembered = signedToPreset(amount, type);
+  const remembered = { lastAmount: Math.abs(amount), lastType: amount < 0 ? ('expense' as const) : type };
   const index = presets.findIndex((p) => p.desc === desc);
   if (index < 0) return [...presets, { desc, ...remembered }];
   return presets.map((p, i) => (i === index ? { ...p, ...remembered } : p));

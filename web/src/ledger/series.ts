@@ -73,6 +73,14 @@ export function entryIds(entries: readonly { id: number }[]): number[] {
   return entries.map((e) => e.id);
 }
 
+/**
+ * The id of one new entry: the clock time, raised past ids the ledger already holds. Two entries
+ * sharing an id would be edited and deleted together.
+ */
+export function freshEntryId(now: number, entries: readonly { id: number }[]): number {
+  return createIdAllocator(now, entryIds(entries))();
+}
+
 export function relatedDescription(type: EntryType, baseDescription: string): string {
   return `${type === 'income' ? 'Zwrot' : 'Korekta'}: ${baseDescription}`;
 }

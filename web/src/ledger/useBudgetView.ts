@@ -17,6 +17,7 @@ import {
 } from './editDialog';
 import type { Entry, EntryType } from './entry';
 import { buildSeriesFromForm, buildSingleEntry, prependEntries } from './entryForm';
+import { freshEntryId } from './series';
 import {
   buildHistoryView,
   buildMonthLists,
@@ -142,7 +143,7 @@ export function useBudgetView(ledger: LedgerState): BudgetView {
         setForm((x) => ({ ...x, seriesText: '', desc: '', tags: [] }));
         return;
       }
-      const result = buildSingleEntry({ ...base, amountText: f.amountText, type });
+      const result = buildSingleEntry({ ...base, now: freshEntryId(base.now, l.entries), amountText: f.amountText, type });
       if (!result.ok) return alert(result.message);
       setEntries((list) => prependEntries(list, [result.value]));
       setForm((x) => ({ ...x, amountText: '', desc: '', tags: [] }));
@@ -156,14 +157,14 @@ export function useBudgetView(ledger: LedgerState): BudgetView {
         setPresetDialog(presetDialogForNewDescription(desc));
         return;
       }
-      const { form: f } = latest.current;
+      const { form: f, ledger: l } = latest.current;
       const result = buildQuickAddEntry({
         desc,
         lastAmount,
         lastType,
         date: f.date,
         tags: f.tags,
-        now: Date.now(),
+        now: freshEntryId(Date.now(), l.entries),
         today: todayIso(),
       });
       if (!result.ok) return alert(result.message);

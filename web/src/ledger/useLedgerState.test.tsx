@@ -92,6 +92,26 @@ describe('refused writes', () => {
     expect(storage.json('kstv.txs')).toEqual([entry({ id: 7 })]);
     expect(storage.json('kstv.tags')).toEqual(DEFAULT_TAGS);
   });
+
+  it('an entry whose write was refused survives a re-read after another part stored its own', () => {
+    const storage = mount({ 'kstv.txs': JSON.stringify([entry({ id: 1 })]) });
+    storage.refuseFrom = storage.writes + 1;
+    act(() => ledger.setEntries((list) => [entry({ id: 7, desc: 'unsaved' }), ...list]));
+    expect(storage.json('kstv.txs')).toEqual([entry({ id: 1 })]);
+
+    // Another part makes room and writes the stored list with an entry of its own.
+    storage.refuseFrom = null;
+    storage.setItem('kstv.txs', JSON.stringify([entry({ id: 3, desc: 'goal' }), entry({ id: 1 })]));
+    act(() => emitAppEvent('budget_sync'));
+    const expected = [entry({ id: 7, desc: 'unsaved' }), entry({ id: 3, desc: 'goal' }), entry({ id: 1 })];
+    expect(ledger.entries).toEqual(expected);
+    expect(storage.json('kstv.txs')).toEqual(expected);
+
+    // Once stored, a re-read takes the stored list as it is.
+    storage.setItem('kstv.txs', JSON.stringify([entry({ id: 1 })]));
+    act(() => emitAppEvent('budget_sync'));
+    expect(ledger.entries).toEqual([entry({ id: 1 })]);
+  });
 });
 
 describe('re-reading on window events', () => {

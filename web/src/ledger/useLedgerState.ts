@@ -9,7 +9,7 @@ import type { TaxEntry } from '../taxes/taxEntry';
 import { DELETE_ENTRY_QUESTION, deleteEntryCascade } from './deleteEntry';
 import type { Entry } from './entry';
 import { buildFoldedLedger, type FoldedLedger } from './history';
-import { createLedgerStore, type LedgerGoal, type LedgerStore } from './ledgerStore';
+import { createLedgerStore, keepUnsavedEntries, type LedgerGoal, type LedgerStore } from './ledgerStore';
 import type { LegacyCategory } from './legacyCategory';
 import { indexTaxEntries, linkedTaxRate, normalizeLedger } from './normalizeLedger';
 import type { StorageLike } from './storedList';
@@ -43,8 +43,11 @@ export interface LedgerState {
   folded: FoldedLedger;
   taxById: ReadonlyMap<number, TaxEntry>;
   linkedTaxRate(entry: Pick<Entry, 'linkedTaxId'>): number | undefined;
-  /** Asks, then removes the entry with everything that hangs on it. */
-  deleteEntry(id: number): Promise<void>;
+  /**
+   * Asks, then removes the entry with everything that hangs on it. `entry` is the row's record, so
+   * that of two entries sharing an id only the chosen one goes.
+   */
+  deleteEntry(id: number, entry?: Entry): Promise<void>;
   renameTag(oldName: string, tag: Tag): void;
   deleteTag(name: string): void;
   effects: LedgerEffects;
@@ -87,7 +90,9 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
       listenForBudgetSync: () =>
         onAppEvent('budget_sync', () => {
           const reloaded = store.reloadEntries();
-          if (reloaded) setEntries(reloaded);
+          if (!reloaded) return;
+          const unsaved = store.pendingRetries().includes('entries');
+          setEntries(unsaved ? keepUnsavedEntries(current.current.entries, reloaded) : reloaded);
         }),
       storeTags: (list) => {
         store.saveChanged({ tags: list }, current.current);
@@ -126,11 +131,12 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
   );
 
   const deleteEntry = useCallback(
-    async (id: number) => {
+    async (id: number, entry?: Entry) => {
       const confirmed = await appConfirmDeleteIfPresent(DELETE_ENTRY_QUESTION);
       if (!confirmed) return;
       const result = deleteEntryCascade(id, {
         entries: current.current.entries,
+        entry,
         taxEntries: current.current.taxEntries,
         saveEntries: (list) => store.saveEntries(list),
         storage,

@@ -7,7 +7,7 @@ import type { TaxEntry } from '../taxes/taxEntry';
 import { rateText, taxFigures, taxToSetAside } from '../taxes/taxEntry';
 import { TAX_RATE_PRESETS, isPresetRate } from '../taxes/taxRatePresets';
 import { flowTotals, type FlowTotals } from './monthStatistics';
-import { isNonNegativeMoney, signedMoneyText } from './signedMoney';
+import { isNonNegativeMoney, signedMoneyText } from '../foundation/signedMoney';
 
 export const EXTRA_RATES_LABEL = 'Dodatkowe';
 export const NO_YEAR_DATA_TEXT = 'Brak danych dla tego roku';

@@ -2,8 +2,8 @@
 
 import { foldRelatedEntries, type Entry } from '../ledger/entry';
 import { roundMoney } from '../foundation/amounts';
-import { isNonNegativeMoney, signedMoneyText } from './signedMoney';
-import { summableNumber } from './storedNumber';
+import { isNonNegativeMoney, signedMoneyText } from '../foundation/signedMoney';
+import { summableNumber } from '../foundation/storedNumber';
 
 export const BALANCE_TITLE = 'Saldo';
 export const MONTH_PIES_TITLE = 'Struktura miesiąca';

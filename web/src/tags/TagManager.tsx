@@ -1,6 +1,6 @@
 import { ChevronDown, ChevronUp, Pencil, Plus, Trash2, X } from 'lucide-react';
 import { useEffect, useMemo, useRef, useState, type CSSProperties, type FormEvent } from 'react';
-import { formatMoney } from '../foundation/amounts';
+import { isNonNegativeMoney, signedMoneyText } from '../foundation/signedMoney';
 import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
 import { Dropdown } from '../foundation/Dropdown';
 import { onAppEvent } from '../foundation/events';
@@ -212,17 +212,16 @@ function Figures({ stat }: { stat: TagStat }) {
     <div className="tag-figures mt-3 grid grid-cols-3 gap-2">
       <div>
         <div className="text-xs tag-muted">Przychody netto</div>
-        <div className="font-semibold amount-positive">+{formatMoney(stat.income)}</div>
+        <div className="font-semibold amount-positive">{signedMoneyText(stat.income, 'plus')}</div>
       </div>
       <div>
         <div className="text-xs tag-muted">Wydatki</div>
-        <div className="font-semibold amount-negative">-{formatMoney(stat.expenses)}</div>
+        <div className="font-semibold amount-negative">{signedMoneyText(stat.expenses, 'minus')}</div>
       </div>
       <div>
         <div className="text-xs tag-muted font-bold">Saldo kategorii</div>
-        <div className={`font-semibold ${balance >= 0 ? 'amount-positive' : 'amount-negative'}`}>
-          {balance >= 0 ? '+' : ''}
-          {formatMoney(balance)}
+        <div className={`font-semibold ${isNonNegativeMoney(balance) ? 'amount-positive' : 'amount-negative'}`}>
+          {signedMoneyText(balance, 'balance')}
         </div>
       </div>
     </div>

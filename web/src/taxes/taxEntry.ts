@@ -1,6 +1,6 @@
 // A taxed income's tax side: the gross amount and the rate from which tax is set aside.
 
-import { readStoredNumber } from '../statistics/storedNumber';
+import { readStoredNumber } from '../foundation/storedNumber';
 
 export interface TaxEntry {
   /** Clock time T in milliseconds at creation. */

@@ -4,8 +4,8 @@
 import type { Entry } from '../ledger/entry';
 import { readTags } from '../tags/tagModel';
 import { formatDatePl, isIsoDateText } from '../foundation/dates';
-import { signedMoneyText } from '../statistics/signedMoney';
-import { readStoredNumber } from '../statistics/storedNumber';
+import { signedMoneyText } from '../foundation/signedMoney';
+import { readStoredNumber } from '../foundation/storedNumber';
 import { rateText, taxFigures, taxToSetAside, type TaxEntry } from './taxEntry';
 
 export type TaxSortKey = 'date' | 'addedDate' | 'desc';

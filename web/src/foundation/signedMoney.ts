@@ -1,3 +1,5 @@
+import { readStoredNumber } from './storedNumber';
+
 // Money text for places that carry a direction sign. A value that shows as 0.00 never gets a
 // stray minus ("-0.00 zł", "+-0.00 zł"), and a value against its place's direction shows its
 // true sign instead of a doubled one ("+-5.00 zł").
@@ -25,7 +27,9 @@ export function isNonNegativeMoney(value: number): boolean {
   return showsAsZeroMoney(value) || value > 0;
 }
 
-export function signedMoneyText(value: number, place: MoneySignPlace): string {
+/** A damaged stored figure (numeric text, missing) shows as its number or as zero. */
+export function signedMoneyText(stored: unknown, place: MoneySignPlace): string {
+  const value = readStoredNumber(stored);
   if (showsAsZeroMoney(value)) {
     return place === 'plus' || place === 'balance' ? '+0.00 zł' : '0.00 zł';
   }

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { isNonNegativeMoney, signedMoneyText, type MoneySignPlace } from './signedMoney';
 
 describe('signedMoneyText', () => {
-  it.each<[number, MoneySignPlace, string]>([
+  it.each<[unknown, MoneySignPlace, string]>([
     [12.5, 'plus', '+12.50 zł'],
     [0, 'plus', '+0.00 zł'],
     [-0.004, 'plus', '+0.00 zł'],
@@ -22,7 +22,11 @@ describe('signedMoneyText', () => {
     [3.456, 'own', '3.46 zł'],
     [NaN, 'plus', '+0.00 zł'],
     [Number.POSITIVE_INFINITY, 'minus', '0.00 zł'],
-  ])('%d in a %s place is %j', (value, place, expected) => {
+    // damaged stored figures: never a broken row
+    ['30', 'minus', '-30.00 zł'],
+    [undefined, 'plus', '+0.00 zł'],
+    [null, 'minus', '0.00 zł'],
+  ])('%s in a %s place is %j', (value, place, expected) => {
     expect(signedMoneyText(value, place)).toBe(expected);
   });
 
