@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import { NEXT_ARROW_ICON, PREV_ARROW_ICON } from '../foundation/pictures';
 import { foldRelatedEntries, type Entry } from '../ledger/entry';
-import { TagChips } from '../tags/TagChips';
+import { TaxRowBody } from '../taxes/TaxRowBody';
 import type { Tag } from '../tags/tagModel';
 import type { TaxEntry } from '../taxes/taxEntry';
 import { indexEntriesById, linkedEntryTags, taxRowTexts } from '../taxes/taxView';
@@ -325,19 +325,7 @@ function YearTaxRow({ tax, tagNames, tags }: { tax: TaxEntry; tagNames: readonly
   const texts = taxRowTexts(tax, { withAddedDate: false });
   return (
     <div className="history-row flex items-center justify-between rounded-xl border border-white/5 bg-black/10 px-3 py-2">
-      <div className="min-w-0 flex-1">
-        <div className="font-extrabold text-[color:var(--ok)]">{texts.headline}</div>
-        <div className="text-sm flex flex-wrap items-center gap-x-2 gap-y-1 text-[color:var(--muted)]">
-          <span className={texts.descriptionScrolls ? 'scrollable-text history-description-scroll' : 'scrollable-text'}>
-            {texts.description}
-          </span>
-          <TagChips names={tagNames} tags={tags} />
-        </div>
-        <div className="text-xs text-[color:var(--muted)]">
-          {texts.dateLine}
-          <span className="amount-negative">{texts.taxText}</span>
-        </div>
-      </div>
+      <TaxRowBody texts={texts} tagNames={tagNames} tags={tags} headlineClassName="font-extrabold text-[color:var(--ok)]" />
     </div>
   );
 }

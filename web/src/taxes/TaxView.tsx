@@ -11,7 +11,7 @@ import { IncomeExpenseBarChart } from '../statistics/IncomeExpenseBarChart';
 import { INCOME_EXPENSE_CHART_TITLE_TAX_VIEW } from '../statistics/incomeExpenseChart';
 import { yearTaxEntries } from '../statistics/annualSummary';
 import { useFoldedMonthEntries, useMonthTotals } from '../statistics/MonthlyStatistics';
-import { TagChips } from '../tags/TagChips';
+import { TaxRowBody } from './TaxRowBody';
 import { TagMultiSelect } from '../tags/TagMultiSelect';
 import type { Tag } from '../tags/tagModel';
 import type { TaxEntry } from './taxEntry';
@@ -298,19 +298,7 @@ function TaxHistoryRow({ tax, tagNames, tags, onEdit, onDelete }: TaxHistoryRowP
   const desc = tax.desc ?? '';
   return (
     <div className="history-row flex items-center justify-between rounded-xl border border-white/5 bg-black/10 px-3 py-2">
-      <div className="min-w-0 flex-1">
-        <div className="font-bold amount-positive">{texts.headline}</div>
-        <div className="text-sm text-[color:var(--muted)] flex flex-wrap items-center gap-x-2 gap-y-1">
-          <span className={texts.descriptionScrolls ? 'scrollable-text history-description-scroll' : 'scrollable-text'}>
-            {texts.description}
-          </span>
-          <TagChips names={tagNames} tags={tags} />
-        </div>
-        <div className="text-xs text-[color:var(--muted)]">
-          {texts.dateLine}
-          <span className="amount-negative">{texts.taxText}</span>
-        </div>
-      </div>
+      <TaxRowBody texts={texts} tagNames={tagNames} tags={tags} headlineClassName="font-bold amount-positive" />
       <div className="flex items-center gap-2 shrink-0">
         <button
           type="button"
