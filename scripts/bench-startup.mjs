@@ -1,11 +1,15 @@
 #!/usr/bin/env node
 // Start-up benchmark (prints figures, asserts nothing):
-//   node scripts/bench-startup.mjs [--build DIR] [--runs N]
+//   node scripts/bench-startup.mjs [--build DIR] [--runs N] [--reference-html]
 // Compares, run by run, the time from exec to "ready" of the Kestavo app and of a
 // one-line page in a minimal GTK + WebKitGTK program built here on the fly. Both
 // are driven the same way (WebDriver session, same window size, a fresh persistent
-// profile warmed by one uncounted run) and judged by the same predicate: the page's
-// load event has fired and #root has children. Target: app / one-line ≤ 1.3.
+// profile warmed by one uncounted run), both pages are served from memory through a
+// custom URI scheme, and both are judged by the same predicate: the page's load event
+// has fired and #root has children. Target: app / one-line ≤ 1.3.
+// --reference-html loads the one-line page with load_html instead, as earlier versions
+// did: such a page has no navigation timing entry, so its clock stops at its navigation
+// start rather than at its load event.
 // Uses $DISPLAY when set, otherwise starts its own Xvfb.
 
 import { execFileSync } from 'node:child_process';
@@ -20,8 +24,20 @@ import {
 const REFERENCE_C = String.raw`
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+#include <string.h>
 
 static WebKitWebView *view;
+static const char PAGE[] = "<!doctype html><div id=\"root\"><p>ready</p></div>";
+
+// Served like the app's own files: from memory, through a custom scheme.
+static void servePage(WebKitURISchemeRequest *request, gpointer d) {
+  GInputStream *body = g_memory_input_stream_new_from_data(PAGE, sizeof PAGE - 1, NULL);
+  WebKitURISchemeResponse *response = webkit_uri_scheme_response_new(body, sizeof PAGE - 1);
+  webkit_uri_scheme_response_set_content_type(response, "text/html");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(body);
+}
 
 static WebKitWebView *createWebView(WebKitAutomationSession *s, gpointer d) { return view; }
 static void automationStarted(WebKitWebContext *c, WebKitAutomationSession *s, gpointer d) {
@@ -35,6 +51,7 @@ int main(int argc, char **argv) {
       "base-data-directory", data, "base-cache-directory", data, NULL);
   WebKitWebContext *ctx = webkit_web_context_new_with_website_data_manager(dm);
   webkit_web_context_set_automation_allowed(ctx, TRUE);
+  webkit_web_context_register_uri_scheme(ctx, "bench", servePage, NULL, NULL);
   g_signal_connect(ctx, "automation-started", G_CALLBACK(automationStarted), NULL);
   GtkWidget *win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_resizable(GTK_WINDOW(win), FALSE);
@@ -45,20 +62,26 @@ int main(int argc, char **argv) {
   g_signal_connect(win, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   g_signal_connect_swapped(view, "close", G_CALLBACK(gtk_widget_destroy), win);
   gtk_widget_show_all(win);
-  webkit_web_view_load_html(view, "<!doctype html><div id=\"root\"><p>ready</p></div>",
-                            "http://localhost/");
+  const char *loadHtml = g_getenv("BENCH_REFERENCE_LOAD_HTML");
+  if (loadHtml && strcmp(loadHtml, "1") == 0)
+    webkit_web_view_load_html(view, PAGE, "http://localhost/");
+  else
+    webkit_web_view_load_uri(view, "bench://page.localhost/");
   gtk_main();
   return 0;
 }
 `;
 
 function parseArgs(argv) {
-  const opts = { build: process.env.KESTAVO_BUILD_DIR || path.join(repoRoot, 'build'), runs: 5 };
+  const opts = {
+    build: process.env.KESTAVO_BUILD_DIR || path.join(repoRoot, 'build'), runs: 5, referenceHtml: false,
+  };
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--build') opts.build = argv[++i];
     else if (argv[i] === '--runs') opts.runs = Math.max(1, Number(argv[++i]) || 5);
+    else if (argv[i] === '--reference-html') opts.referenceHtml = true;
     else if (argv[i] === '--help' || argv[i] === '-h') {
-      console.log('usage: node scripts/bench-startup.mjs [--build DIR] [--runs N]');
+      console.log('usage: node scripts/bench-startup.mjs [--build DIR] [--runs N] [--reference-html]');
       process.exit(0);
     } else {
       console.error(`unknown argument ${argv[i]}`);
@@ -79,8 +102,8 @@ function buildReference(dir) {
 }
 
 // One start: exec → ready, in milliseconds, plus exec → load event.
-async function measure(binary, profile) {
-  const app = await launchApp({ profile, binary, timeoutMs: 60000 });
+async function measure(binary, profile, env = {}) {
+  const app = await launchApp({ profile, binary, env, timeoutMs: 60000 });
   try {
     let looks = 0;
     const sample = await waitFor(async () => {
@@ -123,22 +146,24 @@ async function main() {
   const profiles = [];
   try {
     const reference = buildReference(work);
+    const refEnv = opts.referenceHtml ? { BENCH_REFERENCE_LOAD_HTML: '1' } : {};
     const appProfile = makeProfile();
     const refProfile = makeProfile();
     profiles.push(appProfile, refProfile);
 
     // Warm-up: creates the profiles and fills the system's file cache.
     await measure(appExe, appProfile);
-    await measure(reference, refProfile);
+    await measure(reference, refProfile, refEnv);
 
     console.log(`Start-up of ${appExe}`);
-    console.log(`exec → page loaded with #root filled (${opts.runs} runs, warm profile)`);
+    console.log(`exec → page loaded with #root filled (${opts.runs} runs, warm profile; one-line page ` +
+      `${opts.referenceHtml ? 'given with load_html' : 'served through a URI scheme'})`);
     console.log('run   app        one-line   ratio    (load event: app / one-line)');
     const apps = [];
     const refs = [];
     for (let i = 1; i <= opts.runs; i++) {
       const a = await measure(appExe, appProfile);
-      const r = await measure(reference, refProfile);
+      const r = await measure(reference, refProfile, refEnv);
       apps.push(a.ready);
       refs.push(r.ready);
       console.log(`${String(i).padEnd(5)} ${fmt(a.ready).padEnd(10)} ${fmt(r.ready).padEnd(10)} ` +

@@ -1,20 +1,50 @@
 /// <reference types="vitest/config" />
-import { defineConfig } from 'vite';
+import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { fileURLToPath } from 'node:url';
 
+/**
+ * Links the chart chunk from the start page as a module preload, right after the application
+ * module: the charts import it only after the first render, and by then it is at hand.
+ */
+function preloadChartChunk(): Plugin {
+  return {
+    name: 'kestavo-preload-chart-chunk',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(html, ctx) {
+        const chunk = Object.values(ctx.bundle ?? {}).find((file) => file.type === 'chunk' && file.name === 'charts');
+        const entry = /<script type="module"[^>]*><\/script>\n?/.exec(html);
+        if (!chunk || !entry) throw new Error('index.html: no chart chunk or application module to preload it after');
+        const at = entry.index + entry[0].length;
+        const link = `    <link rel="modulepreload" crossorigin href="/${chunk.fileName}">\n`;
+        return html.slice(0, at) + link + html.slice(at);
+      },
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), preloadChartChunk()],
   base: '/',
   build: {
     outDir: fileURLToPath(new URL('../dist', import.meta.url)),
     emptyOutDir: true,
     rolldownOptions: {
       output: {
-        // The chart library goes into its own chunk, which the start page preloads.
+        // The chart library, its React bindings and their set-up form one chunk, imported
+        // after the first render.
         codeSplitting: {
-          groups: [{ name: 'charts', test: /node_modules[\\/](chart\.js|@kurkle)[\\/]/ }],
+          groups: [
+            {
+              name: 'charts',
+              // React itself stays in the start-up module.
+              includeDependenciesRecursively: false,
+              test: /node_modules[\\/](chart\.js|@kurkle|react-chartjs-2)[\\/]|src[\\/]foundation[\\/]chartSetup\.ts$/,
+            },
+          ],
         },
       },
     },

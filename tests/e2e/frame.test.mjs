@@ -139,6 +139,20 @@ describe('start and frame', () => {
     assert.equal(state.frame, 'app-shell is-collapsed');
     assert.equal(state.theme, 'classic');
     assert.equal(state.buttonStyle, 'outline');
+
+    // The chart library arrives after the first render; the month's bar chart then fills the
+    // box that held its place, so nothing around it moved.
+    const chart = await app.waitForPage(() => {
+      const box = document.querySelector('.month-bar-chart > div');
+      const canvas = box?.querySelector('canvas');
+      if (!canvas) return null;
+      const b = box.getBoundingClientRect();
+      const c = canvas.getBoundingClientRect();
+      return Math.abs(c.width - b.width) < 1 ? { box: [b.width, b.height], canvas: [c.width, c.height] } : null;
+    }, { timeoutMs: 10000 });
+    assert.ok(chart.box[0] > 200, `bar chart box ${chart.box}`);
+    assert.ok(Math.abs(chart.box[0] / chart.box[1] - 2) < 0.01, `bar chart box ${chart.box}`);
+    assert.ok(Math.abs(chart.canvas[1] - chart.box[1]) < 1, `bar chart ${chart.canvas} in its box ${chart.box}`);
   });
 
   test('every sidebar entry switches the view and the title', T, async (t) => {

@@ -1,5 +1,5 @@
 import { cleanup, render, screen } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { PieChartWithLegend } from './PieChartWithLegend';
 import { PIE_CHART_OPTIONS } from './pieShares';
 
@@ -11,6 +11,9 @@ vi.mock('react-chartjs-2', () => ({
     return <canvas data-testid="pie" />;
   },
 }));
+
+// The charts load their library on first use; loading it once up front keeps each test quick.
+beforeAll(() => import('./chartSetup'));
 
 afterEach(cleanup);
 
@@ -27,8 +30,9 @@ describe('PieChartWithLegend', () => {
     expect(screen.getByRole('heading', { name: 'Wydatki' })).toBeTruthy();
   });
 
-  it('gives the chart names, amounts and colours without borders, and the shared options', () => {
+  it('gives the chart names, amounts and colours without borders, and the shared options', async () => {
     render(<PieChartWithLegend title="Wydatki" items={items} />);
+    await screen.findByTestId('pie');
     expect(pieProps.last).toMatchObject({
       data: {
         labels: ['Jedzenie', 'Bardzo długa nazwa kategorii'],

@@ -1,6 +1,9 @@
-import { Pie } from 'react-chartjs-2';
-import './chartSetup';
+import { lazy, Suspense } from 'react';
 import { PIE_CHART_OPTIONS } from './pieShares';
+
+// The chart library loads after the first render; until then the canvas box stays empty
+// at its final size.
+const Pie = lazy(() => import('./chartSetup').then((charts) => ({ default: charts.Pie })));
 
 export interface PieChartItem {
   name: string;
@@ -43,7 +46,9 @@ export function PieChartWithLegend({ title, items, showHeader = true, compact = 
           }
         >
           <div className={compact ? 'pie-chart-canvas w-full h-28' : 'pie-chart-canvas w-full h-48'}>
-            <Pie data={data} options={PIE_CHART_OPTIONS} />
+            <Suspense fallback={null}>
+              <Pie data={data} options={PIE_CHART_OPTIONS} />
+            </Suspense>
           </div>
           <ul className={`pie-legend overflow-y-auto ${compact ? 'max-h-24 space-y-1' : 'max-h-48 space-y-1.5'}`}>
             {items.map((item) => (

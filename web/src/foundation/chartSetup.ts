@@ -1,5 +1,6 @@
-// Registers, once per page, the Chart.js parts the bar and pie charts use. Import this
-// module for its effect before drawing a chart.
+// The chart library and its React bindings, with the Chart.js parts the bar and pie charts
+// use registered once per page. Imported only on demand (the chart components load it
+// lazily), so the library stays out of the start-up module.
 import {
   ArcElement,
   BarElement,
@@ -14,3 +15,4 @@ import {
 Chart.register(BarElement, ArcElement, CategoryScale, LinearScale, Title, Tooltip, Legend);
 
 export { Chart };
+export { Bar, Pie } from 'react-chartjs-2';

@@ -1,9 +1,10 @@
-import { useMemo } from 'react';
-import { Bar } from 'react-chartjs-2';
-import '../foundation/chartSetup';
+import { lazy, Suspense, useMemo } from 'react';
 import { chartColors } from '../foundation/chartColors';
 import { incomeExpenseChart } from './incomeExpenseChart';
 import type { MonthTotals } from './monthStatistics';
+
+// The chart library loads after the first render.
+const Bar = lazy(() => import('../foundation/chartSetup').then((charts) => ({ default: charts.Bar })));
 
 export interface IncomeExpenseBarChartProps {
   totals: Pick<MonthTotals, 'barIncome' | 'barExpenses' | 'axisMax'>;
@@ -18,7 +19,15 @@ export function IncomeExpenseBarChart({ totals, theme }: IncomeExpenseBarChartPr
     () => incomeExpenseChart({ barIncome, barExpenses, axisMax }, chartColors(theme)),
     [barIncome, barExpenses, axisMax, theme],
   );
-  return <Bar data={chart.data} options={chart.options} />;
+  // The box has the chart's own shape (full width, half as high: Chart.js's default aspect
+  // ratio), so it holds the chart's place while the library loads and nothing below moves.
+  return (
+    <div className="relative w-full aspect-[2/1]">
+      <Suspense fallback={null}>
+        <Bar data={chart.data} options={chart.options} />
+      </Suspense>
+    </div>
+  );
 }
 
 export default IncomeExpenseBarChart;

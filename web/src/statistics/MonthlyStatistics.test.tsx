@@ -1,5 +1,5 @@
 import { cleanup, render, screen, within } from '@testing-library/react';
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import type { Entry } from '../ledger/entry';
 import type { Tag } from '../tags/tagModel';
 import { MonthlyStatistics } from './MonthlyStatistics';
@@ -16,6 +16,9 @@ vi.mock('react-chartjs-2', () => ({
     return <canvas data-testid="pie" />;
   },
 }));
+
+// The charts load their library on first use; loading it once up front keeps each test quick.
+beforeAll(() => import('../foundation/chartSetup'));
 
 afterEach(() => {
   cleanup();
@@ -42,8 +45,9 @@ function lastBar() {
 }
 
 describe('MonthlyStatistics', () => {
-  it('shows an empty month as zeros, an axis up to 1000 and two empty pies', () => {
+  it('shows an empty month as zeros, an axis up to 1000 and two empty pies', async () => {
     render(<MonthlyStatistics entries={[]} tags={tags} viewedMonth={MARCH} theme="classic" />);
+    await screen.findByTestId('bar');
     expect(balanceValue().textContent).toBe('+0.00 zł');
     expect(balanceValue().className).toContain('text-[color:var(--ok)]');
     expect(screen.getByRole('region', { name: 'Saldo' }).textContent).toContain(
@@ -54,7 +58,7 @@ describe('MonthlyStatistics', () => {
     expect(screen.getAllByText('Brak danych w tym miesiącu')).toHaveLength(2);
   });
 
-  it('counts related entries in their parent\'s month, splits pies by tag and leaves transfers out of them', () => {
+  it('counts related entries in their parent\'s month, splits pies by tag and leaves transfers out of them', async () => {
     const entries: Entry[] = [
       { id: 1, amount: 100, date: '2026-03-10', type: 'expense', tags: ['Dom', 'rachunki'] },
       // Related to entry 1 but dated in April: it still counts in March.
@@ -64,6 +68,7 @@ describe('MonthlyStatistics', () => {
       { id: 5, amount: 999, date: '2026-04-15', type: 'income' },
     ];
     render(<MonthlyStatistics entries={entries} tags={tags} viewedMonth={MARCH} theme="purple" />);
+    await screen.findByTestId('bar');
 
     expect(balanceValue().textContent).toBe('-1860.50 zł');
     expect(balanceValue().className).toContain('text-[color:var(--bad)]');
@@ -98,9 +103,10 @@ describe('MonthlyStatistics', () => {
     expect(balanceValue().className).toContain('text-[color:var(--ok)]');
   });
 
-  it('keeps the chart data object while the figures stay the same', () => {
+  it('keeps the chart data object while the figures stay the same', async () => {
     const entries: Entry[] = [{ id: 1, amount: 50, date: '2026-03-01', type: 'expense' }];
     const { rerender } = render(<MonthlyStatistics entries={entries} tags={tags} viewedMonth={MARCH} theme="classic" />);
+    await screen.findByTestId('bar');
     const first = lastBar().data;
     rerender(<MonthlyStatistics entries={[...entries]} tags={tags} viewedMonth={{ ...MARCH }} theme="classic" />);
     expect(lastBar().data).toBe(first);

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { useState } from 'react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Entry } from '../ledger/entry';
 import type { ViewedMonth } from '../ledger/viewedMonth';
 import { DEFAULT_TAGS, type Tag } from '../tags/tagModel';
@@ -17,6 +17,9 @@ vi.mock('react-chartjs-2', () => ({
   },
   Pie: () => <canvas data-testid="pie" />,
 }));
+
+// The charts load their library on first use; loading it once up front keeps each test quick.
+beforeAll(() => import('../foundation/chartSetup'));
 
 const MARCH_2026: ViewedMonth = { year: 2026, month: 2 };
 const NOW = new Date(2026, 2, 7, 12, 0, 0);
@@ -267,7 +270,7 @@ describe('tax history', () => {
     expect(lists.entries.map((e) => e.amount)).toEqual([300, 500, 200]);
   });
 
-  it('hands the edit button its tax entry and charts all of the month\'s entries', () => {
+  it('hands the edit button its tax entry and charts all of the month\'s entries', async () => {
     const onEdit = vi.fn();
     function App() {
       const state = useTaxViewState();
@@ -289,6 +292,7 @@ describe('tax history', () => {
     render(<App />);
     fireEvent.click(screen.getByRole('button', { name: 'Edytuj wpis podatkowy Lublin' }));
     expect(onEdit).toHaveBeenCalledWith(taxEntries[1]);
+    await screen.findByTestId('bar');
     expect(barProps.last?.data.datasets.map((d) => d.data)).toEqual([[1230], [2500]]);
   });
 });
