@@ -14,7 +14,8 @@ import path from 'node:path';
 
 if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2]);
 
-const { START_PAGE, ensureDisplay, killAll, launchApp, makeProfile, sleep } = await import('../tests/e2e/lib/harness.mjs');
+const { ensureDisplay, killAll, sleep } = await import('../tests/e2e/lib/harness.mjs');
+const { median, withSeededApp } = await import('./bench-seeded.mjs');
 
 const RUNS = 7;
 const SETTLE_MS = 600;
@@ -101,22 +102,9 @@ function timeClick(target, readyCss, readyText) {
 const navButton = (text) => ({ scope: 'aside.sidebar', text });
 const labelledButton = (label) => ({ label });
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
-
 async function measure(size) {
-  const profile = makeProfile();
-  const app = await launchApp({ profile });
-  try {
-    await app.waitForAppReady();
-    const seeded = await app.execute(seed, ACCOUNT_PREFIX, size);
-    await app.navigate(START_PAGE);
-    await app.waitForAppReady();
-    await app.waitForPage(() => document.getElementById('preloader') === null, { timeoutMs: 15000 });
-
+  const readyInPage = () => document.getElementById('preloader') === null;
+  return withSeededApp({ seed, prefix: ACCOUNT_PREFIX, size, readyInPage, readyTimeoutMs: 15000 }, async (app, seeded) => {
     const open = [];
     const step = [];
     // Each timing starts on a quiet page: the rows a year draws in the background after its
@@ -132,10 +120,7 @@ async function measure(size) {
       await timed(labelledButton('Następny rok'), '.summary-layout span', 'Rok: 2026');
     }
     return { size, seeded, open: median(open), step: median(step) };
-  } finally {
-    await app.kill();
-    await profile.cleanup();
-  }
+  });
 }
 
 await ensureDisplay();

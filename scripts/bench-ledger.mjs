@@ -17,7 +17,8 @@ import path from 'node:path';
 
 if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2]);
 
-const { START_PAGE, ensureDisplay, killAll, launchApp, makeProfile } = await import('../tests/e2e/lib/harness.mjs');
+const { ensureDisplay, killAll } = await import('../tests/e2e/lib/harness.mjs');
+const { median, withSeededApp } = await import('./bench-seeded.mjs');
 
 const RUNS = 9;
 const SIZES = [100, 1_000, 10_000];
@@ -109,23 +110,9 @@ function timeAction(kind, arg) {
   });
 }
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
-
 async function measure(size) {
-  const profile = makeProfile();
-  const app = await launchApp({ profile });
-  try {
-    await app.waitForAppReady();
-    const seeded = await app.execute(seed, ACCOUNT_PREFIX, size);
-    await app.navigate(START_PAGE);
-    await app.waitForAppReady();
-    await app.waitForPage(() => document.getElementById('preloader') === null && !!document.querySelector('.history-card'), {
-      timeoutMs: 20000,
-    });
+  const readyInPage = () => document.getElementById('preloader') === null && !!document.querySelector('.history-card');
+  return withSeededApp({ seed, prefix: ACCOUNT_PREFIX, size, readyInPage, readyTimeoutMs: 20000 }, async (app, seeded) => {
     const labels = await app.execute(() => {
       const names = ['styczeń', 'luty', 'marzec', 'kwiecień', 'maj', 'czerwiec', 'lipiec', 'sierpień', 'wrzesień', 'październik', 'listopad', 'grudzień'];
       const d = new Date();
@@ -148,10 +135,7 @@ async function measure(size) {
       ACCOUNT_PREFIX,
     );
     return { size, seeded, stored, add: median(add), month: median(month), filter: median(filter) };
-  } finally {
-    await app.kill();
-    await profile.cleanup();
-  }
+  });
 }
 
 await ensureDisplay();
