@@ -1,6 +1,8 @@
 // Reading amount text and turning money values into text.
 // Money is a plain double of złoty; the readers never round and accept 0.
 
+import { readStoredNumber } from './storedNumber';
+
 export type AmountFailureReason = 'empty' | 'invalid' | 'notFinite' | 'divisionByZero';
 
 export type AmountEvaluation =
@@ -175,7 +177,7 @@ export function roundMoney(x: unknown): number {
  * or 0.00, never breaks the view, and a value that rounds to zero has no minus.
  */
 export function formatMoney(value: unknown): string {
-  const n = typeof value === 'number' ? value : typeof value === 'string' && value.trim() !== '' ? Number(value) : NaN;
+  const n = readStoredNumber(value);
   if (!Number.isFinite(n)) return '0.00 zł';
   const text = n.toFixed(2);
   return `${text === '-0.00' ? '0.00' : text} zł`;

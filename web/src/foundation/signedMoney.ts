@@ -1,3 +1,4 @@
+import { formatMoney } from './amounts';
 import { readStoredNumber } from './storedNumber';
 
 // Money text for places that carry a direction sign. A value that shows as 0.00 never gets a
@@ -11,11 +12,6 @@ import { readStoredNumber } from './storedNumber';
  * - "own": no sign of its own place; a negative value shows its "-".
  */
 export type MoneySignPlace = 'plus' | 'minus' | 'balance' | 'own';
-
-/** Two decimals, point separator, no grouping; what the app shows for a value that is no number. */
-function digits(absolute: number): string {
-  return absolute.toFixed(2);
-}
 
 /** True when the value shows as 0.00 (a value that is no finite number counts as zero). */
 export function showsAsZeroMoney(value: number): boolean {
@@ -33,7 +29,7 @@ export function signedMoneyText(stored: unknown, place: MoneySignPlace): string 
   if (showsAsZeroMoney(value)) {
     return place === 'plus' || place === 'balance' ? '+0.00 zł' : '0.00 zł';
   }
-  const text = `${digits(Math.abs(value))} zł`;
+  const text = formatMoney(Math.abs(value));
   const negative = value < 0;
   switch (place) {
     case 'plus':
