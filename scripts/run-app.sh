@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKESTAVO_BUILD_TESTS=OFF >/dev/null
 cmake --build build/release -j"$(nproc)" --target kestavo
-exec build/release/src/main/platform/gtk/kestavo
+exec build/release/src/main/kestavo

@@ -1,11 +1,11 @@
-#include "asset_resolver.h"
+#include "config/asset_resolver.h"
 
 #include <array>
 #include <cstring>
 #include <optional>
 
-#include "asset_table.h"
-#include "utf8_lossy.h"
+#include "config/asset_table.h"
+#include "config/utf8_lossy.h"
 
 namespace kestavo::config {
 namespace {

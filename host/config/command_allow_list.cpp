@@ -1,4 +1,4 @@
-#include "command_allow_list.h"
+#include "config/command_allow_list.h"
 
 #include <fnmatch.h>
 

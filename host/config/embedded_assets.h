@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "asset_table.h"
+#include "config/asset_table.h"
 
 namespace kestavo::config {
 

@@ -1,4 +1,4 @@
-#include "shell_configuration.h"
+#include "config/shell_configuration.h"
 
 namespace kestavo::config {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "command_allow_list.h"
-#include "url_open_scope.h"
+#include "config/command_allow_list.h"
+#include "config/url_open_scope.h"
 
 namespace kestavo::config {
 

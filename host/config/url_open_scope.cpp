@@ -1,4 +1,4 @@
-#include "url_open_scope.h"
+#include "config/url_open_scope.h"
 
 #include <fnmatch.h>
 

@@ -1,4 +1,4 @@
-#include "utf8_lossy.h"
+#include "config/utf8_lossy.h"
 
 #include <cstddef>
 #include <cstdint>

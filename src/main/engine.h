@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "asset_resolver.h"
+#include "config/asset_resolver.h"
 #include "core/bridge.h"
-#include "core/status.h"
-#include "shell_configuration.h"
+#include "base/status.h"
+#include "config/shell_configuration.h"
 
 namespace kestavo {
 

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "core/startup.h"
-#include "embedded_assets.h"
+#include "config/embedded_assets.h"
 #include "engine.h"
 
 #ifndef KESTAVO_AUTOMATION

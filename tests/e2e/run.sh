@@ -13,8 +13,8 @@ if ! build=$(cd "$build" 2>/dev/null && pwd); then
   exit 2
 fi
 for exe in kestavo kestavo-automation; do
-  if [ ! -x "$build/src/main/platform/gtk/$exe" ]; then
-    echo "e2e: $build/src/main/platform/gtk/$exe is missing; build it first" >&2
+  if [ ! -x "$build/src/main/$exe" ]; then
+    echo "e2e: $build/src/main/$exe is missing; build it first" >&2
     exit 2
   fi
 done

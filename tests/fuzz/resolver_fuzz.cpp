@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "asset_resolver.h"
-#include "asset_table.h"
-#include "utf8_lossy.h"
+#include "config/asset_resolver.h"
+#include "config/asset_table.h"
+#include "config/utf8_lossy.h"
 
 namespace {
 

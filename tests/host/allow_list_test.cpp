@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <map>
 
-#include "command_allow_list.h"
-#include "url_open_scope.h"
+#include "config/command_allow_list.h"
+#include "config/url_open_scope.h"
 
 namespace kestavo::config {
 namespace {

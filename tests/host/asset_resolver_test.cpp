@@ -3,9 +3,9 @@
 #include <map>
 #include <string>
 
-#include "asset_resolver.h"
-#include "asset_table.h"
-#include "shell_configuration.h"
+#include "config/asset_resolver.h"
+#include "config/asset_table.h"
+#include "config/shell_configuration.h"
 #include "test_support.h"
 
 namespace kestavo::config {

@@ -4,7 +4,7 @@
 
 #include "core/bridge_dispatcher.h"
 #include "fake_launcher.h"
-#include "shell_configuration.h"
+#include "config/shell_configuration.h"
 
 namespace kestavo {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "core/cookie_jar.h"
 #include "core/services.h"
-#include "shell_configuration.h"
+#include "config/shell_configuration.h"
 #include "test_support.h"
 
 namespace kestavo {

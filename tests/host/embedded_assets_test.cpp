@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "asset_resolver.h"
-#include "embedded_assets.h"
-#include "shell_configuration.h"
+#include "config/asset_resolver.h"
+#include "config/embedded_assets.h"
+#include "config/shell_configuration.h"
 
 namespace kestavo::config {
 namespace {

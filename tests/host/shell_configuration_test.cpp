@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell_configuration.h"
+#include "config/shell_configuration.h"
 
 namespace kestavo::config {
 namespace {

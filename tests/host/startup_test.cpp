@@ -6,7 +6,7 @@
 #include <regex>
 #include <sstream>
 
-#include "asset_table.h"
+#include "config/asset_table.h"
 #include "core/startup.h"
 #include "fake_launcher.h"
 #include "test_support.h"

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "command_allow_list.h"
+#include "config/command_allow_list.h"
 #include "core/bridge.h"
 #include "core/url_launcher.h"
-#include "url_open_scope.h"
+#include "config/url_open_scope.h"
 
 namespace kestavo {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/status.h"
+#include "base/status.h"
 
 typedef struct _SoupCookieJar SoupCookieJar;
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/cookie_jar.h"
-#include "core/status.h"
-#include "shell_configuration.h"
+#include "base/status.h"
+#include "config/shell_configuration.h"
 
 namespace kestavo {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "asset_table.h"
+#include "config/asset_table.h"
 #include "core/url_launcher.h"
 #include "engine.h"
-#include "shell_configuration.h"
+#include "config/shell_configuration.h"
 
 namespace kestavo {
 

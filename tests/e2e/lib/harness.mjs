@@ -93,7 +93,7 @@ export function buildDir() {
 
 export function appBinary(kind = 'automation') {
   const name = kind === 'shipped' ? 'kestavo' : 'kestavo-automation';
-  return path.join(buildDir(), 'src', 'main', 'platform', 'gtk', name);
+  return path.join(buildDir(), 'src', 'main', name);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "bridge_message_handler.h"
+#include "platform/gtk/bridge_message_handler.h"
 
 #include <memory>
 #include <utility>

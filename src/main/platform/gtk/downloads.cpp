@@ -1,8 +1,8 @@
-#include "downloads.h"
+#include "platform/gtk/downloads.h"
 
 #include <glib/gstdio.h>
 
-#include "download_names.h"
+#include "core/download_names.h"
 
 namespace kestavo::gtk {
 namespace {

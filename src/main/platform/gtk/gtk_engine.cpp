@@ -9,14 +9,14 @@
 #include <string>
 #include <system_error>
 
-#include "bridge_message_handler.h"
+#include "platform/gtk/bridge_message_handler.h"
 #include "core/bridge_dispatcher.h"
-#include "downloads.h"
+#include "platform/gtk/downloads.h"
 #include "engine.h"
-#include "missing_runtime_dialog.h"
-#include "page_scheme.h"
-#include "runtime_probe.h"
-#include "window_icon.h"
+#include "platform/gtk/missing_runtime_dialog.h"
+#include "platform/gtk/page_scheme.h"
+#include "platform/gtk/runtime_probe.h"
+#include "platform/gtk/window_icon.h"
 
 namespace kestavo {
 namespace {

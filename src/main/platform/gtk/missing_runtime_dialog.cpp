@@ -1,4 +1,4 @@
-#include "missing_runtime_dialog.h"
+#include "platform/gtk/missing_runtime_dialog.h"
 
 #include <gtk/gtk.h>
 

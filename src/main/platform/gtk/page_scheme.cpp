@@ -1,4 +1,4 @@
-#include "page_scheme.h"
+#include "platform/gtk/page_scheme.h"
 
 #include <libsoup/soup.h>
 

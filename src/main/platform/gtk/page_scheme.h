@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "asset_resolver.h"
+#include "config/asset_resolver.h"
 
 namespace kestavo::gtk {
 

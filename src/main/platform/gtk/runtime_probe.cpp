@@ -1,4 +1,4 @@
-#include "runtime_probe.h"
+#include "platform/gtk/runtime_probe.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

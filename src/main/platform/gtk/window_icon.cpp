@@ -1,4 +1,4 @@
-#include "window_icon.h"
+#include "platform/gtk/window_icon.h"
 
 namespace kestavo::gtk {
 

@@ -1,11 +1,11 @@
-#include "download_names.h"
+#include "core/download_names.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
-namespace kestavo::gtk {
+namespace kestavo {
 namespace {
 
 TEST(SafeDownloadName, KeepsOnlyAPlainFileName) {
@@ -42,4 +42,4 @@ TEST(FirstFreeDownloadPath, NumbersTheNameInsteadOfReplacingAFile) {
 }
 
 }  // namespace
-}  // namespace kestavo::gtk
+}  // namespace kestavo

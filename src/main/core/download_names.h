@@ -1,11 +1,11 @@
-// Choosing where a page download is saved. No GTK here.
+// Choosing where a page download is saved.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace kestavo::gtk {
+namespace kestavo {
 
 // The page's suggested name reduced to one plain file name: only its last path
 // segment is kept, so a name can never leave the downloads folder.
@@ -15,4 +15,4 @@ std::string safeDownloadName(std::string_view suggested);
 std::string firstFreeDownloadPath(const std::string& folder, const std::string& name,
                                   const std::function<bool(const std::string&)>& exists);
 
-}  // namespace kestavo::gtk
+}  // namespace kestavo

@@ -1,6 +1,6 @@
-#include "download_names.h"
+#include "core/download_names.h"
 
-namespace kestavo::gtk {
+namespace kestavo {
 
 namespace {
 constexpr const char* kFallbackName = "download";
@@ -41,4 +41,4 @@ std::string firstFreeDownloadPath(const std::string& folder, const std::string& 
   }
 }
 
-}  // namespace kestavo::gtk
+}  // namespace kestavo
