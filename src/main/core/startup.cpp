@@ -56,6 +56,75 @@ ConfigurationResult buildOnConfigurationThread(
   return {Status::success(), std::move(job.result)};
 }
 
+namespace {
+
+// What the steps before the configuration produce.
+struct ShellAssembly {
+  std::string bridgeKey;
+  std::vector<PageScript> pageScripts;
+  ServiceRegistry services;
+};
+
+// Bridge key and its page script, then the services in their fixed order.
+Status assembleShell(ShellAssembly& shell) {
+  try {
+    shell.bridgeKey = makeBridgeKey();
+  } catch (const std::exception& e) {
+    return Status::failure(std::string(exit_report::kRunFailed) + e.what());
+  }
+  shell.pageScripts.push_back(PageScript{bridgePageScript(shell.bridgeKey), true});
+  shell.services = makeShellServices();
+  return Status::success();
+}
+
+ConfigurationResult buildConfiguration(const ShellEnvironment& environment) {
+  ConfigurationResult built = buildOnConfigurationThread(
+      environment.buildConfiguration
+          ? environment.buildConfiguration
+          : std::function<config::ShellConfiguration()>(&config::buildShellConfiguration));
+  if (built.config) built.config->assets = environment.assets;
+  return built;
+}
+
+// What the window's web view is given: the stored files, the bridge, the page
+// scripts and the folders.
+PageServices pageServicesFor(const config::ShellConfiguration& configuration, const Bridge& bridge,
+                             ShellAssembly& shell) {
+  PageServices page;
+  const config::EmbeddedAssetTable& assets = *configuration.assets;
+  const std::string origin = configuration.pageOrigin;
+  page.serveAsset = [&assets, origin](const std::string& url) {
+    return config::resolveAsset(url, assets, origin);
+  };
+  page.invoke = [&bridge](const BridgeRequest& request, BridgeReply reply) {
+    bridge.handle(request, std::move(reply));
+  };
+  page.pageScripts = std::move(shell.pageScripts);
+  for (std::string& s : shell.services.pageScripts()) {
+    page.pageScripts.push_back(PageScript{std::move(s), false});
+  }
+  page.dataFolder = resolveAppDataFolder(configuration.identifier).path;
+  // Only resolved: the folder is made when the page first saves a file.
+  page.downloadsFolder = downloadsFolder().path;
+  return page;
+}
+
+// At the loop's start: window "main" and its web view, or the missing-runtime dialog.
+Status openMainWindow(Engine& engine, const config::ShellConfiguration& configuration,
+                      const PageServices& page) {
+  using namespace exit_report;
+  if (!engine.webRuntimeAvailable()) {
+    engine.showMissingRuntimeDialog();
+    return Status::failure(std::string(kSetupFailed) + kRuntimeError + kMissingRuntime);
+  }
+  if (Status window = engine.createMainWindow(configuration, page); !window) {
+    return Status::failure(kSetupFailed + window.error);
+  }
+  return Status::success();
+}
+
+}  // namespace
+
 int runShell(Engine& engine, const ShellEnvironment& environment) {
   using namespace exit_report;
   std::ostream& errors = environment.errors ? *environment.errors : std::cerr;
@@ -66,68 +135,35 @@ int runShell(Engine& engine, const ShellEnvironment& environment) {
   };
   if (!environment.assets) return fatal(std::string(kRunFailed) + "no stored front end");
 
-  // 1. Bridge key and its page script.
-  std::string key;
-  try {
-    key = makeBridgeKey();
-  } catch (const std::exception& e) {
-    return fatal(std::string(kRunFailed) + e.what());
-  }
-  std::vector<PageScript> scripts{PageScript{bridgePageScript(key), true}};
+  ShellAssembly shell;
+  if (Status assembled = assembleShell(shell); !assembled) return fatal(assembled.error);
 
-  // 2-4. Services, in this order.
-  ServiceRegistry services = makeShellServices();
-
-  // 5. Configuration, on its own thread.
-  ConfigurationResult built = buildOnConfigurationThread(
-      environment.buildConfiguration ? environment.buildConfiguration
-                                     : std::function<config::ShellConfiguration()>(
-                                           &config::buildShellConfiguration));
+  ConfigurationResult built = buildConfiguration(environment);
   if (!built.status) return fatal(built.status.error);
-  config::ShellConfiguration& configuration = *built.config;
-  configuration.assets = environment.assets;
+  const config::ShellConfiguration& configuration = *built.config;
 
-  // 8. Event loop (needs the display).
+  // The event loop needs the display.
   if (Status loop = engine.createEventLoop(); !loop) return fatal(kRunFailed + loop.error);
 
-  // 10. Services' set-up (http creates appDataFolder and opens .cookies).
+  // The http service creates appDataFolder and opens .cookies.
   ServiceContext context{&configuration};
-  if (Status setUp = services.setUpAll(context, environment.onServiceSetUp); !setUp) {
+  if (Status setUp = shell.services.setUpAll(context, environment.onServiceSetUp); !setUp) {
     return fatal(kRunFailed + setUp.error);
   }
 
   auto launcher = environment.launcher ? environment.launcher : makeSystemUrlLauncher();
-  Bridge bridge(key, configuration.pageOrigin, configuration.allowList,
-                configuration.urlOpenScope, launcher);
+  const Bridge bridge(shell.bridgeKey, configuration.pageOrigin, configuration.allowList,
+                      configuration.urlOpenScope, launcher);
+  const PageServices page = pageServicesFor(configuration, bridge, shell);
 
-  PageServices page;
-  const config::EmbeddedAssetTable& assets = *environment.assets;
-  const std::string origin = configuration.pageOrigin;
-  page.serveAsset = [&assets, origin](const std::string& url) {
-    return config::resolveAsset(url, assets, origin);
-  };
-  page.invoke = [&bridge](const BridgeRequest& request, BridgeReply reply) {
-    bridge.handle(request, std::move(reply));
-  };
-  for (std::string& s : services.pageScripts()) scripts.push_back(PageScript{std::move(s), false});
-  page.pageScripts = std::move(scripts);
-  page.dataFolder = resolveAppDataFolder(configuration.identifier).path;
-  // Only resolved: the folder is made when the page first saves a file.
-  page.downloadsFolder = downloadsFolder().path;
-
-  // At the loop's start: window "main" and its web view.
-  if (!engine.webRuntimeAvailable()) {
-    engine.showMissingRuntimeDialog();
-    return fatal(std::string(kSetupFailed) + kRuntimeError + kMissingRuntime);
-  }
-  if (Status window = engine.createMainWindow(configuration, page); !window) {
-    return fatal(kSetupFailed + window.error);
+  if (Status window = openMainWindow(engine, configuration, page); !window) {
+    return fatal(window.error);
   }
 
   const int exitCode = engine.runEventLoop();
 
   // Normal exit: the cookie jar is written back.
-  if (Status down = services.tearDownAll(); !down) errors << oneLine(down.error) << '\n';
+  if (Status down = shell.services.tearDownAll(); !down) errors << oneLine(down.error) << '\n';
   return exitCode;
 }
 

@@ -80,13 +80,35 @@ class GtkEngine final : public Engine {
     if (!loopReady_) return Status::failure("the event loop has not been created");
     if (window_ != nullptr) return Status::failure("the main window already exists");
     services_ = services;
-    const config::WindowSettings& settings = config.window;
     if (!config.productName.empty()) g_set_application_name(config.productName.c_str());
 
     // Decoding and scaling the logo takes a while; it runs beside the web
     // view's creation instead of before the page starts loading.
     IconJob icons = startIconJob();
+    Status made = createContext();
+    if (made) made = createWebView(config, pageScripts());
+    if (!made) {
+      finishIconJob(icons, nullptr);
+      return made;
+    }
+    // The web process starts with the load; the window is built while it boots.
+    const std::string start = std::string(config::kPageOrigin) + "/" + config.window.startPage;
+    webkit_web_view_load_uri(view_, start.c_str());
+    buildWindow(config.window);
+    finishIconJob(icons, GTK_WINDOW(window_));
+    return Status::success();
+  }
 
+  int runEventLoop() override {
+    if (window_ == nullptr) return 0;
+    gtk_main();
+    return 0;
+  }
+
+ private:
+  // The web context: persistent profile in the data folder, the page scheme,
+  // the download handling.
+  Status createContext() {
     WebKitWebsiteDataManager* data = nullptr;
     if (services_.dataFolder.empty()) {
       // No folder of our own: the engine keeps the profile in its default place.
@@ -94,7 +116,6 @@ class GtkEngine final : public Engine {
     } else {
       if (g_mkdir_with_parents(services_.dataFolder.c_str(), 0700) != 0) {
         const std::string error = std::strerror(errno);
-        finishIconJob(icons, nullptr);
         return Status::failure("cannot create the web view's data folder " +
                                services_.dataFolder + ": " + error);
       }
@@ -111,7 +132,11 @@ class GtkEngine final : public Engine {
 
     gtk::registerPageScheme(context_, config::kPageScheme, services_.serveAsset);
     gtk::saveDownloadsTo(context_, services_.downloadsFolder);
+    return Status::success();
+  }
 
+  // A content manager holding the page scripts, injected at document start.
+  WebKitUserContentManager* pageScripts() {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     const std::string pageOriginPattern = std::string(config::kPageOrigin) + "/*";
     const gchar* const pageOriginOnly[] = {pageOriginPattern.c_str(), nullptr};
@@ -123,7 +148,12 @@ class GtkEngine final : public Engine {
       webkit_user_content_manager_add_script(content, script);
       webkit_user_script_unref(script);
     }
+    return content;
+  }
 
+  // The web view with its settings and the bridge; takes `content`.
+  Status createWebView(const config::ShellConfiguration& config,
+                       WebKitUserContentManager* content) {
     WebKitSettings* viewSettings = webkit_settings_new_with_settings(
         "enable-javascript", TRUE, "enable-developer-extras", FALSE,
         "enable-back-forward-navigation-gestures", FALSE, nullptr);
@@ -133,22 +163,21 @@ class GtkEngine final : public Engine {
                                          automation_ ? TRUE : FALSE, nullptr));
     g_object_unref(viewSettings);
     const bool bridged = gtk::connectBridgeMessages(content, view_, kBridgeMessageHandler,
-                                                    settings.label, services_.invoke);
+                                                    config.window.label, services_.invoke);
     g_object_unref(content);
     if (!bridged) {
       g_object_ref_sink(view_);
       g_clear_object(&view_);
-      finishIconJob(icons, nullptr);
       return Status::failure("cannot register the page bridge's message handler");
     }
-    const GdkRGBA background = gdkColor(settings.background);
+    const GdkRGBA background = gdkColor(config.window.background);
     webkit_web_view_set_background_color(view_, &background);
     if (automation_) enableAutomation(config);
+    return Status::success();
+  }
 
-    // The web process starts with the load; the window is built while it boots.
-    const std::string start = std::string(config::kPageOrigin) + "/" + settings.startPage;
-    webkit_web_view_load_uri(view_, start.c_str());
-
+  // Window "main" around the web view, shown.
+  void buildWindow(const config::WindowSettings& settings) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, settings.title.c_str());
@@ -169,17 +198,8 @@ class GtkEngine final : public Engine {
 
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
-    finishIconJob(icons, window);
-    return Status::success();
   }
 
-  int runEventLoop() override {
-    if (window_ == nullptr) return 0;
-    gtk_main();
-    return 0;
-  }
-
- private:
   static void onWindowDestroyed(GtkWidget*, gpointer data) {
     auto* self = static_cast<GtkEngine*>(data);
     self->window_ = nullptr;
