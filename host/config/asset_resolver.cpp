@@ -61,7 +61,10 @@ std::optional<std::string> sniff(std::span<const std::uint8_t> b) {
   }
   if (startsWith(b, 0, "wOFF"sv)) return "font/woff";
   if (startsWith(b, 0, "wOF2"sv)) return "font/woff2";
-  if (startsWith(b, 0, "\x00" "asm"sv)) return "application/wasm";
+  if (startsWith(b, 0,
+                 "\x00"
+                 "asm"sv))
+    return "application/wasm";
   if (startsWith(b, 0, "%PDF"sv)) return "application/pdf";
   if (startsWith(b, 0, "PK\x03\x04"sv)) return "application/zip";
   if (startsWith(b, 0, "\x1F\x8B"sv)) return "application/gzip";

@@ -25,10 +25,28 @@ const std::array<ServiceCommands, 11>& grantedCommands() {
       {"event", {"emit", "emit_to", "listen", "unlisten"}},
       {"image", {"from_bytes", "from_path", "new", "rgba", "size"}},
       {"menu",
-       {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items", "new",
-        "popup", "prepend", "remove", "remove_at", "set_accelerator", "set_as_app_menu",
-        "set_as_help_menu_for_nsapp", "set_as_window_menu", "set_as_windows_menu_for_nsapp",
-        "set_checked", "set_enabled", "set_icon", "set_text", "text"}},
+       {"append",
+        "create_default",
+        "get",
+        "insert",
+        "is_checked",
+        "is_enabled",
+        "items",
+        "new",
+        "popup",
+        "prepend",
+        "remove",
+        "remove_at",
+        "set_accelerator",
+        "set_as_app_menu",
+        "set_as_help_menu_for_nsapp",
+        "set_as_window_menu",
+        "set_as_windows_menu_for_nsapp",
+        "set_checked",
+        "set_enabled",
+        "set_icon",
+        "set_text",
+        "text"}},
       {"opener", {"open_url", "reveal_item_in_dir"}},
       {"path",
        {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
@@ -36,17 +54,18 @@ const std::array<ServiceCommands, 11>& grantedCommands() {
       {"resources", {"close"}},
       {"tray",
        {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
-        "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click",
-        "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}},
+        "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path",
+        "set_title", "set_tooltip", "set_visible"}},
       {"webview",
        {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}},
       {"window",
-       {"activity_name", "available_monitors", "current_monitor", "cursor_position",
-        "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize",
-        "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused",
-        "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized",
-        "is_resizable", "is_visible", "monitor_from_point", "outer_position", "outer_size",
-        "primary_monitor", "scale_factor", "scene_identifier", "theme", "title"}},
+       {"activity_name",      "available_monitors", "current_monitor", "cursor_position",
+        "get_all_windows",    "inner_position",     "inner_size",      "internal_toggle_maximize",
+        "is_always_on_top",   "is_closable",        "is_decorated",    "is_enabled",
+        "is_focused",         "is_fullscreen",      "is_maximizable",  "is_maximized",
+        "is_minimizable",     "is_minimized",       "is_resizable",    "is_visible",
+        "monitor_from_point", "outer_position",     "outer_size",      "primary_monitor",
+        "scale_factor",       "scene_identifier",   "theme",           "title"}},
   }};
   return table;
 }
@@ -86,9 +105,7 @@ const CommandAllowList::Entry* CommandAllowList::find(std::string_view command) 
   return &*it;
 }
 
-bool CommandAllowList::contains(std::string_view command) const {
-  return find(command) != nullptr;
-}
+bool CommandAllowList::contains(std::string_view command) const { return find(command) != nullptr; }
 
 std::vector<std::string> CommandAllowList::commands() const {
   std::vector<std::string> out;
@@ -101,8 +118,7 @@ Status CommandAllowList::check(std::string_view command, std::string_view window
                                bool isLocalOrigin) const {
   const Entry* entry = find(command);
   bool allowed = entry != nullptr && (isLocalOrigin || !entry->grant.localOnly) &&
-                 std::any_of(entry->grant.windowPatterns.begin(),
-                             entry->grant.windowPatterns.end(),
+                 std::any_of(entry->grant.windowPatterns.begin(), entry->grant.windowPatterns.end(),
                              [&](const std::string& p) { return globMatch(p, windowLabel); });
   if (allowed) return Status::success();
   return Status::failure("Command " + std::string(command) + " not allowed by ACL");

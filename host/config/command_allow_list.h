@@ -25,8 +25,7 @@ class CommandAllowList {
   void grant(std::string command, CommandGrant grant);
 
   // Allowed, or failure "Command <name> not allowed by ACL".
-  Status check(std::string_view command, std::string_view windowLabel,
-               bool isLocalOrigin) const;
+  Status check(std::string_view command, std::string_view windowLabel, bool isLocalOrigin) const;
 
   bool contains(std::string_view command) const;
   std::size_t size() const { return entries_.size(); }

@@ -28,7 +28,7 @@ struct Rgba {
 struct WindowSettings {
   std::string label;
   std::string title;
-  std::string startPage;  // relative to the page origin
+  std::string startPage;            // relative to the page origin
   int width = 0, height = 0;        // initial inner size (logical px)
   int minWidth = 0, minHeight = 0;  // minimum inner size; wins over the initial size
   bool center = true;

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "config/asset_resolver.h"
-#include "core/bridge.h"
 #include "base/status.h"
+#include "config/asset_resolver.h"
 #include "config/shell_configuration.h"
+#include "core/bridge.h"
 
 namespace kestavo {
 

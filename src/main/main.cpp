@@ -2,8 +2,8 @@
 #include <exception>
 #include <iostream>
 
-#include "core/startup.h"
 #include "config/embedded_assets.h"
+#include "core/startup.h"
 #include "engine.h"
 
 #ifndef KESTAVO_AUTOMATION

@@ -18,18 +18,16 @@ TEST(CommandAllowList, HoldsNinetyFiveCommandsPerService) {
     perService[command.substr(7, command.find('|') - 7)]++;
   }
   const std::map<std::string, int> expected{
-      {"app", 8},   {"deep-link", 1}, {"event", 4},     {"image", 5},
-      {"menu", 22}, {"opener", 2},    {"path", 8},      {"resources", 1},
-      {"tray", 12}, {"webview", 4},   {"window", 28}};
+      {"app", 8},  {"deep-link", 1}, {"event", 4}, {"image", 5},   {"menu", 22},  {"opener", 2},
+      {"path", 8}, {"resources", 1}, {"tray", 12}, {"webview", 4}, {"window", 28}};
   EXPECT_EQ(perService, expected);
 }
 
 TEST(CommandAllowList, GrantsOnlyLocalPagesAndListedCommands) {
   const CommandAllowList list = CommandAllowList::standard();
-  for (const char* granted :
-       {"plugin:opener|open_url", "plugin:opener|reveal_item_in_dir", "plugin:window|title",
-        "plugin:window|internal_toggle_maximize", "plugin:app|shell_version",
-        "plugin:event|listen"}) {
+  for (const char* granted : {"plugin:opener|open_url", "plugin:opener|reveal_item_in_dir",
+                              "plugin:window|title", "plugin:window|internal_toggle_maximize",
+                              "plugin:app|shell_version", "plugin:event|listen"}) {
     EXPECT_TRUE(list.check(granted, "main", true)) << granted;
     EXPECT_TRUE(list.check(granted, "any-label", true)) << granted;
   }
@@ -62,9 +60,9 @@ TEST(CommandAllowList, GrantsOnlyLocalPagesAndListedCommands) {
 
 TEST(UrlOpenScope, AllowsTheFourSchemesExactly) {
   const UrlOpenScope scope = UrlOpenScope::standard();
-  for (const char* ok : {"https://kestavo.pl/pobierz", "http://example.com", "https://",
-                         "mailto:ktos@example.com", "tel:+48123456789",
-                         "https://example.com/a/b?c=d#e"}) {
+  for (const char* ok :
+       {"https://kestavo.pl/pobierz", "http://example.com", "https://", "mailto:ktos@example.com",
+        "tel:+48123456789", "https://example.com/a/b?c=d#e"}) {
     EXPECT_TRUE(scope.check(ok, std::nullopt)) << ok;
   }
   for (const char* refused :

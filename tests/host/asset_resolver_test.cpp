@@ -1,9 +1,10 @@
+#include "config/asset_resolver.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "config/asset_resolver.h"
 #include "config/asset_table.h"
 #include "config/shell_configuration.h"
 #include "test_support.h"
@@ -89,13 +90,11 @@ TEST_F(ResolverFixture, ResolvesEveryEdgeCase) {
       {"folder index with slash", kOrigin + "/docs/", kDocs, "text/html"},
       {"other origin gives index", "https://example.com/assets/app.js", kIndex, "text/html"},
       {"svg skips sniffing", kOrigin + "/icon.svg", kSvgLikePng, "image/svg+xml"},
-      {"undecodable value counts as absent", kOrigin + "/corrupt.js", kIndex,
-       "text/javascript"},
+      {"undecodable value counts as absent", kOrigin + "/corrupt.js", kIndex, "text/javascript"},
       {"extension table", kOrigin + "/data.json", kJson, "application/json"},
-      {"sniffing wins over the extension", kOrigin + "/flag.json", kTrue,
-       "application/font-sfnt"},
-      {"invalid html bytes replaced", kOrigin + "/broken.html",
-       "ok \xEF\xBF\xBD(\xEF\xBF\xBD end", "text/html"},
+      {"sniffing wins over the extension", kOrigin + "/flag.json", kTrue, "application/font-sfnt"},
+      {"invalid html bytes replaced", kOrigin + "/broken.html", "ok \xEF\xBF\xBD(\xEF\xBF\xBD end",
+       "text/html"},
       {"stray percent kept", kOrigin + "/100%zz", kIndex, "text/html"},
   };
   for (const Case& c : cases) {
@@ -105,8 +104,8 @@ TEST_F(ResolverFixture, ResolvesEveryEdgeCase) {
     EXPECT_EQ(test::text(r.body), c.body);
     EXPECT_EQ(r.contentType, c.type);
     using Headers = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(r.headers, (Headers{{"Access-Control-Allow-Origin", kOrigin},
-                                  {"Content-Type", c.type}}));
+    EXPECT_EQ(r.headers,
+              (Headers{{"Access-Control-Allow-Origin", kOrigin}, {"Content-Type", c.type}}));
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
+#include "config/shell_configuration.h"
 #include "core/bridge_dispatcher.h"
 #include "fake_launcher.h"
-#include "config/shell_configuration.h"
 
 namespace kestavo {
 namespace {
@@ -49,10 +49,9 @@ TEST_F(BridgeFixture, RefusesBeforeAnythingIsOpened) {
   };
   const std::string origin = config::kPageOrigin;
   const std::vector<Case> cases = {
-      {"wrong key", kOpenUrlCommand, R"({"url":"https://a.pl"})", "00000000000000000000",
-       origin, "Invalid bridge key"},
-      {"empty key", kOpenUrlCommand, R"({"url":"https://a.pl"})", "", origin,
+      {"wrong key", kOpenUrlCommand, R"({"url":"https://a.pl"})", "00000000000000000000", origin,
        "Invalid bridge key"},
+      {"empty key", kOpenUrlCommand, R"({"url":"https://a.pl"})", "", origin, "Invalid bridge key"},
       {"remote page", kOpenUrlCommand, R"({"url":"https://a.pl"})", kKey, "https://evil.example",
        "Command plugin:opener|open_url not allowed by ACL"},
       {"open_path", "plugin:opener|open_path", R"({"path":"/etc"})", kKey, origin,

@@ -1,11 +1,12 @@
+#include "core/cookie_jar.h"
+
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
 
 #include <filesystem>
 
-#include "core/cookie_jar.h"
-#include "core/services.h"
 #include "config/shell_configuration.h"
+#include "core/services.h"
 #include "test_support.h"
 
 namespace kestavo {

@@ -30,8 +30,8 @@ TEST(SafeDownloadName, KeepsOnlyAPlainFileName) {
 }
 
 TEST(FirstFreeDownloadPath, NumbersTheNameInsteadOfReplacingAFile) {
-  std::set<std::string> taken = {"/d/report.pdf", "/d/report (1).pdf", "/d/notes",
-                                 "/d/.hidden", "/d/a.tar.gz"};
+  std::set<std::string> taken = {"/d/report.pdf", "/d/report (1).pdf", "/d/notes", "/d/.hidden",
+                                 "/d/a.tar.gz"};
   auto exists = [&taken](const std::string& p) { return taken.count(p) > 0; };
   EXPECT_EQ(firstFreeDownloadPath("/d", "fresh.json", exists), "/d/fresh.json");
   EXPECT_EQ(firstFreeDownloadPath("/d/", "fresh.json", exists), "/d/fresh.json");

@@ -1,9 +1,10 @@
+#include "config/embedded_assets.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "config/asset_resolver.h"
-#include "config/embedded_assets.h"
 #include "config/shell_configuration.h"
 
 namespace kestavo::config {

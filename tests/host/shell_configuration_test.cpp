@@ -1,8 +1,8 @@
+#include "config/shell_configuration.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
-#include "config/shell_configuration.h"
 
 namespace kestavo::config {
 namespace {
@@ -34,9 +34,9 @@ TEST(ShellConfiguration, CarriesTheCompiledInValues) {
   EXPECT_EQ(c.package.packageName, "kestavo");
 
   const auto settings = nlohmann::json::parse(c.serviceSettingsJson);
-  EXPECT_EQ(settings, nlohmann::json::parse(
-                          R"({"deep-link":{"desktop":{"schemes":["kestavo"]}},"fs":null,)"
-                          R"("http":null,"opener":null})"));
+  EXPECT_EQ(settings,
+            nlohmann::json::parse(R"({"deep-link":{"desktop":{"schemes":["kestavo"]}},"fs":null,)"
+                                  R"("http":null,"opener":null})"));
   EXPECT_EQ(c.allowList.size(), 95u);
   EXPECT_EQ(c.urlOpenScope.allow.size(), 4u);
   EXPECT_TRUE(c.urlOpenScope.deny.empty());

@@ -1,3 +1,5 @@
+#include "core/startup.h"
+
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -7,7 +9,6 @@
 #include <sstream>
 
 #include "config/asset_table.h"
-#include "core/startup.h"
 #include "fake_launcher.h"
 #include "test_support.h"
 
@@ -87,9 +88,8 @@ TEST_F(StartupFixture, NormalCloseFollowsTheOrderAndRewritesCookies) {
   test::writeFile(appData() / ".cookies", "left over by something else\n");
 
   EXPECT_EQ(run(), 0);
-  EXPECT_EQ(engine_.events,
-            (std::vector<std::string>{"event loop", "service http", "service fs",
-                                      "service opener", "window main", "run"}));
+  EXPECT_EQ(engine_.events, (std::vector<std::string>{"event loop", "service http", "service fs",
+                                                      "service opener", "window main", "run"}));
   EXPECT_EQ(errors_.str(), "");
   EXPECT_EQ(test::readFile(appData() / ".cookies"), "");  // written back at exit
 }
@@ -137,8 +137,8 @@ TEST_F(StartupFixture, HandsTheWindowItsPageServices) {
 TEST_F(StartupFixture, NoDisplayEndsWithOneLine) {
   engine_.loopStatus = Status::failure("cannot open display: :99");
   EXPECT_EQ(run(), 101);
-  EXPECT_EQ(errorLines(),
-            std::vector<std::string>{"running the shell application failed: cannot open display: :99"});
+  EXPECT_EQ(errorLines(), std::vector<std::string>{
+                              "running the shell application failed: cannot open display: :99"});
   EXPECT_EQ(engine_.events, std::vector<std::string>{"event loop"});
 }
 
@@ -171,12 +171,9 @@ TEST_F(StartupFixture, WindowFailureIsOneLineEvenWithNewlines) {
 }
 
 TEST_F(StartupFixture, ConfigurationFailureStopsBeforeTheEventLoop) {
-  environment_.buildConfiguration = []() -> config::ShellConfiguration {
-    throw std::bad_alloc();
-  };
+  environment_.buildConfiguration = []() -> config::ShellConfiguration { throw std::bad_alloc(); };
   EXPECT_EQ(run(), 101);
-  EXPECT_EQ(errorLines(),
-            std::vector<std::string>{exit_report::kConfigurationFailed});
+  EXPECT_EQ(errorLines(), std::vector<std::string>{exit_report::kConfigurationFailed});
   EXPECT_TRUE(engine_.events.empty());
 }
 

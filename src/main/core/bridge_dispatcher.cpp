@@ -1,7 +1,6 @@
 #include "core/bridge_dispatcher.h"
 
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <utility>
 
@@ -72,14 +71,17 @@ void Bridge::openUrl(const BridgeRequest& request, BridgeReply reply) const {
 std::string bridgePageScript(const std::string& bridgeKey) {
   const std::string key = nlohmann::json(bridgeKey).dump();
   return std::string(R"JS((function () {
-  var key = )JS") + key + R"JS(;
+  var key = )JS") +
+         key + R"JS(;
   function invoke(cmd, args) {
     var handlers = window.webkit && window.webkit.messageHandlers;
-    var handler = handlers && handlers.)JS" + kBridgeMessageHandler + R"JS(;
+    var handler = handlers && handlers.)JS" +
+         kBridgeMessageHandler + R"JS(;
     if (!handler) return Promise.reject(new Error('the bridge is not available'));
     return handler.postMessage({ key: key, cmd: String(cmd), args: args === undefined ? {} : args });
   }
-  Object.defineProperty(window, ')JS" + kBridgeGlobal + R"JS(', {
+  Object.defineProperty(window, ')JS" +
+         kBridgeGlobal + R"JS(', {
     value: Object.freeze({ invoke: invoke, os: 'linux' }),
     enumerable: false,
     writable: false,
@@ -117,7 +119,8 @@ std::string linkInterceptorScript() {
     if (schemes.indexOf(url.protocol) < 0) return;
     event.preventDefault();
     // Not awaited: a refusal reaches the page as an unhandled rejection.
-    window.)JS") + kBridgeGlobal + R"JS(.invoke(')JS" + kOpenUrlCommand + R"JS(', { url: url.href });
+    window.)JS") +
+         kBridgeGlobal + R"JS(.invoke(')JS" + kOpenUrlCommand + R"JS(', { url: url.href });
   });
 })();
 )JS";

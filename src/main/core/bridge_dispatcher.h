@@ -5,14 +5,15 @@
 #include <string>
 
 #include "config/command_allow_list.h"
+#include "config/url_open_scope.h"
 #include "core/bridge.h"
 #include "core/url_launcher.h"
-#include "config/url_open_scope.h"
 
 namespace kestavo {
 
 inline constexpr const char* kOpenUrlCommand = "plugin:opener|open_url";
-inline constexpr const char* kBridgeMessageHandler = "kestavo";  // window.webkit.messageHandlers.<name>
+inline constexpr const char* kBridgeMessageHandler =
+    "kestavo";  // window.webkit.messageHandlers.<name>
 inline constexpr const char* kBridgeGlobal = "__KESTAVO_IPC__";
 
 class Bridge {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/cookie_jar.h"
 #include "base/status.h"
 #include "config/shell_configuration.h"
+#include "core/cookie_jar.h"
 
 namespace kestavo {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "config/asset_table.h"
+#include "config/shell_configuration.h"
 #include "core/url_launcher.h"
 #include "engine.h"
-#include "config/shell_configuration.h"
 
 namespace kestavo {
 

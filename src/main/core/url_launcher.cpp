@@ -9,8 +9,8 @@ class GioUrlLauncher : public UrlLauncher {
  public:
   void launch(const std::string& url, std::function<void(Status)> done) override {
     auto* pending = new std::function<void(Status)>(std::move(done));
-    g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr, &GioUrlLauncher::finished,
-                                            pending);
+    g_app_info_launch_default_for_uri_async(url.c_str(), nullptr, nullptr,
+                                            &GioUrlLauncher::finished, pending);
   }
 
  private:
@@ -29,8 +29,6 @@ class GioUrlLauncher : public UrlLauncher {
 
 }  // namespace
 
-std::shared_ptr<UrlLauncher> makeSystemUrlLauncher() {
-  return std::make_shared<GioUrlLauncher>();
-}
+std::shared_ptr<UrlLauncher> makeSystemUrlLauncher() { return std::make_shared<GioUrlLauncher>(); }
 
 }  // namespace kestavo

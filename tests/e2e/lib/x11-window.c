@@ -18,28 +18,29 @@
 #include <stdlib.h>
 #include <string.h>
 
-static long windowPid(Display *d, Window w, Atom pidAtom) {
+static long windowPid(Display* d, Window w, Atom pidAtom) {
   Atom type;
   int format;
   unsigned long n, after;
-  unsigned char *data = NULL;
+  unsigned char* data = NULL;
   long pid = -1;
   if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
-                         &data) == Success && data) {
-    if (n == 1 && format == 32) pid = (long)*(unsigned long *)data;
+                         &data) == Success &&
+      data) {
+    if (n == 1 && format == 32) pid = (long)*(unsigned long*)data;
     XFree(data);
   }
   return pid;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   int isKey = argc == 4 && strcmp(argv[1], "key") == 0;
   if (argc != 3 && !isKey) {
     fprintf(stderr, "usage: %s count|close|size|title PID | key PID KEYSYM\n", argv[0]);
     return 64;
   }
   long pid = strtol(argv[2], NULL, 10);
-  Display *d = XOpenDisplay(NULL);
+  Display* d = XOpenDisplay(NULL);
   if (!d) {
     fprintf(stderr, "cannot open display\n");
     return 3;
@@ -61,15 +62,16 @@ int main(int argc, char **argv) {
       Atom type;
       int format;
       unsigned long n, after;
-      unsigned char *name = NULL;
+      unsigned char* name = NULL;
       Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
       Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
       if (XGetWindowProperty(d, children[i], netName, 0, 1024, False, utf8, &type, &format, &n,
-                             &after, &name) == Success && name) {
-        printf("%s\n", (char *)name);
+                             &after, &name) == Success &&
+          name) {
+        printf("%s\n", (char*)name);
         XFree(name);
       } else {
-        char *legacy = NULL;
+        char* legacy = NULL;
         if (XFetchName(d, children[i], &legacy) && legacy) {
           printf("%s\n", legacy);
           XFree(legacy);
@@ -79,12 +81,13 @@ int main(int argc, char **argv) {
       Atom type;
       int format;
       unsigned long n = 0, after;
-      unsigned char *data = NULL;
+      unsigned char* data = NULL;
       Atom netIcon = XInternAtom(d, "_NET_WM_ICON", False);
       if (XGetWindowProperty(d, children[i], netIcon, 0, 1L << 24, False, XA_CARDINAL, &type,
-                             &format, &n, &after, &data) == Success && data && format == 32) {
+                             &format, &n, &after, &data) == Success &&
+          data && format == 32) {
         /* Xlib hands 32-bit items over as longs: width, height, then the pixels. */
-        const unsigned long *items = (const unsigned long *)data;
+        const unsigned long* items = (const unsigned long*)data;
         for (unsigned long at = 0; at + 2 <= n;) {
           unsigned long w = items[at], h = items[at + 1];
           printf("%s%lux%lu", at ? " " : "", w, h);

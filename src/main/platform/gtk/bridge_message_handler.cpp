@@ -102,11 +102,10 @@ std::string originOf(const char* uri) {
   return origin;
 }
 
-bool connectBridgeMessages(WebKitUserContentManager* manager, WebKitWebView* view,
-                           const char* name, const std::string& windowLabel,
-                           BridgeInvoker invoke) {
+bool connectBridgeMessages(WebKitUserContentManager* manager, WebKitWebView* view, const char* name,
+                           const std::string& windowLabel, BridgeInvoker invoke) {
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(manager, name,
-                                                                               nullptr)) {
+                                                                              nullptr)) {
     return false;
   }
   auto* endpoint = new BridgeEndpoint{view, windowLabel, std::move(invoke)};

@@ -16,9 +16,8 @@ using BridgeInvoker = std::function<void(const BridgeRequest&, BridgeReply)>;
 // on `manager`. Each message {key, cmd, args} becomes a BridgeRequest whose
 // origin is that of `view`'s current page; the page's promise resolves with
 // the JSON value of a success or rejects with the error text.
-bool connectBridgeMessages(WebKitUserContentManager* manager, WebKitWebView* view,
-                           const char* name, const std::string& windowLabel,
-                           BridgeInvoker invoke);
+bool connectBridgeMessages(WebKitUserContentManager* manager, WebKitWebView* view, const char* name,
+                           const std::string& windowLabel, BridgeInvoker invoke);
 
 // "scheme://host[:port]" of `uri`, or "null" when it has no host.
 std::string originOf(const char* uri);

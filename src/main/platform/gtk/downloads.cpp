@@ -11,16 +11,15 @@ struct DownloadTarget {
   std::string folder;
 };
 
-gboolean onDecideDestination(WebKitDownload* download, const gchar* suggestedName,
-                             gpointer data) {
+gboolean onDecideDestination(WebKitDownload* download, const gchar* suggestedName, gpointer data) {
   const auto* target = static_cast<const DownloadTarget*>(data);
   g_mkdir_with_parents(target->folder.c_str(), 0755);
-  const std::string path = firstFreeDownloadPath(
-      target->folder, safeDownloadName(suggestedName ? suggestedName : ""),
-      [](const std::string& candidate) {
-        return g_file_test(candidate.c_str(), G_FILE_TEST_EXISTS) ||
-               g_file_test(candidate.c_str(), G_FILE_TEST_IS_SYMLINK);
-      });
+  const std::string path =
+      firstFreeDownloadPath(target->folder, safeDownloadName(suggestedName ? suggestedName : ""),
+                            [](const std::string& candidate) {
+                              return g_file_test(candidate.c_str(), G_FILE_TEST_EXISTS) ||
+                                     g_file_test(candidate.c_str(), G_FILE_TEST_IS_SYMLINK);
+                            });
   g_autofree gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
   if (uri == nullptr) {
     webkit_download_cancel(download);

@@ -9,10 +9,10 @@
 #include <string>
 #include <system_error>
 
-#include "platform/gtk/bridge_message_handler.h"
 #include "core/bridge_dispatcher.h"
-#include "platform/gtk/downloads.h"
 #include "engine.h"
+#include "platform/gtk/bridge_message_handler.h"
+#include "platform/gtk/downloads.h"
 #include "platform/gtk/missing_runtime_dialog.h"
 #include "platform/gtk/page_scheme.h"
 #include "platform/gtk/runtime_probe.h"
@@ -52,9 +52,9 @@ class GtkEngine final : public Engine {
     // gtk_init would end the process by itself without a display.
     if (!gtk_init_check(nullptr, nullptr)) {
       const gchar* display = gdk_get_display_arg_name();
-      return Status::failure(std::string("cannot open display") +
-                             (display != nullptr && *display ? std::string(": ") + display
-                                                             : std::string()));
+      return Status::failure(std::string("cannot open display") + (display != nullptr && *display
+                                                                       ? std::string(": ") + display
+                                                                       : std::string()));
     }
     loopReady_ = true;
     return Status::success();
@@ -116,8 +116,8 @@ class GtkEngine final : public Engine {
     } else {
       if (g_mkdir_with_parents(services_.dataFolder.c_str(), 0700) != 0) {
         const std::string error = std::strerror(errno);
-        return Status::failure("cannot create the web view's data folder " +
-                               services_.dataFolder + ": " + error);
+        return Status::failure("cannot create the web view's data folder " + services_.dataFolder +
+                               ": " + error);
       }
       const std::string cache = services_.dataFolder + "/cache";
       data = webkit_website_data_manager_new("base-data-directory", services_.dataFolder.c_str(),
@@ -141,10 +141,10 @@ class GtkEngine final : public Engine {
     const std::string pageOriginPattern = std::string(config::kPageOrigin) + "/*";
     const gchar* const pageOriginOnly[] = {pageOriginPattern.c_str(), nullptr};
     for (const PageScript& page : services_.pageScripts) {
-      WebKitUserScript* script = webkit_user_script_new(
-          page.source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-          page.pageOriginOnly ? pageOriginOnly : nullptr, nullptr);
+      WebKitUserScript* script =
+          webkit_user_script_new(page.source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                 page.pageOriginOnly ? pageOriginOnly : nullptr, nullptr);
       webkit_user_content_manager_add_script(content, script);
       webkit_user_script_unref(script);
     }
@@ -157,10 +157,9 @@ class GtkEngine final : public Engine {
     WebKitSettings* viewSettings = webkit_settings_new_with_settings(
         "enable-javascript", TRUE, "enable-developer-extras", FALSE,
         "enable-back-forward-navigation-gestures", FALSE, nullptr);
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_,
-                                         "user-content-manager", content, "settings",
-                                         viewSettings, "is-controlled-by-automation",
-                                         automation_ ? TRUE : FALSE, nullptr));
+    view_ = WEBKIT_WEB_VIEW(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content, "settings",
+        viewSettings, "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
     g_object_unref(viewSettings);
     const bool bridged = gtk::connectBridgeMessages(content, view_, kBridgeMessageHandler,
                                                     config.window.label, services_.invoke);
@@ -212,8 +211,7 @@ class GtkEngine final : public Engine {
     GtkCssProvider* css = gtk_css_provider_new();
     const std::string rule = "window { background-color: " + cssColor(color) + "; }";
     gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
-    gtk_style_context_add_provider(gtk_widget_get_style_context(window_),
-                                   GTK_STYLE_PROVIDER(css),
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(css),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(css);
   }

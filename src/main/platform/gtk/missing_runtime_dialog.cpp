@@ -16,9 +16,9 @@ gboolean onActivateLink(GtkLabel*, const gchar* uri, gpointer) {
 }  // namespace
 
 void runMissingRuntimeDialog() {
-  GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
-                                             GTK_BUTTONS_OK, "%s",
-                                             "Could not find the WebKitGTK Runtime.");
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
+                             "Could not find the WebKitGTK Runtime.");
   gtk_window_set_title(GTK_WINDOW(dialog), "Error");
   gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
   // GTK 3 no longer shows the message type's icon by itself.
@@ -29,9 +29,8 @@ void runMissingRuntimeDialog() {
   G_GNUC_END_IGNORE_DEPRECATIONS
   gtk_widget_show(icon);
 
-  g_autofree gchar* link =
-      g_markup_printf_escaped("<a href=\"%s\">%s</a>", kWebkitRuntimeDownloadUrl,
-                              kWebkitRuntimeDownloadUrl);
+  g_autofree gchar* link = g_markup_printf_escaped(
+      "<a href=\"%s\">%s</a>", kWebkitRuntimeDownloadUrl, kWebkitRuntimeDownloadUrl);
   const std::string markup =
       std::string("Make sure it is installed or download it from ") + link +
       "\n\nYou may have it installed on another user account, but it is not available for "
