@@ -30,6 +30,12 @@ else
   failed=$((failed + 1))
 fi
 
+echo "=== Host: format"
+if ! find host src tests \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0 |
+     xargs -0 clang-format --dry-run --Werror; then
+  stage_failed "host format (clang-format -i the files named above)"; failed=$((failed + 1))
+fi
+
 echo "=== Host: build"
 if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
          -DKESTAVO_BUILD_TESTS=ON -DKESTAVO_BUILD_FUZZERS=ON >/dev/null &&
