@@ -15,12 +15,12 @@ import path from 'node:path';
 if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2]);
 
 const { ensureDisplay, killAll, sleep } = await import('../tests/e2e/lib/harness.mjs');
+const { markButton } = await import('../tests/e2e/lib/app.mjs');
 const { median, withSeededApp } = await import('./bench-seeded.mjs');
 
 const RUNS = 7;
 const SETTLE_MS = 600;
 const SIZES = [100, 10_000];
-const ACCOUNT_PREFIX = '__kestavo_account__:';
 
 // Runs in the page: builds `count` entries with tax entries over four years and stores them.
 function seed(prefix, count) {
@@ -67,14 +67,11 @@ function seed(prefix, count) {
   return { entries: entries.length, taxEntries: taxEntries.length };
 }
 
-// Runs in the page: clicks the button and resolves with the milliseconds until `readyCss`
-// matches an element whose text contains `readyText`, the layout included.
-// `target` is {scope, text} (a button by its text) or {label} (a button by its aria-label).
-function timeClick(target, readyCss, readyText) {
-  const button = target.label
-    ? document.querySelector(`button[aria-label="${target.label}"]`)
-    : [...document.querySelectorAll(`${target.scope} button`)].find((b) => b.textContent.trim() === target.text);
-  if (!button) return Promise.reject(new Error(`button ${JSON.stringify(target)} not found`));
+// Runs in the page: clicks the marked button and resolves with the milliseconds until
+// `readyCss` matches an element whose text contains `readyText`, the layout included.
+function timeClick(readyCss, readyText) {
+  const button = document.querySelector('[data-e2e-target="1"]');
+  if (!button) return Promise.reject(new Error('no marked button'));
   const ready = () => [...document.querySelectorAll(readyCss)].some((el) => el.textContent.includes(readyText));
   return new Promise((resolve, reject) => {
     const start = performance.now();
@@ -99,25 +96,24 @@ function timeClick(target, readyCss, readyText) {
   });
 }
 
-const navButton = (text) => ({ scope: 'aside.sidebar', text });
-const labelledButton = (label) => ({ label });
-
 async function measure(size) {
-  const readyInPage = () => document.getElementById('preloader') === null;
-  return withSeededApp({ seed, prefix: ACCOUNT_PREFIX, size, readyInPage, readyTimeoutMs: 15000 }, async (app, seeded) => {
+  return withSeededApp({ seed, size, readyTimeoutMs: 15000 }, async (app, seeded) => {
     const open = [];
     const step = [];
     // Each timing starts on a quiet page: the rows a year draws in the background after its
     // first screen are not part of the next click's figure.
-    const timed = async (...args) => {
+    const timed = async ([label, scope], readyCss, readyText) => {
       await sleep(SETTLE_MS);
-      return app.evaluate(timeClick, ...args);
+      if (!(await markButton(app, label, scope))) throw new Error(`button "${label}" in ${scope}`);
+      return app.evaluate(timeClick, readyCss, readyText);
     };
+    const nav = (text) => [text, 'aside.sidebar'];
+    const report = (label) => [label, '.summary-layout'];
     for (let run = 0; run < RUNS; run++) {
-      await timed(navButton('Pulpit'), 'section[aria-label="Saldo"]', 'zł');
-      open.push(await timed(navButton('Raport roczny'), '.summary-layout', 'Rok: 2026'));
-      step.push(await timed(labelledButton('Poprzedni rok'), '.summary-layout span', 'Rok: 2025'));
-      await timed(labelledButton('Następny rok'), '.summary-layout span', 'Rok: 2026');
+      await timed(nav('Pulpit'), 'section[aria-label="Saldo"]', 'zł');
+      open.push(await timed(nav('Raport roczny'), '.summary-layout', 'Rok: 2026'));
+      step.push(await timed(report('Poprzedni rok'), '.summary-layout span', 'Rok: 2025'));
+      await timed(report('Następny rok'), '.summary-layout span', 'Rok: 2026');
     }
     return { size, seeded, open: median(open), step: median(step) };
   });

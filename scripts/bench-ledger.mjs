@@ -18,11 +18,11 @@ import path from 'node:path';
 if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2]);
 
 const { ensureDisplay, killAll } = await import('../tests/e2e/lib/harness.mjs');
+const { ACCOUNT_PREFIX, markButton } = await import('../tests/e2e/lib/app.mjs');
 const { median, withSeededApp } = await import('./bench-seeded.mjs');
 
 const RUNS = 9;
 const SIZES = [100, 1_000, 10_000];
-const ACCOUNT_PREFIX = '__kestavo_account__:';
 
 // Runs in the page: stores `count` entries (and the tax entries of the taxed ones).
 function seed(prefix, count) {
@@ -75,11 +75,11 @@ function timeAction(kind, arg) {
     const last = new Date(now.getFullYear(), now.getMonth() + 1, 0);
     const iso = `${last.getFullYear()}-${String(last.getMonth() + 1).padStart(2, '0')}-${String(last.getDate()).padStart(2, '0')}`;
     setValue(document.querySelector('.entry-form-card input[type="date"]'), iso);
-    const button = [...document.querySelectorAll('.entry-form-card button')].find((b) => b.textContent.trim() === 'Dodaj wydatek');
+    const button = document.querySelector('[data-e2e-target="1"]');
     action = () => button.click();
     ready = () => rowsText().includes(arg);
   } else if (kind === 'month') {
-    const button = document.querySelector(`.month-navigation button[aria-label="${arg.button}"]`);
+    const button = document.querySelector('[data-e2e-target="1"]');
     action = () => button.click();
     ready = () => document.querySelector('.month-navigation-value').textContent === arg.label;
   } else {
@@ -111,8 +111,7 @@ function timeAction(kind, arg) {
 }
 
 async function measure(size) {
-  const readyInPage = () => document.getElementById('preloader') === null && !!document.querySelector('.history-card');
-  return withSeededApp({ seed, prefix: ACCOUNT_PREFIX, size, readyInPage, readyTimeoutMs: 20000 }, async (app, seeded) => {
+  return withSeededApp({ seed, size, until: '.history-card', readyTimeoutMs: 20000 }, async (app, seeded) => {
     const labels = await app.execute(() => {
       const names = ['styczeń', 'luty', 'marzec', 'kwiecień', 'maj', 'czerwiec', 'lipiec', 'sierpień', 'wrzesień', 'październik', 'listopad', 'grudzień'];
       const d = new Date();
@@ -124,9 +123,12 @@ async function measure(size) {
     const month = [];
     const filter = [];
     for (let run = 0; run < RUNS; run++) {
+      await markButton(app, 'Dodaj wydatek', '.entry-form-card');
       add.push(await app.evaluate(timeAction, 'add', `Pomiar ${size} ${run}`));
-      month.push(await app.evaluate(timeAction, 'month', { button: 'Poprzedni miesiąc', label: labels.previous }));
-      month.push(await app.evaluate(timeAction, 'month', { button: 'Następny miesiąc', label: labels.current }));
+      await markButton(app, 'Poprzedni miesiąc', '.month-navigation');
+      month.push(await app.evaluate(timeAction, 'month', { label: labels.previous }));
+      await markButton(app, 'Następny miesiąc', '.month-navigation');
+      month.push(await app.evaluate(timeAction, 'month', { label: labels.current }));
       filter.push(await app.evaluate(timeAction, 'filter', { query: 'znacznik', count: 1 }));
       await app.evaluate(timeAction, 'filter', { query: '', count: null });
     }

@@ -1,5 +1,6 @@
 // Shared by the benchmarks that time the real app on seeded data.
-const { START_PAGE, launchApp, makeProfile } = await import('../tests/e2e/lib/harness.mjs');
+const { makeProfile } = await import('../tests/e2e/lib/harness.mjs');
+const { openApp, seedBudget } = await import('../tests/e2e/lib/app.mjs');
 
 export function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -9,20 +10,16 @@ export function median(values) {
 
 /**
  * Starts the app on a fresh profile, runs `seed(prefix, size)` in the page, reopens the start
- * page on that data, waits for `readyInPage`, then hands the app and the seed's result to `run`.
+ * page on that data, waits until it is usable (and `until` is shown), then hands the app and the
+ * seed's result to `run`.
  */
-export async function withSeededApp({ seed, prefix, size, readyInPage, readyTimeoutMs }, run) {
+export async function withSeededApp({ seed, size, until, readyTimeoutMs }, run) {
   const profile = makeProfile();
-  const app = await launchApp({ profile });
   try {
-    await app.waitForAppReady();
-    const seeded = await app.execute(seed, prefix, size);
-    await app.navigate(START_PAGE);
-    await app.waitForAppReady();
-    await app.waitForPage(readyInPage, { timeoutMs: readyTimeoutMs });
+    const app = await openApp({ profile });
+    const seeded = await seedBudget(app, seed, { arg: size, until, timeoutMs: readyTimeoutMs });
     return await run(app, seeded);
   } finally {
-    await app.kill();
     await profile.cleanup();
   }
 }

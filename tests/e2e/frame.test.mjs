@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
+import { clickButton, startedApp } from './lib/app.mjs';
 import { Keys, ensureDisplay, sleep, useApp, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
@@ -21,36 +22,6 @@ const NAV = [
   ['Ustawienia', 'Ustawienia'],
   ['Dziennik zmian', 'Dziennik zmian'],
 ];
-
-async function startedApp(t, profile) {
-  const app = await useApp(t, { profile });
-  await app.waitForAppReady();
-  // The pre-loader goes 300 ms after the application mounted.
-  await app.waitForPage(() => document.getElementById('preloader') === null, {
-    timeoutMs: 5000,
-    message: 'the pre-loader to be removed',
-  });
-  return app;
-}
-
-// A button of the page by its visible text (inside an optional container).
-async function clickButton(app, text, scope = 'body') {
-  const clicked = await app.execute(
-    (label, css) => {
-      const root = document.querySelector(css);
-      const button = [...root.querySelectorAll('button')].find((b) => b.textContent.trim() === label);
-      if (!button) return false;
-      button.setAttribute('data-e2e-target', '1');
-      return true;
-    },
-    text,
-    scope,
-  );
-  assert.ok(clicked, `button "${text}" in ${scope}`);
-  const el = await app.find('[data-e2e-target="1"]');
-  await app.execute(() => document.querySelector('[data-e2e-target="1"]').removeAttribute('data-e2e-target'));
-  await app.click(el);
-}
 
 function frameState(app) {
   return app.execute(() => ({
@@ -157,7 +128,7 @@ describe('start and frame', () => {
 
   test('every sidebar entry switches the view and the title', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
+    const app = await startedApp(t, { profile });
     for (const [label, title] of [...NAV.slice(1), NAV[0]]) {
       await clickButton(app, label, 'aside.sidebar');
       const state = await frameState(app);
@@ -180,7 +151,7 @@ describe('narrow windows', () => {
   // The window itself cannot shrink, so the phone layout is looked at in a 600 px frame.
   test('on a phone-wide page the top bar keeps its rows and the bottom bar its padding', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
+    const app = await startedApp(t, { profile });
     await app.execute(() => {
       const frame = document.createElement('iframe');
       frame.id = 'e2e-phone';
@@ -224,7 +195,7 @@ describe('narrow windows', () => {
 describe('appearance', () => {
   test('"Fioletowy" and "Pełny kolor" change the document and survive a restart', T, async (t) => {
     const profile = useProfile(t);
-    let app = await startedApp(t, profile);
+    let app = await startedApp(t, { profile });
     await clickButton(app, 'Ustawienia', 'aside.sidebar');
     await clickButton(app, 'Fioletowy', '.settings-page');
     await clickButton(app, 'Pełny kolor', '.settings-page');
@@ -244,7 +215,7 @@ describe('appearance', () => {
     const { code } = await app.quit();
     assert.equal(code, 0);
 
-    app = await startedApp(t, profile);
+    app = await startedApp(t, { profile });
     state = await frameState(app);
     assert.equal(state.theme, 'purple');
     assert.equal(state.buttonStyle, 'filled');
@@ -258,7 +229,7 @@ describe('appearance', () => {
 describe('input guard', () => {
   test('browser shortcuts and the context menu are swallowed; Polish letters still reach a field', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
+    const app = await startedApp(t, { profile });
     await app.execute(() => {
       window.__e2eMarker = 'still here';
       window.__e2eSeen = [];
@@ -317,7 +288,7 @@ describe('input guard', () => {
 describe('error overlay', () => {
   test('an uncaught error shows "Błąd uruchomienia" and Escape closes it', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
+    const app = await startedApp(t, { profile });
     await app.execute(() => {
       setTimeout(() => {
         throw new Error('Testowy błąd <b>bez znaczników</b>');

@@ -3,80 +3,15 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { Keys, START_PAGE, ensureDisplay, useApp, useProfile } from './lib/harness.mjs';
+import {
+  answerDialog, clickButton, markElement, seedBudget, startedApp, storedList, typeInto, waitUntilUsable,
+} from './lib/app.mjs';
+import { Keys, START_PAGE, ensureDisplay, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
 
 const T = { timeout: 150_000 };
-const ACCOUNT_PREFIX = '__kestavo_account__:';
-
-async function startedApp(t, profile) {
-  const app = await useApp(t, { profile });
-  await ready(app);
-  return app;
-}
-
-async function ready(app) {
-  await app.waitForAppReady();
-  await app.waitForPage(() => document.getElementById('preloader') === null && !!document.querySelector('.history-card'), {
-    timeoutMs: 15000,
-    message: 'the budget view without the pre-loader',
-  });
-}
-
-// Marks the first element matching `pick` in the page and returns its WebDriver handle.
-async function mark(app, pick, ...args) {
-  const found = await app.execute(
-    `const el = (${pick}).apply(null, arguments);
-     document.querySelectorAll('[data-e2e-target]').forEach((e) => e.removeAttribute('data-e2e-target'));
-     if (!el) return false;
-     el.setAttribute('data-e2e-target', '1');
-     return true;`,
-    ...args,
-  );
-  if (!found) return null;
-  return app.find('[data-e2e-target="1"]');
-}
-
-// Clicks the button whose text (menu arrows left out), aria-label or title is `label`, inside `scope`.
-async function clickButton(app, label, scope = 'body') {
-  const el = await mark(
-    app,
-    (text, css) => {
-      const root = document.querySelector(css);
-      if (!root) return null;
-      return [...root.querySelectorAll('button')].find(
-        (b) =>
-          b.textContent.replace(/[▾▴]/g, '').trim() === text ||
-          b.getAttribute('aria-label') === text ||
-          b.getAttribute('title') === text,
-      );
-    },
-    label,
-    scope,
-  );
-  assert.ok(el, `button "${label}" in ${scope}`);
-  await app.click(el);
-}
-
-// Replaces a field's text by typing, so the page sees every change as the user makes it.
-async function typeInto(app, css, text) {
-  const el = await app.waitForElement(css, { timeoutMs: 5000 });
-  const length = await app.execute((sel) => document.querySelector(sel).value.length, css);
-  if (length > 0) await app.sendKeys(el, Keys.END + Keys.BACKSPACE.repeat(length));
-  if (text !== '') await app.sendKeys(el, text);
-}
-
-// Answers the application's message with its main button and returns the message text.
-async function answerDialog(app, button = 'OK') {
-  const text = await app.waitFor(
-    () => app.execute(() => document.querySelector('.app-dialog #app-dialog-text')?.textContent ?? null),
-    { timeoutMs: 5000, message: 'the application dialog' },
-  );
-  await clickButton(app, button, '.app-dialog');
-  await app.waitForPage(() => !document.querySelector('.app-dialog'), { timeoutMs: 5000 });
-  return text;
-}
+const BUDGET_VIEW = '.history-card';
 
 function historyRows(app) {
   return app.execute(() =>
@@ -101,29 +36,6 @@ function historyText(app) {
   return app.execute(() => document.querySelector('.history-card .history-list')?.textContent ?? '');
 }
 
-function storedList(app, key) {
-  return app.execute(
-    (prefix, plainKey) => JSON.parse(localStorage.getItem(`${prefix}default:${plainKey}`) || '[]'),
-    ACCOUNT_PREFIX,
-    key,
-  );
-}
-
-// Seeds the default budget's keys and reloads the app on them.
-async function seed(app, data) {
-  await app.execute(
-    (prefix, entries) => {
-      for (const [key, value] of Object.entries(entries)) {
-        localStorage.setItem(`${prefix}default:${key}`, JSON.stringify(value));
-      }
-    },
-    ACCOUNT_PREFIX,
-    data,
-  );
-  await app.navigate(START_PAGE);
-  await ready(app);
-}
-
 function today(app) {
   return app.execute(() => {
     const d = new Date();
@@ -138,7 +50,7 @@ const DESCRIPTION = '.entry-form-card .edit-description-picker input';
 describe('adding entries', () => {
   test('an evaluated expense shows in this month and survives a restart; a +/- series folds into one row', T, async (t) => {
     const profile = useProfile(t);
-    let app = await startedApp(t, profile);
+    let app = await startedApp(t, { profile, until: BUDGET_VIEW });
     assert.match(await historyText(app), /Brak wpisów w tym miesiącu/);
 
     await typeInto(app, AMOUNT, '12,50+7');
@@ -148,7 +60,7 @@ describe('adding entries', () => {
     assert.match(rows[0].row, /^-19\.50 zł\s*Zakupy/);
     assert.equal(await app.execute((css) => document.querySelector(css).value, AMOUNT), '');
 
-    await app.click(await mark(app, () => document.querySelector('.batch-mode-toggle input')));
+    await app.click(await markElement(app, () => document.querySelector('.batch-mode-toggle input')));
     await typeInto(app, SERIES, '+ 2,5 -1');
     await clickButton(app, 'Dodaj przychód', '.entry-form-card');
     rows = await waitForRows(app, (r) => r.length === 2, 'the series row');
@@ -173,14 +85,14 @@ describe('adding entries', () => {
 
     // Restart on the same profile.
     await app.quit();
-    app = await startedApp(t, profile);
+    app = await startedApp(t, { profile, until: BUDGET_VIEW });
     rows = await waitForRows(app, (r) => r.length === 2, 'both rows after the restart');
     assert.ok(rows.some((r) => /^-19\.50 zł\s*Zakupy/.test(r.row)), JSON.stringify(rows));
   });
 
   test('a quick description is saved with its amount and then adds an entry with one click', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
 
     await clickButton(app, 'Wybierz zapisany opis', '.entry-form-card');
     await clickButton(app, 'Dodaj własny (z transakcją)', '.entry-form-card');
@@ -207,7 +119,7 @@ describe('adding entries', () => {
 describe('month history', () => {
   test('steps between months and filters by text, type and tag chip', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
     const now = await today(app);
     const month = now.slice(0, 7);
     const previous = await app.execute(() => {
@@ -216,7 +128,7 @@ describe('month history', () => {
       d.setMonth(d.getMonth() - 1);
       return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-10`;
     });
-    await seed(app, {
+    await seedBudget(app, {
       'kstv.tags': [{ name: 'Kawa', color: '#3b82f6' }],
       'kstv.txs': [
         { id: 1, amount: 12, desc: 'Latte', date: `${month}-01`, type: 'expense', tags: ['Kawa'] },
@@ -266,8 +178,8 @@ describe('month history', () => {
 describe('editing and deleting', () => {
   test('an expense edited to "+60" becomes an income and takes a related entry', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
-    await seed(app, {
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    await seedBudget(app, {
       'kstv.txs': [{ id: 1, amount: 50, desc: 'Zakupy', date: await today(app), type: 'expense' }],
     });
     await waitForRows(app, (r) => r.length === 1, 'the seeded entry');
@@ -277,7 +189,7 @@ describe('editing and deleting', () => {
     const amount = '.edit-transaction-modal input[aria-label="Kwota"]';
     assert.equal(await app.execute((css) => document.querySelector(css).value, amount), '-50');
     await typeInto(app, amount, '+60');
-    const summary = await mark(app, () => document.querySelector('.edit-transaction-modal details summary'));
+    const summary = await markElement(app, () => document.querySelector('.edit-transaction-modal details summary'));
     await app.click(summary);
     await typeInto(app, '.edit-transaction-modal input[aria-label="Kwota powiązanego wpisu"]', '10');
     await clickButton(app, 'Dodaj', '.edit-transaction-modal');
@@ -299,9 +211,9 @@ describe('editing and deleting', () => {
 
   test('deleting asks first unless the confirmation setting is off', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
     const date = await today(app);
-    await seed(app, {
+    await seedBudget(app, {
       'kstv.txs': [
         { id: 1, amount: 5, desc: 'Pierwszy', date, type: 'expense' },
         { id: 2, amount: 6, desc: 'Drugi', date, type: 'expense' },
@@ -320,7 +232,7 @@ describe('editing and deleting', () => {
 
     await app.execute(() => localStorage.setItem('kstv.confirmDelete', 'false'));
     await app.navigate(START_PAGE);
-    await ready(app);
+    await waitUntilUsable(app, { until: BUDGET_VIEW });
     await waitForRows(app, (r) => r.length === 2, 'after the reload');
     await clickButton(app, 'Usuń wpis Bliźniak', '.history-card');
     const rows = await waitForRows(app, (r) => r.length === 1, 'deleted without a question');
@@ -336,9 +248,9 @@ describe('editing and deleting', () => {
 describe('damaged stored data', () => {
   test('entries with a missing or text amount never break the history, the statistics or the tag page', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
     const date = await today(app);
-    await seed(app, {
+    await seedBudget(app, {
       'kstv.txs': [
         { id: 1, desc: 'Bez kwoty', date, type: 'expense', tags: ['Jedzenie'] },
         { id: 2, amount: '30', desc: 'Kwota tekstem', date, type: 'expense', tags: ['Jedzenie'] },
@@ -360,8 +272,8 @@ describe('damaged stored data', () => {
 describe('tag page', () => {
   test('a tag is added, recoloured, moved, renamed and deleted, and the history follows', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
-    await seed(app, {
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    await seedBudget(app, {
       'kstv.tags': [{ name: 'Auto', color: '#111111' }],
       'kstv.txs': [{ id: 1, amount: 9, desc: 'Espresso', date: await today(app), type: 'expense' }],
     });
@@ -387,7 +299,7 @@ describe('tag page', () => {
 
     // Tag the entry in the edit dialog, then rename the tag and see the chip follow.
     await clickButton(app, 'Pulpit', 'aside.sidebar');
-    await ready(app);
+    await waitUntilUsable(app, { until: BUDGET_VIEW });
     await clickButton(app, 'Edytuj wpis Espresso', '.history-card');
     await clickButton(app, 'Wybierz kategorię', '.edit-transaction-modal');
     await clickButton(app, 'Kawa', '.edit-transaction-modal [role="listbox"]');
@@ -411,7 +323,7 @@ describe('tag page', () => {
     assert.equal((await storedList(app, 'kstv.txs'))[0].tags, undefined);
 
     await clickButton(app, 'Pulpit', 'aside.sidebar');
-    await ready(app);
+    await waitUntilUsable(app, { until: BUDGET_VIEW });
     const rows = await waitForRows(app, (r) => r.length === 1, 'the history');
     assert.doesNotMatch(rows[0].row, /Herbata|Kawa/);
   });

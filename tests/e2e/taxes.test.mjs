@@ -4,64 +4,16 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { START_PAGE, ensureDisplay, useApp, useProfile } from './lib/harness.mjs';
+import { clickButton, openView, seedBudget, startedApp, storedList } from './lib/app.mjs';
+import { ensureDisplay, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
 
 const T = { timeout: 120_000 };
-const ACCOUNT_PREFIX = '__kestavo_account__:';
-
-async function startedApp(t, profile) {
-  const app = await useApp(t, { profile });
-  await app.waitForAppReady();
-  await app.waitForPage(() => document.getElementById('preloader') === null, {
-    timeoutMs: 10000,
-    message: 'the pre-loader to be removed',
-  });
-  return app;
-}
-
-// Clicks the button whose text (menu arrows left out) or aria-label is `label`, inside `scope`.
-async function clickButton(app, label, scope = 'body') {
-  const found = await app.execute(
-    (text, css) => {
-      const root = document.querySelector(css);
-      if (!root) return false;
-      const button = [...root.querySelectorAll('button')].find(
-        (b) => b.textContent.replace(/[▾▴]/g, '').trim() === text || b.getAttribute('aria-label') === text,
-      );
-      if (!button) return false;
-      button.setAttribute('data-e2e-target', '1');
-      return true;
-    },
-    label,
-    scope,
-  );
-  assert.ok(found, `button "${label}" in ${scope}`);
-  const el = await app.find('[data-e2e-target="1"]');
-  await app.execute(() => document.querySelector('[data-e2e-target="1"]').removeAttribute('data-e2e-target'));
-  await app.click(el);
-}
-
-async function openView(app, navLabel, marker) {
-  await clickButton(app, navLabel, 'aside.sidebar');
-  await app.waitForPage((css) => document.querySelector(css) !== null, { args: [marker], timeoutMs: 5000 });
-}
 
 // The text of the card whose aria-label is `name`.
 function cardText(app, name) {
   return app.execute((label) => document.querySelector(`section[aria-label="${label}"]`)?.textContent ?? null, name);
-}
-
-function storedList(app, key) {
-  return app.execute(
-    (prefix, plainKey) => {
-      const id = localStorage.getItem('kstv.activeAccount') || 'default';
-      return JSON.parse(localStorage.getItem(`${prefix}${id}:${plainKey}`) || '[]');
-    },
-    ACCOUNT_PREFIX,
-    key,
-  );
 }
 
 // Computed colours of the elements matching `css`, each paired with the muted colour as the
@@ -89,7 +41,7 @@ async function waitForText(app, cardName, text, message) {
 describe('taxed incomes', () => {
   test('a taxed income of 1000 at 23% shows its tax, counts its net in the balance and is deleted as a pair', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
+    const app = await startedApp(t, { profile });
 
     await openView(app, 'Transakcje z podatkiem', 'section[aria-label="Dodaj przychód (z podatkiem)"]');
     assert.match(await cardText(app, 'Historia (podatkowa)'), /Brak wpisów w tym miesiącu/);
@@ -180,29 +132,23 @@ describe('taxed incomes', () => {
 describe('annual report', () => {
   test('steps between the years with data and lists the tax per rate', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
+    const app = await startedApp(t, { profile });
 
     // Seed two years of data straight into the budget's storage, then start the page again.
-    await app.execute((prefix) => {
-      const id = localStorage.getItem('kstv.activeAccount') || 'default';
-      const entries = [
+    await seedBudget(app, {
+      'kstv.txs': [
         { id: 101, amount: 2000, netAmount: 1540, desc: 'Zlecenie', date: '2025-04-10', addedDate: '2025-04-10', type: 'income', linkedTaxId: 100, tags: ['Praca'] },
         { id: 103, amount: 400, netAmount: 370, desc: 'Konsultacja', date: '2025-06-01', addedDate: '2025-06-01', type: 'income', linkedTaxId: 102 },
         { id: 200, amount: 150.25, desc: 'Zakupy', date: '2025-05-02', addedDate: '2025-05-02', type: 'expense' },
         { id: 301, amount: 1000, netAmount: 810, desc: 'Umowa', date: '2024-09-15', addedDate: '2024-09-15', type: 'income', linkedTaxId: 300 },
         { id: 400, amount: 50, desc: 'Kawa', date: '2024-02-01', addedDate: '2024-02-01', type: 'expense' },
-      ];
-      const taxEntries = [
+      ],
+      'kstv.tax.txs': [
         { id: 100, gross: 2000, rate: 23, desc: 'Zlecenie', date: '2025-04-10', addedDate: '2025-04-10', linkedTxId: 101 },
         { id: 102, gross: 400, rate: 7.5, desc: 'Konsultacja', date: '2025-06-01', addedDate: '2025-06-01', linkedTxId: 103 },
         { id: 300, gross: 1000, rate: 19, desc: 'Umowa', date: '2024-09-15', addedDate: '2024-09-15', linkedTxId: 301 },
-      ];
-      localStorage.setItem(`${prefix}${id}:kstv.txs`, JSON.stringify(entries));
-      localStorage.setItem(`${prefix}${id}:kstv.tax.txs`, JSON.stringify(taxEntries));
-    }, ACCOUNT_PREFIX);
-    await app.navigate(START_PAGE);
-    await app.waitForAppReady();
-    await app.waitForPage(() => document.getElementById('preloader') === null, { timeoutMs: 10000 });
+      ],
+    });
 
     await openView(app, 'Raport roczny', '.summary-layout');
     const yearText = () => app.execute(() => [...document.querySelectorAll('.summary-layout span')].find((s) => s.textContent.startsWith('Rok: '))?.textContent);

@@ -1,0 +1,143 @@
+// What the end-to-end tests and the benchmarks do with the running app, written once:
+// starting it until the interface is usable, finding and clicking buttons as a user names
+// them, typing, answering the app's messages and reading or seeding the active budget.
+//
+//   startedApp(t, {profile, until?, timeoutMs?})  useApp() in a test, then waitUntilUsable()
+//   openApp({profile, until?, timeoutMs?})        the same outside node:test (benchmarks);
+//                                                 the caller kills the app
+//   waitUntilUsable(app, {until?, timeoutMs?})    page complete, #root filled, pre-loader gone
+//                                                 and, when given, an element `until` present
+//   markButton(app, label, scope?)                handle of the button inside `scope` whose text
+//                                                 (menu arrows left out), aria-label or title is
+//                                                 `label`; null when there is none
+//   clickButton(app, label, scope?)               markButton(), asserted, then a real click
+//   openView(app, navLabel, marker)               a sidebar button, then waits for `marker`
+//   typeInto(app, css, text)                      replaces a field's text by typing
+//   answerDialog(app, button?)                    answers the app's message; returns its text
+//   storedList(app, key) / seedBudget(app, data)  the active budget's stored lists; seeding
+//                                                 reloads the start page on the new data
+import assert from 'node:assert/strict';
+
+import { Keys, START_PAGE, launchApp, useApp } from './harness.mjs';
+
+export const ACCOUNT_PREFIX = '__kestavo_account__:';
+const MARK = 'data-e2e-target';
+
+export async function waitUntilUsable(app, { until, timeoutMs = 15000 } = {}) {
+  await app.waitForAppReady({ timeoutMs: Math.max(timeoutMs, 20000) });
+  await app.waitForPage(
+    (css) => document.getElementById('preloader') === null && (!css || document.querySelector(css) !== null),
+    { args: [until ?? null], timeoutMs, message: `the interface without the pre-loader${until ? ` and ${until}` : ''}` },
+  );
+}
+
+export async function startedApp(t, { profile, until, timeoutMs, ...launch } = {}) {
+  const app = await useApp(t, { profile, ...launch });
+  await waitUntilUsable(app, { until, timeoutMs });
+  return app;
+}
+
+export async function openApp({ profile, until, timeoutMs, ...launch } = {}) {
+  const app = await launchApp({ profile, ...launch });
+  try {
+    await waitUntilUsable(app, { until, timeoutMs });
+  } catch (e) {
+    await app.kill();
+    throw e;
+  }
+  return app;
+}
+
+// Marks the first element that `pick` (run in the page) returns and gives its handle.
+export async function markElement(app, pick, ...args) {
+  const found = await app.execute(
+    `const el = (${pick}).apply(null, arguments);
+     document.querySelectorAll('[${MARK}]').forEach((e) => e.removeAttribute('${MARK}'));
+     if (!el) return false;
+     el.setAttribute('${MARK}', '1');
+     return true;`,
+    ...args,
+  );
+  if (!found) return null;
+  return app.find(`[${MARK}="1"]`);
+}
+
+export function markButton(app, label, scope = 'body') {
+  return markElement(
+    app,
+    (text, css) => {
+      const root = document.querySelector(css);
+      if (!root) return null;
+      return [...root.querySelectorAll('button')].find(
+        (b) =>
+          b.textContent.replace(/[▾▴]/g, '').trim() === text ||
+          b.getAttribute('aria-label') === text ||
+          b.getAttribute('title') === text,
+      );
+    },
+    label,
+    scope,
+  );
+}
+
+export async function clickButton(app, label, scope = 'body') {
+  const el = await markButton(app, label, scope);
+  assert.ok(el, `button "${label}" in ${scope}`);
+  await app.click(el);
+}
+
+export async function openView(app, navLabel, marker) {
+  await clickButton(app, navLabel, 'aside.sidebar');
+  await app.waitForPage((css) => document.querySelector(css) !== null, {
+    args: [marker], timeoutMs: 5000, message: `${marker} after "${navLabel}"`,
+  });
+}
+
+// Typed, so the page sees every change as the user makes it.
+export async function typeInto(app, css, text) {
+  const el = await app.waitForElement(css, { timeoutMs: 5000 });
+  const length = await app.execute((sel) => document.querySelector(sel).value.length, css);
+  if (length > 0) await app.sendKeys(el, Keys.END + Keys.BACKSPACE.repeat(length));
+  if (text !== '') await app.sendKeys(el, text);
+}
+
+export async function answerDialog(app, button = 'OK') {
+  const text = await app.waitFor(
+    () => app.execute(() => document.querySelector('.app-dialog #app-dialog-text')?.textContent ?? null),
+    { timeoutMs: 5000, message: 'the application dialog' },
+  );
+  await clickButton(app, button, '.app-dialog');
+  await app.waitForPage(() => !document.querySelector('.app-dialog'), { timeoutMs: 5000 });
+  return text;
+}
+
+export function storedList(app, key) {
+  return app.execute(
+    (prefix, plainKey) => {
+      const id = localStorage.getItem('kstv.activeAccount') || 'default';
+      return JSON.parse(localStorage.getItem(`${prefix}${id}:${plainKey}`) || '[]');
+    },
+    ACCOUNT_PREFIX,
+    key,
+  );
+}
+
+// `data` maps plain keys to values stored as JSON, or runs in the page as
+// `(prefix, arg) => result` when it is a function (`arg` is passed through).
+export async function seedBudget(app, data, { arg, until, timeoutMs } = {}) {
+  const result = typeof data === 'function'
+    ? await app.execute(data, ACCOUNT_PREFIX, arg)
+    : await app.execute(
+      (prefix, entries) => {
+        const id = localStorage.getItem('kstv.activeAccount') || 'default';
+        for (const [key, value] of Object.entries(entries)) {
+          localStorage.setItem(`${prefix}${id}:${key}`, JSON.stringify(value));
+        }
+      },
+      ACCOUNT_PREFIX,
+      data,
+    );
+  await app.navigate(START_PAGE);
+  await waitUntilUsable(app, { until, timeoutMs });
+  return result;
+}
