@@ -1,9 +1,9 @@
+#include "core/z85.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
-
-#include "core/z85.h"
 
 namespace kestavo {
 namespace {
