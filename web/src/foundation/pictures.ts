@@ -3,7 +3,7 @@
 // style sheet recolours them inside buttons.
 
 /** The logo file (the same bytes are served as the favicon); its address comes from the build. */
-export { LOGO_URL } from '../shell/logo';
+export { LOGO_URL } from './logo';
 
 /** 24 × 24 outline calendar, used by the calendar buttons of the date fields. */
 export const CALENDAR_ICON =

@@ -3,7 +3,6 @@ import { useEffect, useRef, useState } from 'react';
 import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
 import { nextDropdownZ } from '../foundation/dropdownPlacement';
 import { emitAppEvent, onAppEvent } from '../foundation/events';
-import type { EntryType } from './entry';
 import {
   createDescriptionPresetStore,
   DEFAULT_QUICK_DESCRIPTIONS,
@@ -15,6 +14,7 @@ import {
   sortPresetsForMenu,
   type DescriptionPreset,
 } from './quickDescriptions';
+import { type EntryType } from '../foundation/records';
 
 export interface QuickDescriptionPickerProps {
   value: string;

@@ -1,8 +1,6 @@
 // Rules of the dialog that edits a history entry (with its related entries) or a tax entry.
 import { parsePlainAmount, isUsableAmount } from '../foundation/amounts';
 import { readTags } from '../tags/tagModel';
-import type { TaxEntry } from '../taxes/taxEntry';
-import type { Entry, EntryType } from './entry';
 import { findListedEntry, hasParent } from './entry';
 import { INVALID_DATE_MESSAGE, isUsableEntryDate } from './entryDates';
 import { descriptionText } from './history';
@@ -14,6 +12,7 @@ import {
   RELATED_SERIES_ITEM_MESSAGE,
   relatedDescription,
 } from './series';
+import { type Entry, type EntryType, type TaxEntry } from '../foundation/records';
 
 export const SAVED_MESSAGE = 'Zapisano zmiany.';
 export const INVALID_RATE_MESSAGE = 'Podaj poprawną (dodatnią) stawkę procentową.';

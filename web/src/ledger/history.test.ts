@@ -1,6 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import type { TaxEntry } from '../taxes/taxEntry';
-import type { Entry } from './entry';
 import {
   buildFoldedLedger,
   buildHistoryView,
@@ -11,9 +9,9 @@ import {
   visibleHistoryEntries,
   type HistoryFilters,
 } from './history';
-import type { LegacyCategory } from './legacyCategory';
 import { indexTaxEntries } from './normalizeLedger';
 import { stepMonth, viewedMonthLabel, type ViewedMonth } from './viewedMonth';
+import { type Entry, type LegacyCategory, type TaxEntry } from '../foundation/records';
 
 const MARCH: ViewedMonth = { month: 2, year: 2025 };
 let nextId = 1;

@@ -1,6 +1,6 @@
 // The month shown by the budget and tax views, and which entries fall in it.
 import { isInMonth } from '../foundation/dates';
-import type { Entry } from './entry';
+import { type Entry } from '../foundation/records';
 
 export interface ViewedMonth {
   /** 0 = January … 11 = December. */

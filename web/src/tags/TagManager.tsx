@@ -4,9 +4,8 @@ import { isNonNegativeMoney, signedMoneyText } from '../foundation/signedMoney';
 import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
 import { Dropdown } from '../foundation/Dropdown';
 import { onAppEvent } from '../foundation/events';
-import { tagIconComponent } from '../foundation/tagIconComponent';
-import type { Entry } from '../ledger/entry';
-import { isHexColor, normalizeSavedTagColors, TAG_PALETTE, type SavedColor, type Tag } from './tagModel';
+import { tagIconComponent } from './tagIconComponent';
+import { isHexColor, normalizeSavedTagColors, TAG_PALETTE } from './tagModel';
 import {
   addSavedColor,
   addTag,
@@ -26,6 +25,7 @@ import {
   type TagSortKey,
   type TagStat,
 } from './tagPageRules';
+import { type Entry, type SavedColor, type Tag } from '../foundation/records';
 
 export interface TagManagerProps {
   tags: readonly Tag[];

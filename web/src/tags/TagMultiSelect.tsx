@@ -1,9 +1,9 @@
 import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { measureDropdownPlacement } from '../foundation/Dropdown';
 import { DEFAULT_MENU_MAX_HEIGHT, nextDropdownZ, samePlacement, type DropdownPlacement } from '../foundation/dropdownPlacement';
-import { tagIconComponent } from '../foundation/tagIconComponent';
-import type { Tag } from './tagModel';
+import { tagIconComponent } from './tagIconComponent';
 import { isChosen, pickerCaption, toggleTagName } from './tagPicker';
+import { type Tag } from '../foundation/records';
 
 export interface TagMultiSelectProps {
   tags: readonly Tag[];

@@ -1,8 +1,8 @@
 // Building the entries the entry form adds: one entry from an amount expression, or a +/- series.
 import { evaluateAmountExpression, type AmountEvaluation } from '../foundation/amounts';
-import type { Entry, EntryType } from './entry';
 import { INVALID_DATE_MESSAGE, isUsableEntryDate } from './entryDates';
 import { buildSeriesEntries, FORM_SERIES_ITEM_MESSAGE, parseSignedSeries, seriesName } from './series';
+import { type Entry, type EntryType } from '../foundation/records';
 
 export const DIVISION_BY_ZERO_MESSAGE = 'Nie można dzielić przez zero.';
 export const EMPTY_AMOUNT_MESSAGE = 'Podaj poprawną kwotę.';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { INVALID_DATE_MESSAGE, isUsableEntryDate } from './entryDates';
-import { buildSeriesFromForm, buildSingleEntry } from './entryForm';
+import { buildSeriesFromForm, buildSingleEntry } from './entryFormRules';
 import { normalizeLedger } from './normalizeLedger';
 
 const base = { desc: '  Kawa  ', date: '2025-03-07', tags: [] as string[], now: 1741338000000, today: '2025-03-07' };
