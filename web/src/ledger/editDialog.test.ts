@@ -15,7 +15,7 @@ import {
   seriesBalance,
   type EntryEditFields,
 } from './editDialog';
-import { INVALID_DATE_MESSAGE } from './entryDates';
+import { INVALID_DATE_MESSAGE } from '../foundation/dates';
 import { createCategoryMatcher } from './legacyCategory';
 import { RELATED_SERIES_ITEM_MESSAGE, SERIES_FORMAT_MESSAGE } from './series';
 import { type Entry, type TaxEntry } from '../foundation/records';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { INVALID_DATE_MESSAGE, isUsableEntryDate } from './entryDates';
+import { INVALID_DATE_MESSAGE, isUsableDateText } from '../foundation/dates';
 import { buildSeriesFromForm, buildSingleEntry } from './entryFormRules';
 import { normalizeLedger } from './normalizeLedger';
 
@@ -52,7 +52,7 @@ describe('the booking date', () => {
   });
 
   it('accepts real days, leap days included', () => {
-    expect(['2024-02-29', '2025-12-31', '0999-01-01'].every(isUsableEntryDate)).toBe(true);
-    expect(isUsableEntryDate('2025-02-29')).toBe(false);
+    expect(['2024-02-29', '2025-12-31', '0999-01-01'].every(isUsableDateText)).toBe(true);
+    expect(isUsableDateText('2025-02-29')).toBe(false);
   });
 });

@@ -2,7 +2,7 @@
 // rules of the dialog that saves a description.
 import { DESC_PRESETS_KEY } from '../foundation/storageKeys';
 import { evaluateAmountExpression, formatMoney, isUsableAmount } from '../foundation/amounts';
-import { INVALID_DATE_MESSAGE, isUsableEntryDate } from './entryDates';
+import { INVALID_DATE_MESSAGE, isUsableDateText } from '../foundation/dates';
 import { createStoredList, isRecord, type StorageLike, type StoredList } from '../foundation/storedList';
 import { comparePolishBase } from '../foundation/polishText';
 import { type Entry, type EntryType } from '../foundation/records';
@@ -121,7 +121,7 @@ export type QuickAddResult =
 
 /** The entry a click on a preset with an amount adds, and the confirmation to show. */
 export function buildQuickAddEntry(input: QuickAddInput): QuickAddResult {
-  if (!isUsableEntryDate(input.date)) return { ok: false, message: INVALID_DATE_MESSAGE };
+  if (!isUsableDateText(input.date)) return { ok: false, message: INVALID_DATE_MESSAGE };
   const entry: Entry = {
     id: input.now,
     amount: input.lastAmount,

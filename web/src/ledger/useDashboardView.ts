@@ -2,7 +2,7 @@
 // history's sort and filters, the entry form, the entry edit dialog and the description dialog.
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { appAlertIfPresent } from '../foundation/dialogs';
-import { todayIso } from '../foundation/dates';
+import { addMonths, todayIso } from '../foundation/dates';
 import { emitAppEvent } from '../foundation/events';
 import {
   addRelatedEntry,
@@ -40,7 +40,7 @@ import {
   type PresetDialogState,
 } from './quickDescriptions';
 import type { LedgerState } from './useLedgerState';
-import { currentViewedMonth, isInViewedMonth, stepMonth as stepViewedMonth, type ViewedMonth } from './viewedMonth';
+import { currentViewedMonth, isInViewedMonth, type ViewedMonth } from './viewedMonth';
 import { type Entry, type EntryType, type TaxEntry } from '../foundation/records';
 
 export interface EntryFormState {
@@ -269,7 +269,7 @@ export function useDashboardView(ledger: LedgerState): DashboardState {
 
   return {
     viewedMonth,
-    stepMonth: useCallback((step: 1 | -1) => setViewedMonth((m) => stepViewedMonth(m, step)), []),
+    stepMonth: useCallback((step: 1 | -1) => setViewedMonth((m) => addMonths(m, step)), []),
     isInViewedMonth: useCallback((date: unknown) => isInViewedMonth(date, viewedMonth), [viewedMonth]),
     monthLists,
     filters,
