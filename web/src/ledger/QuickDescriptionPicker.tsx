@@ -1,8 +1,8 @@
 import { ChevronDown, Pencil, Plus, Trash2 } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
-import { nextDropdownZ } from '../foundation/dropdownPlacement';
 import { emitAppEvent, onAppEvent } from '../foundation/events';
+import { usePopupMenu } from '../foundation/usePopupMenu';
 import {
   createDescriptionPresetStore,
   DEFAULT_QUICK_DESCRIPTIONS,
@@ -27,11 +27,13 @@ export interface QuickDescriptionPickerProps {
 export function QuickDescriptionPicker({ value, onChange, onRequestQuickAdd, onEditPreset }: QuickDescriptionPickerProps) {
   const [store] = useState(() => createDescriptionPresetStore());
   const [presets, setPresets] = useState<DescriptionPreset[]>(() => store.load());
-  const [open, setOpen] = useState(false);
-  const [zIndex, setZIndex] = useState(0);
   const [popupOpen, setPopupOpen] = useState(false);
   const [popupText, setPopupText] = useState('');
-  const wrapperRef = useRef<HTMLDivElement>(null);
+  // The menu always opens below the field; a press outside closes the new-description box too.
+  const { wrapperRef, open, setOpen, toggle: toggleMenu, zIndex } = usePopupMenu({
+    placed: false,
+    onOutsidePress: () => setPopupOpen(false),
+  });
   const withQuickAdd = Boolean(onRequestQuickAdd);
 
   // Written back after mount and after every change; unreadable text stays until a real change.
@@ -46,23 +48,6 @@ export function QuickDescriptionPicker({ value, onChange, onRequestQuickAdd, onE
       }),
     [],
   );
-
-  useEffect(() => {
-    const onPress = (event: MouseEvent) => {
-      const wrapper = wrapperRef.current;
-      if (wrapper && event.target instanceof Node && !wrapper.contains(event.target)) {
-        setOpen(false);
-        setPopupOpen(false);
-      }
-    };
-    document.addEventListener('mousedown', onPress);
-    return () => document.removeEventListener('mousedown', onPress);
-  }, []);
-
-  const toggleMenu = () => {
-    if (!open) setZIndex(nextDropdownZ());
-    setOpen(!open);
-  };
 
   const choosePreset = (preset: DescriptionPreset) => {
     if (onRequestQuickAdd) {
