@@ -1,8 +1,9 @@
 import { ChevronDown, Pencil, Plus, Trash2 } from 'lucide-react';
-import { useEffect, useState } from 'react';
+import { useState } from 'react';
 import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
-import { emitAppEvent, onAppEvent } from '../foundation/events';
+import { emitAppEvent } from '../foundation/events';
 import { usePopupMenu } from '../foundation/usePopupMenu';
+import { useSyncedStoredList } from '../foundation/useSyncedStoredList';
 import {
   createDescriptionPresetStore,
   DEFAULT_QUICK_DESCRIPTIONS,
@@ -25,8 +26,11 @@ export interface QuickDescriptionPickerProps {
 
 /** Description field with a menu of the budget's saved descriptions and the built-in ones. */
 export function QuickDescriptionPicker({ value, onChange, onRequestQuickAdd, onEditPreset }: QuickDescriptionPickerProps) {
-  const [store] = useState(() => createDescriptionPresetStore());
-  const [presets, setPresets] = useState<DescriptionPreset[]>(() => store.load());
+  const [presets, setPresets] = useSyncedStoredList(
+    createDescriptionPresetStore,
+    'desc_presets_sync',
+    normalizeDescriptionPresets,
+  );
   const [popupOpen, setPopupOpen] = useState(false);
   const [popupText, setPopupText] = useState('');
   // The menu always opens below the field; a press outside closes the new-description box too.
@@ -35,19 +39,6 @@ export function QuickDescriptionPicker({ value, onChange, onRequestQuickAdd, onE
     onOutsidePress: () => setPopupOpen(false),
   });
   const withQuickAdd = Boolean(onRequestQuickAdd);
-
-  // Written back after mount and after every change; unreadable text stays until a real change.
-  useEffect(() => {
-    store.save(presets);
-  }, [store, presets]);
-
-  useEffect(
-    () =>
-      onAppEvent('desc_presets_sync', (detail) => {
-        if (Array.isArray(detail)) setPresets(normalizeDescriptionPresets(detail));
-      }),
-    [],
-  );
 
   const choosePreset = (preset: DescriptionPreset) => {
     if (onRequestQuickAdd) {

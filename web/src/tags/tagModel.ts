@@ -1,5 +1,6 @@
 // Tags ("kategorie"): the built-in tags, the colour palette and the rules that
 // turn whatever is stored into a valid tag list.
+import { HEX6 } from '../foundation/hexColor';
 import { polishLower } from '../foundation/polishText';
 import type { SavedColor, Tag } from '../foundation/records';
 
@@ -129,12 +130,8 @@ export function tagIcon(name: string): TagIconName {
 }
 
 const HEX3 = /^#([0-9a-f])([0-9a-f])([0-9a-f])$/;
-const HEX6 = /^#[0-9a-f]{6}$/;
 const HSL = /^hsl\( *([0-9.-]+)(?:deg)?[ ,]+([0-9.]+)%[ ,]+([0-9.]+)% *\)$/;
 
-export function isHexColor(value: unknown): value is string {
-  return typeof value === 'string' && HEX6.test(value);
-}
 
 /**
  * A colour text as "#rrggbb": "#abc" is widened, "#rrggbb" kept, hsl(H S% L%)
