@@ -3,7 +3,6 @@
 // emit. Delivery is synchronous and includes the sender's own listeners.
 import type { SavedColor } from './records';
 
-
 export const BUDGET_SYNC = 'budget_sync';
 export const CATEGORIES_SYNC = 'categories_sync';
 export const GOALS_SYNC = 'goals_sync';

@@ -132,7 +132,6 @@ export function tagIcon(name: string): TagIconName {
 const HEX3 = /^#([0-9a-f])([0-9a-f])([0-9a-f])$/;
 const HSL = /^hsl\( *([0-9.-]+)(?:deg)?[ ,]+([0-9.]+)%[ ,]+([0-9.]+)% *\)$/;
 
-
 /**
  * A colour text as "#rrggbb": "#abc" is widened, "#rrggbb" kept, hsl(H S% L%)
  * converted with S and L held to 0–100; anything unreadable gives the first
