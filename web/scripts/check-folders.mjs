@@ -1,14 +1,27 @@
 // Checks the folder layers of src/: every import between two top-level folders must point
 // down the layer table below, foundation/ imports no other folder, and the folder graph has
 // no circle. Every import counts: type-only ones, re-exports, dynamic import() and
-// `typeof import()` types. Prints the folder-to-folder import counts.
+// `typeof import()` types. Also refuses two modules of one folder whose names differ only by
+// letter case. Prints the folder-to-folder import counts.
 import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { dirname, join, relative, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import ts from 'typescript';
 
 // Lowest first. A folder may import only folders listed before it. Folders of subsystems
-// still to come are listed so that their place is decided before their code lands.
+// still to come are listed so that their place is decided before their code lands. Where a
+// lower folder needs something of a higher one, the shell passes it in:
+// - the tag cascade (tags/) also renames and deletes tags in recurring items: recurring/ hands
+//   its rule to the cascade through the shell;
+// - deleting a goal's entry in the history (ledger/) recomputes the goals: goals/ hands its
+//   recomputation to the ledger through the shell;
+// - the entry form (ledger/) shows a transfer button (budgets/) and "Dodaj do celu" (goals/):
+//   the shell passes them in, as it passes the statistics into the dashboard;
+// - the settings page (settings/) holds sections of backup/ ("Dane i kopie"), report/
+//   ("Raporty PDF") and updates/ ("Aktualizacje"): settings/ lies above all three.
+// updates/ lies low because the sidebar, the settings page and the backups read its version;
+// report/ reads statistics/ and taxes/; backup/ may use the rules of goals/ and recurring/
+// when it restores their lists.
 export const LAYERS = [
   'foundation',
   'tags',
@@ -83,6 +96,27 @@ for (const file of sourceFiles(srcRoot)) {
 for (const folder of folders) {
   if (!LAYERS.includes(folder)) problems.push(`folder ${folder}/ has no place in the layer table`);
 }
+
+// Module names of one folder that differ only by letter case.
+function caseClashes(dir) {
+  const seen = new Map();
+  for (const name of readdirSync(dir)) {
+    const path = join(dir, name);
+    if (statSync(path).isDirectory()) {
+      caseClashes(path);
+      continue;
+    }
+    if (!SOURCE.test(name)) continue;
+    const module = name.replace(SOURCE, '');
+    const key = module.toLowerCase();
+    const other = seen.get(key);
+    if (other !== undefined && other !== module) {
+      problems.push(`${relative(srcRoot, dir) || '.'}/: ${other} and ${module} differ only by letter case`);
+    }
+    seen.set(key, module);
+  }
+}
+caseClashes(srcRoot);
 
 // Circles in the folder graph, found by depth-first search.
 const edges = new Map();
