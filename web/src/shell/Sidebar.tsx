@@ -1,6 +1,6 @@
 import { Info, type LucideIcon } from 'lucide-react';
 import { APP_VERSION } from '../updates/version';
-import { LOGO_URL } from '../foundation/logo';
+import { LOGO_URL } from './logo';
 import { CHANGELOG_NAV_ITEM, NAV_SECTIONS, type ViewId } from './views';
 
 interface SidebarProps {
