@@ -19,6 +19,9 @@ stage_failed() { echo "=== FAILED: $1" >&2; status=1; }
 echo "=== Web: typecheck"
 if ! (cd web && npx tsc -b); then stage_failed "typecheck"; failed=$((failed + 1)); fi
 
+echo "=== Web: folder layers"
+if ! (cd web && node scripts/check-folders.mjs); then stage_failed "folder layers"; failed=$((failed + 1)); fi
+
 echo "=== Web: unit tests"
 rm -f "$out/vitest.json"
 (cd web && TZ=Europe/Warsaw npx vitest run --reporter=default --reporter=json \

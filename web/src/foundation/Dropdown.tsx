@@ -1,12 +1,5 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState, type ComponentType } from 'react';
-import {
-  computeDropdownPlacement,
-  DEFAULT_MENU_MAX_HEIGHT,
-  nextDropdownZ,
-  samePlacement,
-  type DropdownPlacement,
-  type VerticalRect,
-} from './dropdownPlacement';
+import type { ComponentType } from 'react';
+import { usePopupMenu } from './usePopupMenu';
 
 export type DropdownKey = string | number;
 
@@ -43,30 +36,6 @@ export interface DropdownProps {
   emptyOption?: DropdownEmptyOption;
 }
 
-const CLIPPING_OVERFLOW = new Set(['auto', 'scroll', 'hidden', 'clip']);
-
-/** The nearest ancestor that clips its content vertically, if any. */
-export function clippingAncestorRect(element: Element): VerticalRect | null {
-  for (let node = element.parentElement; node; node = node.parentElement) {
-    if (CLIPPING_OVERFLOW.has(getComputedStyle(node).overflowY)) {
-      const rect = node.getBoundingClientRect();
-      return { top: rect.top, bottom: rect.bottom };
-    }
-  }
-  return null;
-}
-
-/** Where a menu opened from `element` goes, measured on the live page. */
-export function measureDropdownPlacement(element: Element, menuMaxHeight?: number): DropdownPlacement {
-  const rect = element.getBoundingClientRect();
-  return computeDropdownPlacement({
-    trigger: { top: rect.top, bottom: rect.bottom },
-    clip: clippingAncestorRect(element),
-    viewportHeight: window.innerHeight,
-    menuMaxHeight,
-  });
-}
-
 function ItemMarks({ icon: Icon, color }: { icon?: DropdownItem['icon']; color?: string }) {
   return (
     <>
@@ -94,46 +63,7 @@ export function Dropdown({
   menuMaxHeight,
   emptyOption,
 }: DropdownProps) {
-  const wrapperRef = useRef<HTMLDivElement>(null);
-  const [open, setOpen] = useState(false);
-  const [zIndex, setZIndex] = useState(0);
-  const [placement, setPlacement] = useState<DropdownPlacement>({
-    side: 'bottom',
-    maxHeight: menuMaxHeight ?? DEFAULT_MENU_MAX_HEIGHT,
-  });
-
-  const place = useCallback(() => {
-    const wrapper = wrapperRef.current;
-    if (!wrapper) return;
-    const next = measureDropdownPlacement(wrapper, menuMaxHeight);
-    setPlacement((current) => (samePlacement(current, next) ? current : next));
-  }, [menuMaxHeight]);
-
-  // Placed before the menu is painted, and again whenever the page moves under it.
-  useLayoutEffect(() => {
-    if (!open) return;
-    place();
-    window.addEventListener('resize', place);
-    window.addEventListener('scroll', place, true);
-    return () => {
-      window.removeEventListener('resize', place);
-      window.removeEventListener('scroll', place, true);
-    };
-  }, [open, place]);
-
-  useEffect(() => {
-    const closeOnOutsidePress = (event: MouseEvent) => {
-      const wrapper = wrapperRef.current;
-      if (wrapper && event.target instanceof Node && !wrapper.contains(event.target)) setOpen(false);
-    };
-    window.addEventListener('mousedown', closeOnOutsidePress);
-    return () => window.removeEventListener('mousedown', closeOnOutsidePress);
-  }, []);
-
-  const toggle = () => {
-    if (!open) setZIndex(nextDropdownZ());
-    setOpen(!open);
-  };
+  const { wrapperRef, open, setOpen, toggle, zIndex, placement } = usePopupMenu({ menuMaxHeight });
 
   const choose = (key: DropdownKey) => {
     onChange(key);

@@ -1,6 +1,10 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
+  addMonths,
   cutDateYear,
+  daysInMonth,
+  isCalendarDate,
+  isUsableDateText,
   formatDatePl,
   formatShortDate,
   isInMonth,
@@ -83,13 +87,13 @@ describe('formatDatePl', () => {
 
 describe('month of a date', () => {
   it.each([
-    ['2025-03-01', { year: 2025, monthIndex: 2 }],
-    ['2025-03-31', { year: 2025, monthIndex: 2 }],
-    ['2025-01-01', { year: 2025, monthIndex: 0 }],
-    ['2024-12-31', { year: 2024, monthIndex: 11 }],
-    ['2025-07-01', { year: 2025, monthIndex: 6 }],
-    ['2025-02-28T23:30:00Z', { year: 2025, monthIndex: 2 }], // an instant, taken in local time
-    ['2025-03-01T00:30:00', { year: 2025, monthIndex: 2 }],
+    ['2025-03-01', { year: 2025, month: 2 }],
+    ['2025-03-31', { year: 2025, month: 2 }],
+    ['2025-01-01', { year: 2025, month: 0 }],
+    ['2024-12-31', { year: 2024, month: 11 }],
+    ['2025-07-01', { year: 2025, month: 6 }],
+    ['2025-02-28T23:30:00Z', { year: 2025, month: 2 }], // an instant, taken in local time
+    ['2025-03-01T00:30:00', { year: 2025, month: 2 }],
     ['abc', null],
     ['', null],
     ['2025-13-01', null],
@@ -129,5 +133,34 @@ describe('date field helpers', () => {
     ['March 7, 2025', '07.03.25'],
   ])('formatShortDate(%j) = %j', (value, expected) => {
     expect(formatShortDate(value)).toBe(expected);
+  });
+});
+
+describe('calendar', () => {
+  it.each([
+    [2024, 2, 29],
+    [2025, 2, 28],
+    [1900, 2, 28],
+    [2000, 2, 29],
+    [2025, 4, 30],
+    [2025, 12, 31],
+  ])('%i-%i has %i days', (year, month, days) => {
+    expect(daysInMonth(year, month)).toBe(days);
+    expect(isCalendarDate(year, month, days)).toBe(true);
+    expect(isCalendarDate(year, month, days + 1)).toBe(false);
+  });
+
+  it.each([
+    [{ year: 2025, month: 0 }, -1, { year: 2024, month: 11 }],
+    [{ year: 2024, month: 11 }, 1, { year: 2025, month: 0 }],
+    [{ year: 2025, month: 5 }, -30, { year: 2022, month: 11 }],
+    [{ year: 2025, month: 5 }, 25, { year: 2027, month: 6 }],
+  ])('steps %o by %i months', (from, step, expected) => {
+    expect(addMonths(from, step)).toEqual(expected);
+  });
+
+  it('refuses dates that are no calendar day', () => {
+    expect(['2024-02-29', '2025-12-31', '0999-01-01'].every(isUsableDateText)).toBe(true);
+    expect(['2025-02-29', '2025-13-01', '2025-00-10', '2025-1-01', '', null].some(isUsableDateText)).toBe(false);
   });
 });

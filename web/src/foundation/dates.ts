@@ -1,5 +1,6 @@
-// Date text rules shared by every view. Calendar dates are stored as local
-// "YYYY-MM-DD" text and shown as "DD.MM.YYYY"; moments are ISO-8601 UTC text.
+// The one calendar of the application: date text rules, month arithmetic and the month shape
+// every view uses. Calendar dates are stored as local "YYYY-MM-DD" text and shown as
+// "DD.MM.YYYY"; moments are ISO-8601 UTC text.
 
 const ISO_DATE = /^\d{4}-\d{2}-\d{2}$/;
 const PL_DATE = /^(\d{2})\.(\d{2})\.(\d{4})$/;
@@ -17,12 +18,62 @@ function yearText(year: number): string {
   return String(year).padStart(4, '0');
 }
 
+/** A month of a year: the shape every view and rule uses. */
+export interface CalendarMonth {
+  year: number;
+  /** 0 = January … 11 = December, as Date.getMonth(). */
+  month: number;
+}
+
+export const MONTH_NAMES_PL = [
+  'styczeń',
+  'luty',
+  'marzec',
+  'kwiecień',
+  'maj',
+  'czerwiec',
+  'lipiec',
+  'sierpień',
+  'wrzesień',
+  'październik',
+  'listopad',
+  'grudzień',
+] as const;
+
+export function isLeapYear(year: number): boolean {
+  return (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
+}
+
+const DAYS_IN_MONTH = [31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31];
+
+/** Days in a month (1–12) of a year. */
+export function daysInMonth(year: number, month: number): number {
+  return month === 2 && isLeapYear(year) ? 29 : DAYS_IN_MONTH[month - 1];
+}
+
 /** Whether year, month (1–12) and day name a real calendar day. */
-function isCalendarDate(year: number, month: number, day: number): boolean {
-  if (month < 1 || month > 12 || day < 1) return false;
-  const leap = (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
-  const days = [31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31][month - 1];
-  return day <= days;
+export function isCalendarDate(year: number, month: number, day: number): boolean {
+  if (!Number.isInteger(month) || month < 1 || month > 12 || day < 1) return false;
+  return day <= daysInMonth(year, month);
+}
+
+/** The month `step` months after (or before, when negative) the given one. */
+export function addMonths(from: CalendarMonth, step: number): CalendarMonth {
+  const total = from.year * 12 + from.month + step;
+  const year = Math.floor(total / 12);
+  return { year, month: total - year * 12 };
+}
+
+export const INVALID_DATE_MESSAGE = 'Podaj poprawną datę.';
+
+const ISO_DATE_PARTS = /^(\d{4})-(\d{2})-(\d{2})$/;
+
+/** A YYYY-MM-DD text naming a real calendar day; an empty or unreadable date is refused. */
+export function isUsableDateText(date: unknown): date is string {
+  if (typeof date !== 'string') return false;
+  const match = ISO_DATE_PARTS.exec(date);
+  if (!match) return false;
+  return isCalendarDate(Number(match[1]), Number(match[2]), Number(match[3]));
 }
 
 /** A local date as YYYY-MM-DD. */
@@ -81,38 +132,29 @@ export function formatDatePl(text: string): string {
   return `${text.slice(8, 10)}.${text.slice(5, 7)}.${text.slice(0, 4)}`;
 }
 
-export interface MonthOfDate {
-  year: number;
-  /** 0 = January … 11 = December, as Date.getMonth(). */
-  monthIndex: number;
-}
-
 /**
  * The month and year a date text falls in. A real YYYY-MM-DD date is read
  * from its own digits (so the 1st never slips into the previous month in
  * zones west of UTC); other texts are parsed as an instant and taken in local
  * time. An unreadable text falls in no month (null).
  */
-export function monthOfDate(text: unknown): MonthOfDate | null {
+export function monthOfDate(text: unknown): CalendarMonth | null {
   if (typeof text !== 'string') return null;
   if (ISO_DATE.test(text)) {
     const year = Number(text.slice(0, 4));
     const month = Number(text.slice(5, 7));
     const day = Number(text.slice(8, 10));
-    if (isCalendarDate(year, month, day)) return { year, monthIndex: month - 1 };
+    if (isCalendarDate(year, month, day)) return { year, month: month - 1 };
   }
   const ms = Date.parse(text);
   if (Number.isNaN(ms)) return null;
   const d = new Date(ms);
-  return { year: d.getFullYear(), monthIndex: d.getMonth() };
+  return { year: d.getFullYear(), month: d.getMonth() };
 }
-
-/** Alias kept for callers that think of it as a month key. */
-export const monthKeyOf = monthOfDate;
 
 export function isInMonth(text: unknown, year: number, monthIndex: number): boolean {
   const m = monthOfDate(text);
-  return m !== null && m.year === year && m.monthIndex === monthIndex;
+  return m !== null && m.year === year && m.month === monthIndex;
 }
 
 export function isInYear(text: unknown, year: number): boolean {

@@ -27,11 +27,11 @@ describe('west of UTC (America/New_York)', () => {
   });
 
   it.each([
-    ['2025-03-01', { year: 2025, monthIndex: 2 }],
-    ['2025-01-01', { year: 2025, monthIndex: 0 }],
-    ['2025-12-31', { year: 2025, monthIndex: 11 }],
+    ['2025-03-01', { year: 2025, month: 2 }],
+    ['2025-01-01', { year: 2025, month: 0 }],
+    ['2025-12-31', { year: 2025, month: 11 }],
     // instants are still taken in local time
-    ['2025-03-01T02:00:00Z', { year: 2025, monthIndex: 1 }],
+    ['2025-03-01T02:00:00Z', { year: 2025, month: 1 }],
   ])('month of %j is %j', (text, expected) => {
     expect(monthOfDate(text)).toEqual(expected);
   });

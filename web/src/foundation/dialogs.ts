@@ -1,6 +1,7 @@
 // The application's modal dialog functions. The dialog host installs them on
 // the window; callers use the safe wrappers below, which do nothing (and yield
 // no value) while no host is mounted. The browser's own dialogs are never used.
+import { CONFIRM_DELETE_KEY } from './storageKeys';
 
 export type AppAlert = (text?: unknown) => Promise<void>;
 export type AppConfirm = (text?: unknown) => Promise<boolean>;
@@ -15,8 +16,6 @@ declare global {
     appPrompt?: AppPrompt;
   }
 }
-
-export const CONFIRM_DELETE_KEY = 'kstv.confirmDelete';
 
 /** The shown form of a dialog argument: missing → empty text, anything else its text form. */
 export function dialogText(value: unknown): string {

@@ -1,8 +1,7 @@
 // Window event bus: the one channel by which a part that rewrote a shared
 // store tells the parts holding a copy. Senders write the store first, then
 // emit. Delivery is synchronous and includes the sender's own listeners.
-
-import type { SavedColor } from '../tags/tagModel';
+import type { SavedColor } from './records';
 
 export const BUDGET_SYNC = 'budget_sync';
 export const CATEGORIES_SYNC = 'categories_sync';

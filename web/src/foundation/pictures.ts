@@ -2,9 +2,6 @@
 // wait for a request; they are light violet on a transparent ground and the
 // style sheet recolours them inside buttons.
 
-/** The logo file (the same bytes are served as the favicon); its address comes from the build. */
-export { LOGO_URL } from '../shell/logo';
-
 /** 24 × 24 outline calendar, used by the calendar buttons of the date fields. */
 export const CALENDAR_ICON =
   'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABgAAAAYCAYAAADgdz34AAABIklEQVRIx+2VsUpDMRiFP6X8BUGqL1F01AfQJ6iu/rgrHR2y+AqBOoq+QJwvvkDdXHT1LbwFhxoUXSK0tze3JtdF9CwJOck5//lDCPx2rDSRzvoT4Ao4VSPXqTzA6pICtitjKr+YwFm/BRwBPWAf2AEegXHN+So/AW7UyFOtgbN+ABSZ7Z7FQI3c1hl8hOkd8JCRYBfYC1xHjbx3IhUcqpHSWX8RBMZq5KymnXO8s34DeA70OlDGDL4wqoypfLRFl8BrRu+7wDDMN9VINMHwm4JN6DW16CcSTABiBudqpExVD5c8l37ZS26Nf4M/bNB31ndThML+/szSGyy+gwI4AO7DodzCCzXyUpfgmPb/QRF0gMif7KxfAyRDfKpGpi0LTMMnrVVan3ZuPqMAAAAASUVORK5CYII=';

@@ -1,20 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import {
-  ACCOUNTS_KEY,
-  ACTIVE_ACCOUNT_KEY,
-  describeStartupStorageFailures,
-  getActiveAccountId,
-  installAccountStorage,
-  isGlobalKey,
-  loadAccounts,
-  rawGetItem,
-  rawKeys,
-  rawLength,
-  rawSetItem,
-  scopeKey,
-  takeStartupStorageFailures,
-  uninstallAccountStorage,
-} from './storage';
+import { describeStartupStorageFailures, getActiveAccountId, installAccountStorage, loadAccounts, rawGetItem, rawKeys, rawLength, rawSetItem, scopeKey, takeStartupStorageFailures, uninstallAccountStorage } from './storage';
+import { ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY, isGlobalKey } from './storageKeys';
 
 const NOW = new Date('2025-03-01T09:30:00.000Z');
 

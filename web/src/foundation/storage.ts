@@ -5,6 +5,14 @@
 // Storage.prototype itself, so any module that calls localStorage.getItem /
 // setItem / removeItem with a plain key reaches the active budget's copy,
 // while the global keys stay shared. key(), length and clear() stay unscoped.
+// Which keys are global is decided by the key registry (storageKeys.ts).
+import {
+  ACCOUNTS_KEY,
+  ACCOUNT_KEY_PREFIX,
+  ACTIVE_ACCOUNT_KEY,
+  BACKUP_STORE_PREFIX,
+  isGlobalKey,
+} from './storageKeys';
 
 export interface Account {
   id: string;
@@ -12,28 +20,8 @@ export interface Account {
   createdAt: string;
 }
 
-export const ACCOUNTS_KEY = 'kstv.accounts';
-export const ACTIVE_ACCOUNT_KEY = 'kstv.activeAccount';
-export const ACCOUNT_PREFIX = '__kestavo_account__:';
-export const ACCOUNT_KEY_PREFIX = ACCOUNT_PREFIX;
-export const BACKUP_STORE_PREFIX = 'kstv.backup.store.';
-export const SYNC_KEY_PREFIX = '__kestavo_sync_';
 export const DEFAULT_ACCOUNT_ID = 'default';
 export const DEFAULT_ACCOUNT_NAME = 'Moje konto';
-
-export const GLOBAL_KEYS: ReadonlySet<string> = new Set([
-  'kstv.accounts',
-  'kstv.activeAccount',
-  'kstv.theme',
-  'kstv.buttonStyle',
-  'kstv.confirmDelete',
-  'kstv.backup.enabled',
-  'kstv.backup.prefs',
-  'kstv.backup.lastStamp',
-  'kstv.backup.last.daily',
-  'kstv.backup.last.monthly',
-  'kstv.backup.store.',
-]);
 
 // The storage's own operations, captured before any scoping is installed.
 type GetItem = (this: Storage, key: string) => string | null;
@@ -60,6 +48,21 @@ function localStore(): Storage {
 function need<T>(fn: T | undefined): T {
   if (!fn) throw new Error('Brak pamięci lokalnej.');
   return fn;
+}
+
+/** What the lists and the write guard read and write. */
+export type StorageLike = Pick<Storage, 'getItem' | 'setItem'>;
+
+/**
+ * The page's storage (scoped to the active budget once installed); undefined where the page may
+ * not use it.
+ */
+export function defaultStorage(): Storage | undefined {
+  try {
+    return globalThis.localStorage ?? undefined;
+  } catch {
+    return undefined;
+  }
 }
 
 /** Unscoped read of any stored key. */
@@ -98,12 +101,6 @@ export function rawKeys(): string[] {
   return keys;
 }
 
-export function isGlobalKey(key: string): boolean {
-  return (
-    GLOBAL_KEYS.has(key) || key.startsWith(BACKUP_STORE_PREFIX) || key.startsWith(SYNC_KEY_PREFIX)
-  );
-}
-
 export function getActiveAccountId(): string {
   try {
     const id = rawGetItem(ACTIVE_ACCOUNT_KEY);
@@ -120,12 +117,12 @@ export function setActiveAccountId(id: string): void {
 
 /** The storage prefix of one budget's keys. */
 export function accountKeyPrefix(accountId: string): string {
-  return `${ACCOUNT_PREFIX}${accountId}:`;
+  return `${ACCOUNT_KEY_PREFIX}${accountId}:`;
 }
 
 export function scopeKey(key: string): string {
   const k = String(key);
-  if (isGlobalKey(k) || k.startsWith(ACCOUNT_PREFIX)) return k;
+  if (isGlobalKey(k) || k.startsWith(ACCOUNT_KEY_PREFIX)) return k;
   return accountKeyPrefix(getActiveAccountId()) + k;
 }
 
@@ -254,7 +251,7 @@ function createFirstAccount(now: Date): void {
     createdAt: now.toISOString(),
   };
   const unscoped = collect(
-    (key) => key !== '' && !isGlobalKey(key) && !key.startsWith(ACCOUNT_PREFIX),
+    (key) => key !== '' && !isGlobalKey(key) && !key.startsWith(ACCOUNT_KEY_PREFIX),
   );
   const prefix = accountKeyPrefix(DEFAULT_ACCOUNT_ID);
   for (const [key, value] of unscoped) moveKey(key, prefix + key, value);

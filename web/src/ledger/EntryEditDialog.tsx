@@ -3,9 +3,7 @@ import { useEffect, useMemo, useRef, type RefObject } from 'react';
 import { signedMoneyText } from '../foundation/signedMoney';
 import { DateInput } from '../foundation/DateInput';
 import { Dropdown } from '../foundation/Dropdown';
-import type { Tag } from '../tags/tagModel';
 import { TagMultiSelect } from '../tags/TagMultiSelect';
-import type { TaxEntry } from '../taxes/taxEntry';
 import {
   acceptAmountInput,
   canAddRelated,
@@ -19,13 +17,14 @@ import {
   type EntryEditState,
   type RelatedDraft,
 } from './editDialog';
-import type { EntryType } from './entry';
-import { createCategoryMatcher, type LegacyCategory } from './legacyCategory';
+import { trapEditDialogFocus } from './editDialogFocus';
+import { createCategoryMatcher } from './legacyCategory';
 import { QuickDescriptionPicker } from './QuickDescriptionPicker';
-import type { BudgetView } from './useBudgetView';
+import type { DashboardState } from './useDashboardView';
+import { type EntryType, type LegacyCategory, type Tag, type TaxEntry } from '../foundation/records';
 
 export interface EntryEditDialogProps {
-  budget: Pick<BudgetView, 'editState' | 'updateEdit' | 'addRelated' | 'addRelatedSeries' | 'saveEdit' | 'cancelEdit'>;
+  dashboard: Pick<DashboardState, 'editState' | 'updateEdit' | 'addRelated' | 'addRelatedSeries' | 'saveEdit' | 'cancelEdit'>;
   tags: readonly Tag[];
   taxEntries: readonly TaxEntry[];
   categories: readonly LegacyCategory[];
@@ -36,58 +35,16 @@ const TYPE_ITEMS = [
   { key: 'expense', text: 'Wydatek' },
 ];
 
-const FOCUSABLE = 'button, input, select, textarea, [tabindex]';
-
-function focusableIn(root: HTMLElement): HTMLElement[] {
-  return Array.from(root.querySelectorAll<HTMLElement>(FOCUSABLE)).filter((el) => {
-    if (el.closest('[aria-hidden="true"]')) return false;
-    if ((el as HTMLButtonElement).disabled) return false;
-    const tabIndex = el.getAttribute('tabindex');
-    if (tabIndex === '-1') return false;
-    // Controls inside a closed section cannot take the focus.
-    const details = el.closest('details');
-    if (details && !details.open && el.tagName !== 'SUMMARY' && !el.closest('summary')) return false;
-    return true;
-  });
-}
-
 function signedBalance(value: number): string {
   return signedMoneyText(value, 'balance');
 }
 
-/** Escape stays inside the dialog and Tab cycles through its controls. */
+/** The dialog's own effect: the keyboard focus trap, for as long as it is open. */
 function useDialogKeyboard(cardRef: RefObject<HTMLDivElement | null>) {
   useEffect(() => {
     const card = cardRef.current;
     if (!card) return;
-    (focusableIn(card)[0] ?? card).focus();
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') {
-        event.preventDefault();
-        event.stopPropagation();
-        return;
-      }
-      if (event.key !== 'Tab') return;
-      const items = focusableIn(card);
-      if (items.length === 0) {
-        event.preventDefault();
-        card.focus();
-        return;
-      }
-      const active = document.activeElement;
-      const inside = active instanceof Node && card.contains(active);
-      const first = items[0];
-      const last = items[items.length - 1];
-      if (event.shiftKey && (!inside || active === first)) {
-        event.preventDefault();
-        last.focus();
-      } else if (!event.shiftKey && (!inside || active === last)) {
-        event.preventDefault();
-        first.focus();
-      }
-    };
-    window.addEventListener('keydown', onKey, true);
-    return () => window.removeEventListener('keydown', onKey, true);
+    return trapEditDialogFocus(card);
   }, [cardRef]);
 }
 
@@ -141,17 +98,17 @@ function RelatedRow({
   );
 }
 
-function RelatedSection({ state, budget }: { state: EntryEditFields; budget: EntryEditDialogProps['budget'] }) {
+function RelatedSection({ state, dashboard }: { state: EntryEditFields; dashboard: EntryEditDialogProps['dashboard'] }) {
   const update = (change: Partial<EntryEditFields>) =>
-    budget.updateEdit((s) => (s.type === 'tx' ? { ...s, ...change } : s));
+    dashboard.updateEdit((s) => (s.type === 'tx' ? { ...s, ...change } : s));
   const updateRow = (index: number, change: Partial<RelatedDraft>) =>
-    budget.updateEdit((s) =>
+    dashboard.updateEdit((s) =>
       s.type === 'tx'
         ? { ...s, relatedTransactions: s.relatedTransactions.map((r, i) => (i === index ? { ...r, ...change } : r)) }
         : s,
     );
   const removeRow = (index: number) =>
-    budget.updateEdit((s) =>
+    dashboard.updateEdit((s) =>
       s.type === 'tx' ? { ...s, relatedTransactions: s.relatedTransactions.filter((_, i) => i !== index) } : s,
     );
   return (
@@ -199,7 +156,7 @@ function RelatedSection({ state, budget }: { state: EntryEditFields; budget: Ent
           value={state.relatedDesc}
           onChange={(event) => update({ relatedDesc: event.target.value })}
         />
-        <button type="button" className="btn btn-green" disabled={!canAddRelated(state)} onClick={budget.addRelated}>
+        <button type="button" className="btn btn-green" disabled={!canAddRelated(state)} onClick={dashboard.addRelated}>
           Dodaj
         </button>
       </div>
@@ -212,7 +169,7 @@ function RelatedSection({ state, budget }: { state: EntryEditFields; budget: Ent
           value={state.relatedBatch}
           onChange={(event) => update({ relatedBatch: event.target.value })}
         />
-        <button type="button" className="btn btn-ghost" onClick={budget.addRelatedSeries}>
+        <button type="button" className="btn btn-ghost" onClick={dashboard.addRelatedSeries}>
           Dodaj serię
         </button>
       </div>
@@ -222,12 +179,12 @@ function RelatedSection({ state, budget }: { state: EntryEditFields; budget: Ent
 }
 
 function DialogBody({ state, ...props }: EntryEditDialogProps & { state: EntryEditState }) {
-  const { budget, tags, taxEntries, categories } = props;
+  const { dashboard, tags, taxEntries, categories } = props;
   const cardRef = useRef<HTMLDivElement>(null);
   useDialogKeyboard(cardRef);
   const matcher = useMemo(() => createCategoryMatcher(categories), [categories]);
   const set = (change: Partial<EntryEditFields> | Partial<EntryEditState>) =>
-    budget.updateEdit((s) => ({ ...s, ...change }) as EntryEditState);
+    dashboard.updateEdit((s) => ({ ...s, ...change }) as EntryEditState);
 
   const isTx = state.type === 'tx';
   const offerRelated = isTx && relatedSectionOffered(state.item, matcher, taxEntries);
@@ -261,7 +218,7 @@ function DialogBody({ state, ...props }: EntryEditDialogProps & { state: EntryEd
               value={state.amount}
               onChange={(event) => {
                 const text = event.target.value;
-                budget.updateEdit((s) => (s.type === 'tx' ? { ...s, amount: acceptAmountInput(s, text) } : s));
+                dashboard.updateEdit((s) => (s.type === 'tx' ? { ...s, amount: acceptAmountInput(s, text) } : s));
               }}
             />
           )}
@@ -293,12 +250,12 @@ function DialogBody({ state, ...props }: EntryEditDialogProps & { state: EntryEd
           <TagMultiSelect tags={tags} value={state.tags} onChange={(names) => set({ tags: names })} />
           <DateInput value={state.date} onChange={(change) => set({ date: change.target.value })} />
         </div>
-        {offerRelated && state.type === 'tx' && <RelatedSection state={state} budget={budget} />}
+        {offerRelated && state.type === 'tx' && <RelatedSection state={state} dashboard={dashboard} />}
         <div className="mt-4 flex justify-end gap-2">
-          <button type="button" className="btn btn-ghost" onClick={budget.cancelEdit}>
+          <button type="button" className="btn btn-ghost" onClick={dashboard.cancelEdit}>
             Anuluj
           </button>
-          <button type="button" className="btn btn-green" disabled={!canSaveEdit(state)} onClick={budget.saveEdit}>
+          <button type="button" className="btn btn-green" disabled={!canSaveEdit(state)} onClick={dashboard.saveEdit}>
             Zapisz
           </button>
         </div>
@@ -309,7 +266,7 @@ function DialogBody({ state, ...props }: EntryEditDialogProps & { state: EntryEd
 
 /** "Edytuj wpis": a history entry with its related entries, or a tax entry. */
 export function EntryEditDialog(props: EntryEditDialogProps) {
-  const state = props.budget.editState;
+  const state = props.dashboard.editState;
   if (!state) return null;
   // A new identity per opened record starts the dialog afresh (focus, closed sections).
   const key = `${state.type}:${state.item.id}`;

@@ -1,11 +1,11 @@
 import { DateInput } from '../foundation/DateInput';
-import type { Tag } from '../tags/tagModel';
 import { TagMultiSelect } from '../tags/TagMultiSelect';
 import { QuickDescriptionPicker } from './QuickDescriptionPicker';
-import type { BudgetView } from './useBudgetView';
+import type { DashboardState } from './useDashboardView';
+import { type Tag } from '../foundation/records';
 
 export interface EntryFormProps {
-  budget: Pick<BudgetView, 'form' | 'updateForm' | 'addEntry' | 'quickAdd' | 'editPreset'>;
+  dashboard: Pick<DashboardState, 'form' | 'updateForm' | 'addEntry' | 'quickAdd' | 'editPreset'>;
   tags: readonly Tag[];
 }
 
@@ -13,8 +13,8 @@ const SERIES_HINT =
   'Przed każdą kwotą wpisz + (przychód) lub - (wydatek). Opis, data i pozostałe ustawienia będą wspólne dla serii. Kliknij \u201EDodaj przychód\u201D lub \u201EDodaj wydatek\u201D, aby zapisać ją.';
 
 /** "Dodaj transakcja": one income or expense at a time, or a whole +/- series. */
-export function EntryForm({ budget, tags }: EntryFormProps) {
-  const { form, updateForm, addEntry, quickAdd, editPreset } = budget;
+export function EntryForm({ dashboard, tags }: EntryFormProps) {
+  const { form, updateForm, addEntry, quickAdd, editPreset } = dashboard;
   const series = form.seriesMode;
   return (
     <div className="card p-5 entry-form-card">

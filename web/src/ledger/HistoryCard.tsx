@@ -4,11 +4,9 @@ import { formatMoney } from '../foundation/amounts';
 import { signedMoneyText } from '../foundation/signedMoney';
 import { HistoryFilterBar } from '../foundation/HistoryFilterBar';
 import { SortMenu } from '../foundation/SortMenu';
-import { tagIconComponent } from '../foundation/tagIconComponent';
+import { tagIconComponent } from '../tags/tagIconComponent';
 import { TagChips } from '../tags/TagChips';
-import type { Tag } from '../tags/tagModel';
 import { createTagColorLookup } from '../tags/tagPicker';
-import type { Entry } from './entry';
 import {
   CHILD_ROW_NOTE,
   EMPTY_MONTH_TEXT,
@@ -24,7 +22,8 @@ import {
   type HistorySort,
   type HistoryTypeFilter,
 } from './history';
-import type { BudgetView } from './useBudgetView';
+import type { DashboardState } from './useDashboardView';
+import { type Entry, type Tag } from '../foundation/records';
 
 export interface HistoryActions {
   onEdit: (entry: Entry) => void;
@@ -34,8 +33,8 @@ export interface HistoryActions {
 }
 
 export interface HistoryCardProps extends HistoryActions {
-  budget: Pick<
-    BudgetView,
+  dashboard: Pick<
+    DashboardState,
     'history' | 'viewedMonth' | 'filters' | 'setSort' | 'setQuery' | 'setType' | 'toggleTagFilter' | 'clearFilters'
   >;
   tags: readonly Tag[];
@@ -283,9 +282,9 @@ function TagFilterPills({ names, tags, onRemove }: { names: readonly string[]; t
 }
 
 /** The month's history: sorted, filtered, related entries under their parent, older categories grouped. */
-export function HistoryCard({ budget, tags, ...actions }: HistoryCardProps) {
-  const { history, filters, setSort, setQuery, setType, toggleTagFilter, clearFilters } = budget;
-  const resetKey = `${budget.viewedMonth.year}-${budget.viewedMonth.month}|${filters.sort}|${filters.query}|${filters.type}|${filters.tagFilters.join('\u0000')}`;
+export function HistoryCard({ dashboard, tags, ...actions }: HistoryCardProps) {
+  const { history, filters, setSort, setQuery, setType, toggleTagFilter, clearFilters } = dashboard;
+  const resetKey = `${dashboard.viewedMonth.year}-${dashboard.viewedMonth.month}|${filters.sort}|${filters.query}|${filters.type}|${filters.tagFilters.join('\u0000')}`;
   const { limit, more, listRef, sentinelRef } = useGrowingLimit(history.rows.length, resetKey);
   const shownRows = more ? history.rows.slice(0, limit) : history.rows;
   return (

@@ -1,9 +1,9 @@
 import { ChevronDown, Pencil, Plus, Trash2 } from 'lucide-react';
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
-import { nextDropdownZ } from '../foundation/dropdownPlacement';
-import { emitAppEvent, onAppEvent } from '../foundation/events';
-import type { EntryType } from './entry';
+import { emitAppEvent } from '../foundation/events';
+import { usePopupMenu } from '../foundation/usePopupMenu';
+import { useSyncedStoredList } from '../foundation/useSyncedStoredList';
 import {
   createDescriptionPresetStore,
   DEFAULT_QUICK_DESCRIPTIONS,
@@ -15,6 +15,7 @@ import {
   sortPresetsForMenu,
   type DescriptionPreset,
 } from './quickDescriptions';
+import { type EntryType } from '../foundation/records';
 
 export interface QuickDescriptionPickerProps {
   value: string;
@@ -25,44 +26,19 @@ export interface QuickDescriptionPickerProps {
 
 /** Description field with a menu of the budget's saved descriptions and the built-in ones. */
 export function QuickDescriptionPicker({ value, onChange, onRequestQuickAdd, onEditPreset }: QuickDescriptionPickerProps) {
-  const [store] = useState(() => createDescriptionPresetStore());
-  const [presets, setPresets] = useState<DescriptionPreset[]>(() => store.load());
-  const [open, setOpen] = useState(false);
-  const [zIndex, setZIndex] = useState(0);
+  const [presets, setPresets] = useSyncedStoredList(
+    createDescriptionPresetStore,
+    'desc_presets_sync',
+    normalizeDescriptionPresets,
+  );
   const [popupOpen, setPopupOpen] = useState(false);
   const [popupText, setPopupText] = useState('');
-  const wrapperRef = useRef<HTMLDivElement>(null);
+  // The menu always opens below the field; a press outside closes the new-description box too.
+  const { wrapperRef, open, setOpen, toggle: toggleMenu, zIndex } = usePopupMenu({
+    placed: false,
+    onOutsidePress: () => setPopupOpen(false),
+  });
   const withQuickAdd = Boolean(onRequestQuickAdd);
-
-  // Written back after mount and after every change; unreadable text stays until a real change.
-  useEffect(() => {
-    store.save(presets);
-  }, [store, presets]);
-
-  useEffect(
-    () =>
-      onAppEvent('desc_presets_sync', (detail) => {
-        if (Array.isArray(detail)) setPresets(normalizeDescriptionPresets(detail));
-      }),
-    [],
-  );
-
-  useEffect(() => {
-    const onPress = (event: MouseEvent) => {
-      const wrapper = wrapperRef.current;
-      if (wrapper && event.target instanceof Node && !wrapper.contains(event.target)) {
-        setOpen(false);
-        setPopupOpen(false);
-      }
-    };
-    document.addEventListener('mousedown', onPress);
-    return () => document.removeEventListener('mousedown', onPress);
-  }, []);
-
-  const toggleMenu = () => {
-    if (!open) setZIndex(nextDropdownZ());
-    setOpen(!open);
-  };
 
   const choosePreset = (preset: DescriptionPreset) => {
     if (onRequestQuickAdd) {

@@ -1,10 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { TaxEntry } from '../taxes/taxEntry';
 import { deleteEntryCascade } from './deleteEntry';
-import type { Entry } from './entry';
-import { createLedgerStore, ENTRIES_KEY } from './ledgerStore';
-import { TestStorage } from './testStorage';
-import { resetWriteGuard } from './writeGuard';
+import { createLedgerStore } from './ledgerStore';
+import { TestStorage } from '../foundation/testStorage';
+import { resetWriteGuard } from '../foundation/writeGuard';
+import { ENTRIES_KEY } from '../foundation/storageKeys';
+import { type Entry, type TaxEntry } from '../foundation/records';
 
 beforeEach(() => {
   vi.useFakeTimers();

@@ -1,13 +1,13 @@
 // Deleting a history entry with everything that hangs on it: related entries, its tax entry,
 // goal amounts that counted it and its traces in older category records.
-import type { TaxEntry } from '../taxes/taxEntry';
-import type { Entry } from './entry';
 import { findListedEntry, hasParent } from './entry';
-import { CATEGORIES_KEY, type LegacyCategory } from './legacyCategory';
-import { GOALS_KEY, type LedgerGoal } from './ledgerStore';
+import { type LedgerGoal } from './ledgerStore';
 import { hasTaxLink } from './normalizeLedger';
-import { defaultStorage, isRecord, readStoredArray, type StorageLike } from './storedList';
-import { guardedWrite } from './writeGuard';
+import { isRecord, readStoredArray, type StorageLike } from '../foundation/storedList';
+import { guardedWrite } from '../foundation/writeGuard';
+import { CATEGORIES_KEY, GOALS_KEY } from '../foundation/storageKeys';
+import { defaultStorage } from '../foundation/storage';
+import { type Entry, type LegacyCategory, type TaxEntry } from '../foundation/records';
 
 export const DELETE_ENTRY_QUESTION = 'Czy na pewno chcesz usunąć ten wpis z historii?';
 
@@ -35,7 +35,6 @@ export function withoutEntryAndRelated(entries: readonly Entry[], entry: Entry, 
     (e) => e !== entry && !(hasParent(e) && e.parentTxId === id) && !(extraIds && extraIds.has(e.id)),
   );
 }
-
 
 /** Older categories with the expense records of the id removed (categories without a list stay). */
 export function withoutCategoryExpense(categories: readonly unknown[], id: number): unknown[] {

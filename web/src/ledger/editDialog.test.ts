@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import type { TaxEntry } from '../taxes/taxEntry';
 import {
   acceptAmountInput,
   addRelatedEntry,
@@ -16,10 +15,10 @@ import {
   seriesBalance,
   type EntryEditFields,
 } from './editDialog';
-import type { Entry } from './entry';
-import { INVALID_DATE_MESSAGE } from './entryDates';
+import { INVALID_DATE_MESSAGE } from '../foundation/dates';
 import { createCategoryMatcher } from './legacyCategory';
 import { RELATED_SERIES_ITEM_MESSAGE, SERIES_FORMAT_MESSAGE } from './series';
+import { type Entry, type TaxEntry } from '../foundation/records';
 
 const NOW = 1741600000000;
 const base = (fields: Partial<Entry>): Entry => ({ id: 10, amount: 50, desc: 'Zakupy', date: '2025-03-07', addedDate: '2025-03-07', type: 'expense', ...fields });

@@ -1,10 +1,8 @@
 // Rules of the dialog that edits a history entry (with its related entries) or a tax entry.
 import { parsePlainAmount, isUsableAmount } from '../foundation/amounts';
 import { readTags } from '../tags/tagModel';
-import type { TaxEntry } from '../taxes/taxEntry';
-import type { Entry, EntryType } from './entry';
 import { findListedEntry, hasParent } from './entry';
-import { INVALID_DATE_MESSAGE, isUsableEntryDate } from './entryDates';
+import { INVALID_DATE_MESSAGE, isUsableDateText } from '../foundation/dates';
 import { descriptionText } from './history';
 import type { CategoryMatcher } from './legacyCategory';
 import { hasTaxLink } from './normalizeLedger';
@@ -14,6 +12,7 @@ import {
   RELATED_SERIES_ITEM_MESSAGE,
   relatedDescription,
 } from './series';
+import { type Entry, type EntryType, type TaxEntry } from '../foundation/records';
 
 export const SAVED_MESSAGE = 'Zapisano zmiany.';
 export const INVALID_RATE_MESSAGE = 'Podaj poprawną (dodatnią) stawkę procentową.';
@@ -229,7 +228,7 @@ export function addRelatedEntry(state: EntryEditFields, ctx: EditContext): AddRe
   if (hasParent(state.item)) return { ok: false, message: null };
   const evaluation = parsePlainAmount(state.relatedAmount);
   if (!evaluation.valid || evaluation.value === 0) return { ok: false, message: null };
-  if (!isUsableEntryDate(state.date)) return { ok: false, message: INVALID_DATE_MESSAGE };
+  if (!isUsableDateText(state.date)) return { ok: false, message: INVALID_DATE_MESSAGE };
   const amount = Math.abs(evaluation.value);
   const row: RelatedDraft = {
     id: idAllocator(state, ctx)(),
@@ -282,7 +281,7 @@ const LEADING_SIGN = /^\s*[+-]/;
 
 export function saveEntryEdit(state: EntryEditFields, ctx: EditContext): SaveEditResult {
   if (!canSaveEdit(state)) return { ok: false, message: null, close: false };
-  if (!isUsableEntryDate(state.date)) return { ok: false, message: INVALID_DATE_MESSAGE, close: false };
+  if (!isUsableDateText(state.date)) return { ok: false, message: INVALID_DATE_MESSAGE, close: false };
   const e = state.item;
 
   const rows = [...state.relatedTransactions];
@@ -338,7 +337,7 @@ export function saveEntryEdit(state: EntryEditFields, ctx: EditContext): SaveEdi
 }
 
 export function saveTaxEntryEdit(state: TaxEditFields, ctx: Pick<EditContext, 'entries' | 'taxEntries'>): SaveEditResult {
-  if (!isUsableEntryDate(state.date)) return { ok: false, message: INVALID_DATE_MESSAGE, close: false };
+  if (!isUsableDateText(state.date)) return { ok: false, message: INVALID_DATE_MESSAGE, close: false };
   const grossText = state.gross.replace(',', '.');
   if (grossText.startsWith('-')) return { ok: false, message: NEGATIVE_GROSS_MESSAGE, close: true };
   const gross = Number(grossText);

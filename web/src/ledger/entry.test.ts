@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { foldRelatedEntries, indexChildrenByParent, signedAmount, type Entry } from './entry';
+import { foldRelatedEntries, indexChildrenByParent, signedAmount } from './entry';
+import { type Entry } from '../foundation/records';
 
 const e = (fields: Partial<Entry> & Pick<Entry, 'id'>): Entry => ({
   amount: 0,

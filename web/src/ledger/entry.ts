@@ -1,28 +1,5 @@
 // The history entry of a budget and the two rules by which the app reads its value.
-
-export type EntryType = 'income' | 'expense';
-
-export interface Entry {
-  id: number;
-  /** Never negative once normalised; kept with all decimals as evaluated. */
-  amount: number;
-  desc?: string;
-  /** Booking date, "YYYY-MM-DD". */
-  date: string;
-  /** Local day the entry was recorded, "YYYY-MM-DD"; older data may lack it. */
-  addedDate?: string;
-  type: EntryType;
-  /** Incomes only: what counts as income (taxed incomes carry amount less tax). */
-  netAmount?: number | null;
-  tags?: string[];
-  /** Older single tag; replaced by `tags` when the ledger loads. */
-  tag?: string;
-  parentTxId?: number;
-  linkedTaxId?: number;
-  linkedGoalId?: number;
-  linkedRecurringExpenseId?: number;
-  linkedTransferId?: string;
-}
+import type { Entry } from '../foundation/records';
 
 export function isIncome(entry: Pick<Entry, 'type'>): boolean {
   return entry.type === 'income';

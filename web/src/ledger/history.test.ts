@@ -1,6 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import type { TaxEntry } from '../taxes/taxEntry';
-import type { Entry } from './entry';
 import {
   buildFoldedLedger,
   buildHistoryView,
@@ -11,9 +9,10 @@ import {
   visibleHistoryEntries,
   type HistoryFilters,
 } from './history';
-import type { LegacyCategory } from './legacyCategory';
 import { indexTaxEntries } from './normalizeLedger';
-import { stepMonth, viewedMonthLabel, type ViewedMonth } from './viewedMonth';
+import { addMonths } from '../foundation/dates';
+import { viewedMonthLabel, type ViewedMonth } from './viewedMonth';
+import { type Entry, type LegacyCategory, type TaxEntry } from '../foundation/records';
 
 const MARCH: ViewedMonth = { month: 2, year: 2025 };
 let nextId = 1;
@@ -40,8 +39,8 @@ function view(entries: Entry[], filters: Partial<HistoryFilters> = {}, categorie
 
 describe('viewed month', () => {
   it('steps across the year boundary both ways', () => {
-    expect(viewedMonthLabel(stepMonth({ month: 0, year: 2025 }, -1))).toBe('grudzień 2024');
-    expect(stepMonth({ month: 11, year: 2024 }, 1)).toEqual({ month: 0, year: 2025 });
+    expect(viewedMonthLabel(addMonths({ month: 0, year: 2025 }, -1))).toBe('grudzień 2024');
+    expect(addMonths({ month: 11, year: 2024 }, 1)).toEqual({ month: 0, year: 2025 });
   });
 
   it('takes only entries dated in the month; unreadable dates fall in none', () => {

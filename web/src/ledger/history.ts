@@ -2,12 +2,12 @@
 // groups of older category records and what each row shows and offers.
 import { formatDatePl, isIsoDateText } from '../foundation/dates';
 import { readTags } from '../tags/tagModel';
-import type { Entry, EntryType } from './entry';
 import { foldRelatedEntries, hasParent } from './entry';
-import { categoryBalance, createCategoryMatcher, type LegacyCategory } from './legacyCategory';
+import { categoryBalance, createCategoryMatcher } from './legacyCategory';
 import { linkedTaxRate, type LedgerTaxEntry, type TaxIndex } from './normalizeLedger';
-import { comparePlBase, plLower } from './text';
+import { comparePolishBase, polishLower } from '../foundation/polishText';
 import { entriesInMonth, type ViewedMonth } from './viewedMonth';
+import { type Entry, type EntryType, type LegacyCategory } from '../foundation/records';
 
 export type HistorySort = 'date' | 'addedDate' | 'desc';
 export type HistoryTypeFilter = 'all' | EntryType;
@@ -86,20 +86,20 @@ export function sortHistoryEntries<T extends Entry>(entries: readonly T[], sort:
     case 'addedDate':
       return copy.sort((a, b) => compareText(String(b.addedDate ?? ''), String(a.addedDate ?? '')));
     case 'desc':
-      return copy.sort((a, b) => comparePlBase(descriptionText(a), descriptionText(b)));
+      return copy.sort((a, b) => comparePolishBase(descriptionText(a), descriptionText(b)));
   }
 }
 
 /** Builds the filter test once for the current filters. */
 export function createHistoryFilter(filters: Pick<HistoryFilters, 'query' | 'type' | 'tagFilters'>) {
-  const query = plLower(filters.query.trim());
-  const tagKeys = new Set(filters.tagFilters.map((name) => plLower(name)));
+  const query = polishLower(filters.query.trim());
+  const tagKeys = new Set(filters.tagFilters.map((name) => polishLower(name)));
   return (entry: Entry): boolean => {
     if (filters.type !== 'all' && entry.type !== filters.type) return false;
     const tags = readTags(entry);
-    if (tagKeys.size > 0 && !tags.some((name) => tagKeys.has(plLower(name)))) return false;
+    if (tagKeys.size > 0 && !tags.some((name) => tagKeys.has(polishLower(name)))) return false;
     if (query === '') return true;
-    const haystack = plLower(`${descriptionText(entry)} ${String(entry.date ?? '')} ${tags.join(' ')}`);
+    const haystack = polishLower(`${descriptionText(entry)} ${String(entry.date ?? '')} ${tags.join(' ')}`);
     return haystack.includes(query);
   };
 }
@@ -123,14 +123,14 @@ export function visibleHistoryEntries<T extends Entry>(
 
 /** Removes every filter equal to the name (Polish lower-casing), or appends the name as written. */
 export function toggleTagFilter(tagFilters: readonly string[], name: string): string[] {
-  const key = plLower(name);
-  if (tagFilters.some((f) => plLower(f) === key)) return tagFilters.filter((f) => plLower(f) !== key);
+  const key = polishLower(name);
+  if (tagFilters.some((f) => polishLower(f) === key)) return tagFilters.filter((f) => polishLower(f) !== key);
   return [...tagFilters, name];
 }
 
 export function isTagFiltered(tagFilters: readonly string[], name: string): boolean {
-  const key = plLower(name);
-  return tagFilters.some((f) => plLower(f) === key);
+  const key = polishLower(name);
+  return tagFilters.some((f) => polishLower(f) === key);
 }
 
 export function hasActiveFilters(filters: Pick<HistoryFilters, 'query' | 'type' | 'tagFilters'>): boolean {

@@ -1,11 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { DEFAULT_TAGS } from '../tags/tagModel';
-import { createLedgerStore, ENTRIES_KEY, TAGS_KEY, TAX_ENTRIES_KEY } from './ledgerStore';
+import { createLedgerStore } from './ledgerStore';
 import { createDescriptionPresetStore } from './quickDescriptions';
 import { createSavedTagColorStore } from '../tags/tagPageRules';
-import { TestStorage } from './testStorage';
-import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from './writeGuard';
-import type { Entry } from './entry';
+import { TestStorage } from '../foundation/testStorage';
+import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../foundation/writeGuard';
+import { ENTRIES_KEY, TAGS_KEY, TAX_ENTRIES_KEY } from '../foundation/storageKeys';
+import { type Entry } from '../foundation/records';
 
 beforeEach(() => {
   vi.useFakeTimers();

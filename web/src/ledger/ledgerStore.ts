@@ -1,15 +1,8 @@
 // Reading and writing the active budget's ledger lists (plain keys; the storage layer scopes them).
-import type { Entry } from './entry';
-import type { TaxEntry } from '../taxes/taxEntry';
-import type { LegacyCategory } from './legacyCategory';
-import { CATEGORIES_KEY } from './legacyCategory';
-import { createStoredList, recordsOnly, type StorageLike, type StoredList } from './storedList';
-import { DEFAULT_TAGS, normalizeTagList, normalizeTags, type Tag } from '../tags/tagModel';
-
-export const ENTRIES_KEY = 'kstv.txs';
-export const TAX_ENTRIES_KEY = 'kstv.tax.txs';
-export const TAGS_KEY = 'kstv.tags';
-export const GOALS_KEY = 'kstv.goals';
+import { CATEGORIES_KEY, ENTRIES_KEY, GOALS_KEY, TAGS_KEY, TAX_ENTRIES_KEY } from '../foundation/storageKeys';
+import { createStoredList, recordsOnly, type StorageLike, type StoredList } from '../foundation/storedList';
+import { DEFAULT_TAGS, normalizeTagList, normalizeTags } from '../tags/tagModel';
+import { type Entry, type LegacyCategory, type Tag, type TaxEntry } from '../foundation/records';
 
 /** The fields of a savings goal the ledger touches. */
 export interface LedgerGoal {

@@ -1,24 +1,5 @@
 // Category records of older data: grouped, shown and deleted by the history, never created.
-import type { Entry } from './entry';
-
-export interface LegacyCategoryExpense {
-  id: number;
-  amount: number;
-  desc: string;
-  date: string;
-  tag?: string;
-}
-
-export interface LegacyCategory {
-  id: number;
-  name: string;
-  initialAmount: number;
-  tag?: string;
-  expenses: LegacyCategoryExpense[];
-  createdAt?: string;
-}
-
-export const CATEGORIES_KEY = 'kstv.categories';
+import type { Entry, LegacyCategory } from '../foundation/records';
 
 /** initialAmount less the expenses' amounts; a missing expenses list counts as none. */
 export function categoryBalance(category: Pick<LegacyCategory, 'initialAmount' | 'expenses'>): number {

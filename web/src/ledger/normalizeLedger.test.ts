@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { TaxEntry } from '../taxes/taxEntry';
-import type { Entry } from './entry';
 import { linkedTaxRate, normalizeLedger } from './normalizeLedger';
+import { type Entry, type TaxEntry } from '../foundation/records';
 
 const entry = (fields: Partial<Entry>): Entry => ({ id: 1, amount: 10, date: '2025-03-01', type: 'expense', ...fields });
 const tax = (fields: Partial<TaxEntry>): TaxEntry => ({

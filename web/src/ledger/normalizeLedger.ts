@@ -1,5 +1,5 @@
 // Repairs amounts and tax links of the ledger after every change (idempotent).
-import type { Entry } from './entry';
+import { type Entry } from '../foundation/records';
 
 /** The fields of a tax entry the ledger relies on. */
 export interface LedgerTaxEntry {

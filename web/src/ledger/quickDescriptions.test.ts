@@ -13,7 +13,7 @@ import {
   sortPresetsForMenu,
   type DescriptionPreset,
 } from './quickDescriptions';
-import { INVALID_DATE_MESSAGE } from './entryDates';
+import { INVALID_DATE_MESSAGE } from '../foundation/dates';
 
 const stored = normalizeDescriptionPresets([
   'Czynsz',

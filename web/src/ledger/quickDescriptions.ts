@@ -1,18 +1,17 @@
 // Saved quick descriptions: reading the stored list, the menu order, the quick add and the
 // rules of the dialog that saves a description.
+import { DESC_PRESETS_KEY } from '../foundation/storageKeys';
 import { evaluateAmountExpression, formatMoney, isUsableAmount } from '../foundation/amounts';
-import type { Entry, EntryType } from './entry';
-import { INVALID_DATE_MESSAGE, isUsableEntryDate } from './entryDates';
-import { createStoredList, isRecord, type StorageLike, type StoredList } from './storedList';
-import { comparePlBase } from './text';
+import { INVALID_DATE_MESSAGE, isUsableDateText } from '../foundation/dates';
+import { createStoredList, isRecord, type StorageLike, type StoredList } from '../foundation/storedList';
+import { comparePolishBase } from '../foundation/polishText';
+import { type Entry, type EntryType } from '../foundation/records';
 
 export interface DescriptionPreset {
   desc: string;
   lastAmount?: number;
   lastType?: EntryType;
 }
-
-export const DESC_PRESETS_KEY = 'desc_custom_presets';
 
 export const DEFAULT_QUICK_DESCRIPTIONS = [
   'Paliwo',
@@ -64,7 +63,7 @@ export function presetHasAmount(preset: DescriptionPreset): boolean {
 
 /** The menu's order: Polish collation ignoring case and accents. */
 export function sortPresetsForMenu(presets: readonly DescriptionPreset[]): DescriptionPreset[] {
-  return [...presets].sort((a, b) => comparePlBase(a.desc, b.desc));
+  return [...presets].sort((a, b) => comparePolishBase(a.desc, b.desc));
 }
 
 /** "+" / "-", the amount with two decimals and " zł" under a preset in the menu. */
@@ -122,7 +121,7 @@ export type QuickAddResult =
 
 /** The entry a click on a preset with an amount adds, and the confirmation to show. */
 export function buildQuickAddEntry(input: QuickAddInput): QuickAddResult {
-  if (!isUsableEntryDate(input.date)) return { ok: false, message: INVALID_DATE_MESSAGE };
+  if (!isUsableDateText(input.date)) return { ok: false, message: INVALID_DATE_MESSAGE };
   const entry: Entry = {
     id: input.now,
     amount: input.lastAmount,

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Entry } from './entry';
-import { buildSeriesFromForm } from './entryForm';
+import { buildSeriesFromForm } from './entryFormRules';
 import {
   createIdAllocator,
   FORM_SERIES_ITEM_MESSAGE,
@@ -9,6 +8,7 @@ import {
   SERIES_FORMAT_MESSAGE,
   seriesName,
 } from './series';
+import { type Entry } from '../foundation/records';
 
 describe('parseSignedSeries', () => {
   it.each([

@@ -1,6 +1,6 @@
 // +/- series: reading the signed amounts, naming the series and choosing free ids.
-import type { Entry, EntryType } from './entry';
 import { hasParent } from './entry';
+import { type Entry, type EntryType } from '../foundation/records';
 
 export const SERIES_FORMAT_MESSAGE = 'Wpisz każdą kwotę ze znakiem + lub -, np. +2-5+1-6.';
 export const FORM_SERIES_ITEM_MESSAGE = 'Każda kwota transakcji musi być poprawna i niezerowa.';

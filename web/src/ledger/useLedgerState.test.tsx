@@ -1,17 +1,27 @@
 import { act, cleanup, render } from '@testing-library/react';
+import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { emitAppEvent } from '../foundation/events';
 import { DEFAULT_TAGS } from '../tags/tagModel';
-import type { Entry } from './entry';
-import { TestStorage } from './testStorage';
-import { useLedgerEffects, useLedgerState, type LedgerState } from './useLedgerState';
-import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from './writeGuard';
+import { TestStorage } from '../foundation/testStorage';
+import { useLedgerState, type LedgerState } from './useLedgerState';
+import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../foundation/writeGuard';
+import { type Entry } from '../foundation/records';
 
 let ledger: LedgerState;
 
+// The ledger's steps in the order the application's start-up runs them, without the steps of
+// other subsystems between them.
 function Harness({ storage }: { storage: TestStorage }) {
   const state = useLedgerState({ storage });
-  useLedgerEffects(state);
+  const { effects, entries, taxEntries, tags } = state;
+  useEffect(() => effects.listenForBudgetSync(), [effects]);
+  useEffect(() => effects.storeTags(tags), [effects, tags]);
+  useEffect(() => effects.listenForCategoriesSync(), [effects]);
+  useEffect(() => effects.normalizeLedgerEntries(entries, taxEntries), [effects, entries, taxEntries]);
+  useEffect(() => effects.storeEntries(entries), [effects, entries]);
+  useEffect(() => effects.storeTaxEntries(taxEntries), [effects, taxEntries]);
+  useEffect(() => effects.listenForGoalsSync(), [effects]);
   ledger = state;
   return null;
 }

@@ -1,18 +1,15 @@
 // The in-memory ledger of the active budget: the five lists, their normalisation and
 // write-back, the re-reads on window events, and the operations that change several lists.
-import { useCallback, useEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
+import { useCallback, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
 import { emitAppEvent, onAppEvent } from '../foundation/events';
 import { deleteTag as deleteTagCascade, renameTag as renameTagCascade } from '../tags/tagCascade';
-import type { Tag } from '../tags/tagModel';
-import type { TaxEntry } from '../taxes/taxEntry';
 import { DELETE_ENTRY_QUESTION, deleteEntryCascade } from './deleteEntry';
-import type { Entry } from './entry';
 import { buildFoldedLedger, type FoldedLedger } from './history';
 import { createLedgerStore, keepUnsavedEntries, type LedgerGoal, type LedgerStore } from './ledgerStore';
-import type { LegacyCategory } from './legacyCategory';
 import { indexTaxEntries, linkedTaxRate, normalizeLedger } from './normalizeLedger';
-import type { StorageLike } from './storedList';
+import type { StorageLike } from '../foundation/storedList';
+import { type Entry, type LegacyCategory, type Tag, type TaxEntry } from '../foundation/records';
 
 /**
  * The ledger's start-up work, each a step of the application's fixed effect order. Listeners
@@ -192,19 +189,4 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
     effects,
     store,
   };
-}
-
-/**
- * Runs the ledger's effects in their order, for a host that has nothing to interleave
- * with them (the application places each at its own step instead).
- */
-export function useLedgerEffects(ledger: LedgerState): void {
-  const { effects, entries, taxEntries, tags } = ledger;
-  useEffect(() => effects.listenForBudgetSync(), [effects]);
-  useEffect(() => effects.storeTags(tags), [effects, tags]);
-  useEffect(() => effects.listenForCategoriesSync(), [effects]);
-  useEffect(() => effects.normalizeLedgerEntries(entries, taxEntries), [effects, entries, taxEntries]);
-  useEffect(() => effects.storeEntries(entries), [effects, entries]);
-  useEffect(() => effects.storeTaxEntries(taxEntries), [effects, taxEntries]);
-  useEffect(() => effects.listenForGoalsSync(), [effects]);
 }

@@ -1,44 +1,12 @@
 // The month shown by the budget and tax views, and which entries fall in it.
-import { isInMonth } from '../foundation/dates';
-import type { Entry } from './entry';
+import { isInMonth, MONTH_NAMES_PL, type CalendarMonth } from '../foundation/dates';
+import { type Entry } from '../foundation/records';
 
-export interface ViewedMonth {
-  /** 0 = January … 11 = December. */
-  month: number;
-  year: number;
-}
-
-export const MONTH_NAMES_PL = [
-  'styczeń',
-  'luty',
-  'marzec',
-  'kwiecień',
-  'maj',
-  'czerwiec',
-  'lipiec',
-  'sierpień',
-  'wrzesień',
-  'październik',
-  'listopad',
-  'grudzień',
-] as const;
+/** The month the views show; the calendar's month shape. */
+export type ViewedMonth = CalendarMonth;
 
 export function currentViewedMonth(now: Date = new Date()): ViewedMonth {
   return { month: now.getMonth(), year: now.getFullYear() };
-}
-
-export function stepMonth(viewed: ViewedMonth, step: number): ViewedMonth {
-  let month = viewed.month + step;
-  let year = viewed.year;
-  while (month < 0) {
-    month += 12;
-    year -= 1;
-  }
-  while (month > 11) {
-    month -= 12;
-    year += 1;
-  }
-  return { month, year };
 }
 
 /** "marzec 2025" (the style sheet capitalises it). */

@@ -1,14 +1,9 @@
 // Appearance preferences: how they are read from storage, written back and put on
 // the document element, where the style sheet picks them up.
+import { BUTTON_STYLE_KEY, CONFIRM_DELETE_KEY, NAV_HOVER_LABELS_KEY, THEME_KEY } from '../foundation/storageKeys';
 
 export type Theme = 'classic' | 'purple';
 export type ButtonStyle = 'outline' | 'filled';
-
-export const THEME_KEY = 'kstv.theme';
-export const BUTTON_STYLE_KEY = 'kstv.buttonStyle';
-export const CONFIRM_DELETE_KEY = 'kstv.confirmDelete';
-/** Kept per budget by the scoped storage; the other three are shared by all budgets. */
-export const NAV_HOVER_LABELS_KEY = 'kstv.navHoverLabels';
 
 export interface AppearanceSettings {
   theme: Theme;

@@ -1,6 +1,6 @@
 // The application's start-up effects run in a fixed order, after the effects of its
 // children; a rebuild runs all of them again.
-import { act, cleanup, render } from '@testing-library/react';
+import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
@@ -19,7 +19,20 @@ function recordAll<T extends Record<string, unknown>>(actual: T, names?: string[
   return wrapped as T;
 }
 
-vi.mock('./pendingEffects', async (importOriginal) => recordAll(await importOriginal<Record<string, unknown>>()));
+// Every subsystem's start-up work is recorded where it is defined.
+vi.mock('../updates/startup', async (importOriginal) => recordAll(await importOriginal<Record<string, unknown>>()));
+vi.mock('../recurring/startup', async (importOriginal) => recordAll(await importOriginal<Record<string, unknown>>()));
+vi.mock('../backup/startup', async (importOriginal) => recordAll(await importOriginal<Record<string, unknown>>()));
+vi.mock('../report/startup', async (importOriginal) => recordAll(await importOriginal<Record<string, unknown>>()));
+vi.mock('../statistics/useAnnualSummaryState', async (importOriginal) =>
+  recordAll(await importOriginal<Record<string, unknown>>(), ['settleSummaryYear']),
+);
+vi.mock('../foundation/writeGuard', async (importOriginal) =>
+  recordAll(await importOriginal<Record<string, unknown>>(), ['alertRefusedWrites']),
+);
+vi.mock('../ledger/editDialogFocus', async (importOriginal) =>
+  recordAll(await importOriginal<Record<string, unknown>>(), ['trapEditDialogFocus']),
+);
 // The ledger's effects are steps of the same order; each mounted ledger gets recorded ones.
 vi.mock('../ledger/useLedgerState', async (importOriginal) => {
   const actual = await importOriginal<typeof import('../ledger/useLedgerState')>();
@@ -59,37 +72,43 @@ vi.mock('../foundation/DialogHost', () => ({
   },
 }));
 
+import { todayIso } from '../foundation/dates';
 import { emitAppEvent } from '../foundation/events';
+
+const today = () => todayIso();
 import { AccountScopedRoot } from './AccountScopedRoot';
 
-const STARTUP_ORDER = [
-  'DialogHost',
-  'installErrorOverlay',
-  'fadeOutPreloader',
-  'closeAboutDialogOnOutsidePress',
-  'applyTheme',
-  'applyButtonStyle',
-  'storeConfirmDelete',
-  'storeNavHoverLabels',
-  'installInputGuard',
-  'runSilentUpdateCheck',
-  'listenForBudgetSync',
-  'storeTags',
-  'listenForCategoriesSync',
-  'bookDueRecurringItems',
-  'listenForRecurringExpensesImported',
-  'runRestorePointChecks',
-  'normalizeLedgerEntries',
-  'storeEntries',
-  'storeTaxEntries',
-  'scheduleOnChangeRestorePoint',
-  'listenForGoalsSync',
-  'trapEditDialogFocus',
-  'windowYearButtons',
-  'fallBackToNewestSummaryYear',
-  'followReportPeriodMonth',
-  'initReportPeriod',
+// [step, what is recorded]; step 21 runs inside the entry edit dialog, which is mounted only
+// while open, so it is not part of the mount pass.
+const STEPS: [string, string][] = [
+  ['children', 'DialogHost'],
+  ['1', 'installErrorOverlay'],
+  ['2', 'fadeOutPreloader'],
+  ['3', 'closeAboutDialogOnOutsidePress'],
+  ['4', 'applyTheme'],
+  ['5', 'applyButtonStyle'],
+  ['6', 'storeConfirmDelete'],
+  ['7', 'storeNavHoverLabels'],
+  ['8', 'installInputGuard'],
+  ['9', 'runSilentUpdateCheck'],
+  ['before the first ledger write', 'alertRefusedWrites'],
+  ['10', 'listenForBudgetSync'],
+  ['11', 'storeTags'],
+  ['12', 'listenForCategoriesSync'],
+  ['13', 'bookDueRecurringItems'],
+  ['14', 'listenForRecurringExpensesImported'],
+  ['15', 'runRestorePointChecks'],
+  ['16', 'normalizeLedgerEntries'],
+  ['17', 'storeEntries'],
+  ['18', 'storeTaxEntries'],
+  ['19', 'scheduleOnChangeRestorePoint'],
+  ['20', 'listenForGoalsSync'],
+  ['21', 'trapEditDialogFocus'],
+  ['22–23', 'settleSummaryYear'],
+  ['24', 'followReportPeriodMonth'],
+  ['25', 'initReportPeriod'],
 ];
+const STARTUP_ORDER = STEPS.filter(([step]) => step !== '21').map(([, name]) => name);
 
 describe('start-up effects', () => {
   beforeEach(() => {
@@ -101,7 +120,15 @@ describe('start-up effects', () => {
   it('run once each, in their fixed order, after the dialog host', () => {
     render(<AccountScopedRoot />);
     expect(calls).toEqual(STARTUP_ORDER);
-    expect(STARTUP_ORDER.length - 1).toBe(25);
+    // Every one of the 25 numbered steps is named.
+    const numbered = STEPS.flatMap(([step]) => {
+      const range = /^(\d+)(?:–(\d+))?$/.exec(step);
+      if (!range) return [];
+      const from = Number(range[1]);
+      const to = Number(range[2] ?? range[1]);
+      return Array.from({ length: to - from + 1 }, (_, i) => from + i);
+    });
+    expect(numbered).toEqual(Array.from({ length: 25 }, (_, i) => i + 1));
   });
 
   it('run all again, in the same order, when all budgets are imported', () => {
@@ -120,5 +147,30 @@ describe('start-up effects', () => {
     calls.length = 0;
     act(() => getByRole('button', { name: 'Pełny kolor' }).click());
     expect(calls).toEqual(['applyButtonStyle']);
+  });
+
+  it('run the edit dialog focus trap (step 21) when the dialog opens, and nothing else', () => {
+    localStorage.setItem('kstv.txs', JSON.stringify([{ id: 1, amount: 5, desc: 'Zakupy', date: today(), type: 'expense' }]));
+    const { getByRole } = render(<AccountScopedRoot />);
+    calls.length = 0;
+    act(() => getByRole('button', { name: 'Edytuj wpis Zakupy' }).click());
+    expect(calls).toEqual(['trapEditDialogFocus']);
+  });
+
+  it('give a new entry to the steps that take the lists, in order, and to no others', () => {
+    const { getByRole, getByPlaceholderText } = render(<AccountScopedRoot />);
+    calls.length = 0;
+    act(() => {
+      fireEvent.change(getByRole('textbox', { name: 'Kwota transakcji' }), { target: { value: '12' } });
+    });
+    act(() => getByRole('button', { name: 'Dodaj wydatek' }).click());
+    expect(getByPlaceholderText('Opis')).toBeTruthy();
+    expect(calls).toEqual([
+      'runRestorePointChecks',
+      'normalizeLedgerEntries',
+      'storeEntries',
+      'scheduleOnChangeRestorePoint',
+      'settleSummaryYear',
+    ]);
   });
 });

@@ -2,8 +2,15 @@
 // covers that stretch: a failure of the bootstrap, the storage migration or the first
 // render takes the pre-loader away and shows the error, so the page never spins forever.
 
-import { describeErrorEvent, describeError, isResizeObserverNotice, showErrorOverlay } from '../foundation/ErrorOverlay';
+import {
+  describeErrorEvent,
+  describeError,
+  installErrorOverlay,
+  isResizeObserverNotice,
+  showErrorOverlay,
+} from '../foundation/ErrorOverlay';
 import { removePreloaderNow } from './preloader';
+import { reportStartupStorageFailures } from './startupReport';
 
 let disarm: (() => void) | null = null;
 
@@ -45,4 +52,18 @@ export function isStartupGuardArmed(): boolean {
 /** Called once the application's error overlay is in place. */
 export function disarmStartupGuard(): void {
   disarm?.();
+}
+
+/**
+ * The application's error overlay takes over from this guard (a failure to install it is
+ * ignored and the application runs on); then what start-up could not store is told.
+ */
+export function takeOverErrorReporting(): void {
+  try {
+    installErrorOverlay();
+    disarmStartupGuard();
+  } catch {
+    // The application runs on without the overlay.
+  }
+  reportStartupStorageFailures();
 }

@@ -1,10 +1,9 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Entry } from '../ledger/entry';
-import type { Tag } from '../tags/tagModel';
-import type { TaxEntry } from '../taxes/taxEntry';
-import { AnnualSummary, FIRST_TAX_ROWS, TAX_ROWS_CHUNK, useAnnualSummaryState } from './AnnualSummary';
+import { AnnualSummary, FIRST_TAX_ROWS, TAX_ROWS_CHUNK } from './AnnualSummary';
+import { settleSummaryYear, useAnnualSummaryState } from './useAnnualSummaryState';
+import { type Entry, type Tag, type TaxEntry } from '../foundation/records';
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['Date'] });
@@ -24,6 +23,12 @@ function renderSummary(initialEntries: Entry[], taxEntries: TaxEntry[] = []) {
     const [entries, set] = useState(initialEntries);
     setEntries = set;
     const state = useAnnualSummaryState(entries, taxEntries);
+    // The application runs this step in its start-up order.
+    const { years, selectedYear, setSelectedYear, setWindowStart } = state;
+    useEffect(
+      () => settleSummaryYear(years, selectedYear, setSelectedYear, setWindowStart),
+      [years, selectedYear, setSelectedYear, setWindowStart],
+    );
     return <AnnualSummary tags={tags} state={state} />;
   }
   render(<App />);

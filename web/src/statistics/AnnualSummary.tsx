@@ -1,106 +1,22 @@
-import { useCallback, useEffect, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { NEXT_ARROW_ICON, PREV_ARROW_ICON } from '../foundation/pictures';
-import { foldRelatedEntries, type Entry } from '../ledger/entry';
 import { TaxRowBody } from '../taxes/TaxRowBody';
-import type { Tag } from '../tags/tagModel';
-import type { TaxEntry } from '../taxes/taxEntry';
-import { indexEntriesById, linkedEntryTags, taxRowTexts } from '../taxes/taxView';
+import { linkedEntryTags, taxRowTexts } from '../taxes/taxViewRules';
 import {
   EXTRA_RATES_LABEL,
   NO_YEAR_DATA_TEXT,
-  settleYearSelection,
   showNewerYears,
   showOlderYears,
   stepSummaryYear,
-  summaryYears,
   taxByRate,
   taxRateRowGroups,
   yearFigureTexts,
   yearFigures,
-  yearOfDate,
   yearWindow,
   type YearFigureTexts,
-} from './annualSummary';
-
-/** The ledger sorted by year once per change, so showing or stepping a year costs only that year. */
-export interface AnnualData {
-  /** Folded entries by year: a related entry counts in its parent's year. */
-  foldedByYear: ReadonlyMap<number, Entry[]>;
-  /** Tax entries by year, in stored order. */
-  taxByYear: ReadonlyMap<number, TaxEntry[]>;
-  entriesById: ReadonlyMap<number, Entry>;
-}
-
-function groupByYear<T extends { date: string }>(list: readonly T[]): Map<number, T[]> {
-  const byYear = new Map<number, T[]>();
-  for (const item of list) {
-    const year = yearOfDate(item.date);
-    if (year === null) continue;
-    const group = byYear.get(year);
-    if (group) group.push(item);
-    else byYear.set(year, [item]);
-  }
-  return byYear;
-}
-
-export function useAnnualData(
-  entries: readonly Entry[],
-  taxEntries: readonly TaxEntry[],
-  foldedEntries?: readonly Entry[],
-): AnnualData {
-  const foldedByYear = useMemo(
-    () => groupByYear(foldedEntries ?? foldRelatedEntries(entries)),
-    [entries, foldedEntries],
-  );
-  const entriesById = useMemo(() => indexEntriesById(entries), [entries]);
-  const taxByYear = useMemo(() => groupByYear(taxEntries), [taxEntries]);
-  return useMemo(() => ({ foldedByYear, taxByYear, entriesById }), [foldedByYear, taxByYear, entriesById]);
-}
-
-export interface AnnualSummaryState {
-  /** Years with data, newest first (also offered by the PDF report's year picker). */
-  years: number[];
-  selectedYear: number;
-  /** Chooses a year and centres the window of year buttons on it in the same pass. */
-  selectYear: (update: (current: number) => number) => void;
-  windowStart: number;
-  setWindowStart: Dispatch<SetStateAction<number>>;
-  data: AnnualData;
-}
-
-/**
- * The chosen year and the window of year buttons, held by the application component so they
- * survive switching views. After every change of the years or of the chosen year the choice
- * falls back to the newest year when it has no data, and the window centres on it.
- */
-export function useAnnualSummaryState(
-  entries: readonly Entry[],
-  taxEntries: readonly TaxEntry[],
-  /** The folded view of `entries` when the caller already holds one. */
-  foldedEntries?: readonly Entry[],
-): AnnualSummaryState {
-  const years = useMemo(() => summaryYears(entries, taxEntries), [entries, taxEntries]);
-  const data = useAnnualData(entries, taxEntries, foldedEntries);
-  const [selectedYear, setSelectedYear] = useState(() => new Date().getFullYear());
-  const [windowStart, setWindowStart] = useState(0);
-
-  useEffect(() => {
-    const settled = settleYearSelection(years, selectedYear);
-    if (settled.selectedYear !== selectedYear) setSelectedYear(settled.selectedYear);
-    setWindowStart(settled.windowStart);
-  }, [years, selectedYear]);
-
-  const selectYear = useCallback(
-    (update: (current: number) => number) => {
-      const next = update(selectedYear);
-      setSelectedYear(next);
-      setWindowStart(settleYearSelection(years, next).windowStart);
-    },
-    [years, selectedYear],
-  );
-
-  return { years, selectedYear, selectYear, windowStart, setWindowStart, data };
-}
+} from './annualSummaryRules';
+import { type Entry, type Tag, type TaxEntry } from '../foundation/records';
+import type { AnnualSummaryState } from './useAnnualSummaryState';
 
 /** Rows drawn when a year is shown, and how many more each time the list nears its end. */
 export const FIRST_TAX_ROWS = 15;

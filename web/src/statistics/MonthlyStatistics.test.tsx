@@ -1,8 +1,7 @@
 import { cleanup, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import type { Entry } from '../ledger/entry';
-import type { Tag } from '../tags/tagModel';
 import { MonthlyStatistics } from './MonthlyStatistics';
+import { type Entry, type Tag } from '../foundation/records';
 
 // jsdom has no canvas; the charts are checked by what they are given.
 const charts = vi.hoisted(() => ({ bar: [] as unknown[], pies: [] as unknown[] }));

@@ -1,8 +1,7 @@
 import { useMemo } from 'react';
 import { PieChartWithLegend } from '../foundation/PieChartWithLegend';
-import { foldRelatedEntries, type Entry } from '../ledger/entry';
+import { foldRelatedEntries } from '../ledger/entry';
 import { entriesInMonth, type ViewedMonth } from '../ledger/viewedMonth';
-import type { Tag } from '../tags/tagModel';
 import { IncomeExpenseBarChart } from './IncomeExpenseBarChart';
 import { INCOME_EXPENSE_CHART_TITLE } from './incomeExpenseChart';
 import {
@@ -13,6 +12,7 @@ import {
   type MonthTotals,
 } from './monthStatistics';
 import { tagShares } from './tagShares';
+import { type Entry, type Tag } from '../foundation/records';
 
 /**
  * The viewed month's folded entries. Folding runs over all entries before the month test, so a

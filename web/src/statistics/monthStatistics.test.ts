@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { Entry } from '../ledger/entry';
 import { axisMaximum, balanceTexts, foldedEntriesInMonth, monthTotals } from './monthStatistics';
+import { type Entry } from '../foundation/records';
 
 const inMarch2026 = (date: string) => {
   const d = new Date(date);

@@ -1,9 +1,10 @@
 // The viewed month's balance and income/expense totals, read from the folded entries.
 
-import { foldRelatedEntries, type Entry } from '../ledger/entry';
+import { foldRelatedEntries } from '../ledger/entry';
 import { roundMoney } from '../foundation/amounts';
 import { isNonNegativeMoney, signedMoneyText } from '../foundation/signedMoney';
 import { summableNumber } from '../foundation/storedNumber';
+import { type Entry } from '../foundation/records';
 
 export const BALANCE_TITLE = 'Saldo';
 export const MONTH_PIES_TITLE = 'Struktura miesiąca';

@@ -1,8 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { Entry } from '../ledger/entry';
-import type { Tag } from '../tags/tagModel';
 import { foldedEntriesInMonth } from './monthStatistics';
 import { tagShares } from './tagShares';
+import { type Entry, type Tag } from '../foundation/records';
 
 const TAGS: Tag[] = [
   { name: 'Dom', color: '#df4949' },

@@ -1,9 +1,9 @@
 // Pie slices of the month's incomes or expenses by tag.
 
-import type { Entry, EntryType } from '../ledger/entry';
 import { roundMoney } from '../foundation/amounts';
-import { readTags, type Tag } from '../tags/tagModel';
+import { readTags } from '../tags/tagModel';
 import { incomeValue } from './monthStatistics';
+import { type Entry, type EntryType, type Tag } from '../foundation/records';
 
 export const UNTAGGED_NAME = 'Bez taga';
 export const UNKNOWN_TAG_COLOR = '#858b96';

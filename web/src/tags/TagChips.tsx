@@ -1,7 +1,7 @@
 import { useMemo, type CSSProperties } from 'react';
-import { tagIconComponent } from '../foundation/tagIconComponent';
-import type { Tag } from './tagModel';
+import { tagIconComponent } from './tagIconComponent';
 import { createTagColorLookup, isChosen } from './tagPicker';
+import { type Tag } from '../foundation/records';
 
 export interface TagChipsProps {
   names: readonly string[];

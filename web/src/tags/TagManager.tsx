@@ -1,12 +1,12 @@
-import { ChevronDown, ChevronUp, Pencil, Plus, Trash2, X } from 'lucide-react';
-import { useEffect, useMemo, useRef, useState, type CSSProperties, type FormEvent } from 'react';
+import { ChevronDown, ChevronUp, Pencil, Plus, Trash2 } from 'lucide-react';
+import { useMemo, useRef, useState, type FormEvent } from 'react';
 import { isNonNegativeMoney, signedMoneyText } from '../foundation/signedMoney';
 import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
 import { Dropdown } from '../foundation/Dropdown';
-import { onAppEvent } from '../foundation/events';
-import { tagIconComponent } from '../foundation/tagIconComponent';
-import type { Entry } from '../ledger/entry';
-import { isHexColor, normalizeSavedTagColors, TAG_PALETTE, type SavedColor, type Tag } from './tagModel';
+import { ColorChooser, useSystemColorPicker } from '../foundation/ColorChooser';
+import { useSyncedStoredList } from '../foundation/useSyncedStoredList';
+import { tagIconComponent } from './tagIconComponent';
+import { normalizeSavedTagColors, TAG_PALETTE } from './tagModel';
 import {
   addSavedColor,
   addTag,
@@ -26,6 +26,7 @@ import {
   type TagSortKey,
   type TagStat,
 } from './tagPageRules';
+import { type Entry, type SavedColor, type Tag } from '../foundation/records';
 
 export interface TagManagerProps {
   tags: readonly Tag[];
@@ -45,165 +46,9 @@ interface EditingTag {
 }
 
 const SWATCHES = TAG_PALETTE.slice(0, 8);
-const OFF_SCREEN: Partial<CSSStyleDeclaration> = { left: '-9999px', top: '0px', opacity: '0' };
 
 function sameTarget(a: PickerTarget, b: PickerTarget): boolean {
   return a.kind === b.kind && (a.kind === 'new' || (b.kind === 'edit' && a.name === b.name));
-}
-
-/** The one hidden colour input of the page, laid over a button while the system picker is open. */
-function useHiddenColorInput(onPick: (color: string, done: boolean) => void) {
-  const inputRef = useRef<HTMLInputElement | null>(null);
-  const onPickRef = useRef(onPick);
-  onPickRef.current = onPick;
-
-  useEffect(() => {
-    const input = document.createElement('input');
-    input.type = 'color';
-    input.className = 'tag-color-input';
-    input.setAttribute('aria-hidden', 'true');
-    input.tabIndex = -1;
-    Object.assign(input.style, {
-      position: 'fixed',
-      width: '1px',
-      height: '1px',
-      pointerEvents: 'auto',
-      zIndex: '2147483647',
-      ...OFF_SCREEN,
-    });
-    const onInput = () => onPickRef.current(input.value.toLowerCase(), false);
-    const onChange = () => {
-      onPickRef.current(input.value.toLowerCase(), true);
-      Object.assign(input.style, OFF_SCREEN);
-    };
-    input.addEventListener('input', onInput);
-    input.addEventListener('change', onChange);
-    document.body.appendChild(input);
-    inputRef.current = input;
-    return () => {
-      input.removeEventListener('input', onInput);
-      input.removeEventListener('change', onChange);
-      input.remove();
-      inputRef.current = null;
-    };
-  }, []);
-
-  return (button: HTMLElement, current: string) => {
-    const input = inputRef.current;
-    if (!input) return;
-    try {
-      input.value = isHexColor(current) ? current : '#000000';
-      const rect = button.getBoundingClientRect();
-      Object.assign(input.style, {
-        left: `${Math.max(0, Math.trunc(rect.left))}px`,
-        top: `${Math.max(0, Math.trunc(rect.top))}px`,
-        width: `${Math.max(8, Math.trunc(rect.width))}px`,
-        height: `${Math.max(8, Math.trunc(rect.height))}px`,
-        opacity: '0.01',
-        visibility: 'visible',
-      });
-      void input.offsetWidth;
-      const openByClick = () => {
-        input.focus();
-        input.click();
-      };
-      if (typeof input.showPicker === 'function') {
-        requestAnimationFrame(() => {
-          try {
-            input.showPicker();
-          } catch {
-            openByClick();
-          }
-        });
-      } else {
-        openByClick();
-      }
-    } catch {
-      // The picker is a convenience; the swatches still work.
-    }
-  };
-}
-
-interface ColorChoiceProps {
-  color: string;
-  onColor: (color: string) => void;
-  target: PickerTarget;
-  pickerTarget: PickerTarget;
-  pendingColor: string | null;
-  savedColors: readonly SavedColor[];
-  onSaveColor: () => void;
-  onDeleteSaved: (color: SavedColor) => void;
-  onOpenPicker: (button: HTMLElement) => void;
-  tagName?: string;
-}
-
-function ColorChoice(props: ColorChoiceProps) {
-  const { color, onColor, target, pickerTarget, pendingColor, savedColors } = props;
-  const current = color.toLowerCase();
-  return (
-    <div className="tag-color-choice flex flex-wrap items-center gap-2">
-      {SWATCHES.map((swatch, i) => {
-        const chosen = swatch.toLowerCase() === current;
-        return (
-          <button
-            key={swatch}
-            type="button"
-            className={`tag-swatch${chosen ? ' is-selected' : ''}`}
-            style={{ '--swatch-color': swatch } as CSSProperties}
-            aria-label={`Wybierz kolor ${i + 1}`}
-            aria-pressed={chosen}
-            onClick={() => onColor(swatch)}
-          />
-        );
-      })}
-      <button
-        type="button"
-        className="btn btn-icon-action tag-color-save"
-        title="Zapisz wybrany kolor"
-        aria-label="Zapisz wybrany kolor"
-        disabled={!pendingColor || !sameTarget(pickerTarget, target)}
-        onClick={props.onSaveColor}
-      >
-        <Plus size={15} aria-hidden="true" />
-      </button>
-      <span className="tag-color-bar" style={{ '--swatch-color': color } as CSSProperties} aria-hidden="true" />
-      <button
-        type="button"
-        className="btn btn-icon-action tag-color-custom"
-        title="Wybierz własny kolor"
-        aria-label={props.tagName ? `Wybierz własny kolor kategorii ${props.tagName}` : 'Wybierz własny kolor kategorii'}
-        onClick={(event) => props.onOpenPicker(event.currentTarget)}
-      >
-        <Pencil size={15} aria-hidden="true" />
-      </button>
-      {savedColors.length > 0 && (
-        <div className="tag-saved-colors flex flex-wrap items-center gap-2 w-full">
-          <span className="text-xs tag-muted">Zapisane kolory:</span>
-          {savedColors.map((saved, index) => (
-            <span key={`${saved.value}:${index}`} className="tag-saved-color relative inline-flex">
-              <button
-                type="button"
-                className={`tag-swatch${saved.value === current ? ' is-selected' : ''}`}
-                style={{ '--swatch-color': saved.value } as CSSProperties}
-                title={saved.name}
-                aria-label={saved.name}
-                onClick={() => onColor(saved.value)}
-              />
-              <button
-                type="button"
-                className="btn btn-icon-action custom-color-delete"
-                title={`Usuń kolor ${saved.name}`}
-                aria-label={`Usuń kolor ${saved.name}`}
-                onClick={() => props.onDeleteSaved(saved)}
-              >
-                <X size={10} aria-hidden="true" />
-              </button>
-            </span>
-          ))}
-        </div>
-      )}
-    </div>
-  );
 }
 
 function Figures({ stat }: { stat: TagStat }) {
@@ -230,8 +75,11 @@ function Figures({ stat }: { stat: TagStat }) {
 
 /** The "tags" view: add, recolour, rename, reorder and delete tags, with per-tag figures. */
 export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: TagManagerProps) {
-  const [colorStore] = useState(() => createSavedTagColorStore());
-  const [savedColors, setSavedColors] = useState<SavedColor[]>(() => colorStore.load());
+  const [savedColors, setSavedColors] = useSyncedStoredList(
+    createSavedTagColorStore,
+    'tag_custom_colors_sync',
+    normalizeSavedTagColors,
+  );
   const [newName, setNewName] = useState('');
   const [newColor, setNewColor] = useState(TAG_PALETTE[0]);
   const [sortKey, setSortKey] = useState<TagSortKey>('transactions');
@@ -241,19 +89,7 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
   const pickerTargetRef = useRef(pickerTarget);
   pickerTargetRef.current = pickerTarget;
 
-  useEffect(() => {
-    colorStore.save(savedColors);
-  }, [colorStore, savedColors]);
-
-  useEffect(
-    () =>
-      onAppEvent('tag_custom_colors_sync', (detail) => {
-        if (Array.isArray(detail)) setSavedColors(normalizeSavedTagColors(detail));
-      }),
-    [],
-  );
-
-  const openPicker = useHiddenColorInput((color, _done) => {
+  const openPicker = useSystemColorPicker((color, _done) => {
     setPendingColor(color);
     const target = pickerTargetRef.current;
     if (target.kind === 'new') setNewColor(color);
@@ -285,12 +121,11 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
   };
 
   const colorChoice = (target: PickerTarget, color: string, onColor: (c: string) => void, tagName?: string) => (
-    <ColorChoice
+    <ColorChooser
       color={color}
       onColor={onColor}
-      target={target}
-      pickerTarget={pickerTarget}
-      pendingColor={pendingColor}
+      swatches={SWATCHES}
+      canSaveColor={pendingColor !== null && sameTarget(pickerTarget, target)}
       savedColors={savedColors}
       onSaveColor={saveColor}
       onDeleteSaved={(c) => void deleteSaved(c)}
@@ -299,7 +134,7 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
         pickerTargetRef.current = target;
         openPicker(button, color);
       }}
-      tagName={tagName}
+      customColorLabel={tagName ? `Wybierz własny kolor kategorii ${tagName}` : 'Wybierz własny kolor kategorii'}
     />
   );
 

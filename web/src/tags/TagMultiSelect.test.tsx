@@ -2,8 +2,9 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { TagChips } from './TagChips';
-import { DEFAULT_TAGS, type Tag } from './tagModel';
+import { DEFAULT_TAGS } from './tagModel';
 import { TagMultiSelect } from './TagMultiSelect';
+import { type Tag } from '../foundation/records';
 
 afterEach(cleanup);
 

@@ -1,9 +1,8 @@
-import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { measureDropdownPlacement } from '../foundation/Dropdown';
-import { DEFAULT_MENU_MAX_HEIGHT, nextDropdownZ, samePlacement, type DropdownPlacement } from '../foundation/dropdownPlacement';
-import { tagIconComponent } from '../foundation/tagIconComponent';
-import type { Tag } from './tagModel';
+import { DEFAULT_MENU_MAX_HEIGHT } from '../foundation/dropdownPlacement';
+import { usePopupMenu } from '../foundation/usePopupMenu';
+import { tagIconComponent } from './tagIconComponent';
 import { isChosen, pickerCaption, toggleTagName } from './tagPicker';
+import { type Tag } from '../foundation/records';
 
 export interface TagMultiSelectProps {
   tags: readonly Tag[];
@@ -16,49 +15,8 @@ const MENU_LIMIT = DEFAULT_MENU_MAX_HEIGHT;
 
 /** Menu in which any number of tags of an entry are chosen; the caller holds the value. */
 export function TagMultiSelect({ tags, value, onChange, className = '' }: TagMultiSelectProps) {
-  const wrapperRef = useRef<HTMLDivElement>(null);
-  const [open, setOpen] = useState(false);
-  const [zIndex, setZIndex] = useState(0);
-  const [placement, setPlacement] = useState<DropdownPlacement>({ side: 'bottom', maxHeight: MENU_LIMIT });
-
-  const place = useCallback(() => {
-    const wrapper = wrapperRef.current;
-    if (!wrapper) return;
-    const next = measureDropdownPlacement(wrapper, MENU_LIMIT);
-    setPlacement((current) => (samePlacement(current, next) ? current : next));
-  }, []);
-
-  useLayoutEffect(() => {
-    if (!open) return;
-    place();
-    window.addEventListener('resize', place);
-    window.addEventListener('scroll', place, true);
-    return () => {
-      window.removeEventListener('resize', place);
-      window.removeEventListener('scroll', place, true);
-    };
-  }, [open, place]);
-
-  useEffect(() => {
-    const onPress = (event: MouseEvent) => {
-      const wrapper = wrapperRef.current;
-      if (wrapper && event.target instanceof Node && !wrapper.contains(event.target)) setOpen(false);
-    };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') setOpen(false);
-    };
-    document.addEventListener('mousedown', onPress);
-    document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('mousedown', onPress);
-      document.removeEventListener('keydown', onKey);
-    };
-  }, []);
-
-  const toggleOpen = () => {
-    if (!open) setZIndex(nextDropdownZ());
-    setOpen(!open);
-  };
+  // Escape closes this menu (its views ask for it).
+  const { wrapperRef, open, toggle: toggleOpen, zIndex, placement } = usePopupMenu({ menuMaxHeight: MENU_LIMIT, closeOnEscape: true });
 
   const menuClasses = [
     'dropdown tag-multi-select-menu overflow-auto overflow-x-hidden min-w-full absolute left-0',

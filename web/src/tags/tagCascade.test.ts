@@ -1,9 +1,10 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import type { Entry } from '../ledger/entry';
-import { TestStorage } from '../ledger/testStorage';
-import { resetWriteGuard } from '../ledger/writeGuard';
-import { deleteTag, renameTag, RECURRING_ITEMS_KEY } from './tagCascade';
-import { DEFAULT_TAGS, type Tag } from './tagModel';
+import { TestStorage } from '../foundation/testStorage';
+import { resetWriteGuard } from '../foundation/writeGuard';
+import { deleteTag, renameTag } from './tagCascade';
+import { DEFAULT_TAGS } from './tagModel';
+import { RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
+import { type Entry, type Tag } from '../foundation/records';
 
 afterEach(() => resetWriteGuard());
 

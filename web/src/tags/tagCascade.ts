@@ -1,12 +1,11 @@
 // Carries a tag's rename or deletion into entries, older category records and recurring items.
-import type { Entry } from '../ledger/entry';
-import type { LegacyCategory } from '../ledger/legacyCategory';
-import { CATEGORIES_KEY } from '../ledger/legacyCategory';
-import { defaultStorage, isRecord, readStoredArray, type StorageLike } from '../ledger/storedList';
-import { guardedWrite } from '../ledger/writeGuard';
-import { polishLower, readTags, type Tag } from './tagModel';
-
-export const RECURRING_ITEMS_KEY = 'kstv.recurring_expenses';
+import { CATEGORIES_KEY, RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
+import { isRecord, readStoredArray, type StorageLike } from '../foundation/storedList';
+import { guardedWrite } from '../foundation/writeGuard';
+import { readTags } from './tagModel';
+import { defaultStorage } from '../foundation/storage';
+import { type Entry, type LegacyCategory, type Tag } from '../foundation/records';
+import { polishLower } from '../foundation/polishText';
 
 /** What a matching name becomes: a new name, or null to drop it. */
 type Replacement = string | null;

@@ -1,19 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import {
-  DEFAULT_TAG_NAMES,
-  DEFAULT_TAGS,
-  TAG_ICONS,
-  TAG_PALETTE,
-  comparePolish,
-  hslToHex,
-  normalizeColor,
-  normalizeSavedTagColors,
-  normalizeTagList,
-  normalizeTags,
-  polishLower,
-  readTags,
-  tagIcon,
-} from './tagModel';
+import { DEFAULT_TAG_NAMES, DEFAULT_TAGS, TAG_ICONS, TAG_PALETTE, hslToHex, normalizeColor, normalizeSavedTagColors, normalizeTagList, normalizeTags, readTags, tagIcon } from './tagModel';
+import { comparePolish, polishLower } from '../foundation/polishText';
 
 const HEX6 = /^#[0-9a-f]{6}$/;
 

@@ -1,32 +1,10 @@
 // Tags ("kategorie"): the built-in tags, the colour palette and the rules that
 // turn whatever is stored into a valid tag list.
+import { HEX6 } from '../foundation/hexColor';
+import { polishLower } from '../foundation/polishText';
+import type { SavedColor, Tag } from '../foundation/records';
 
-export interface Tag {
-  name: string;
-  /** "#" and six lower-case hexadecimal digits. */
-  color: string;
-}
-
-/** A saved custom colour of the tag or goal page. */
-export interface SavedColor {
-  name: string;
-  value: string;
-}
-
-export const TAG_CUSTOM_COLORS_KEY = 'kstv.tag_custom_colors';
 export const SAVED_COLOR_DEFAULT_NAME = 'Własny kolor';
-
-/** Names are compared after Polish lower-casing. */
-export function polishLower(text: string): string {
-  return text.toLocaleLowerCase('pl');
-}
-
-const polishCollator = new Intl.Collator('pl');
-
-/** Polish collation, for sorting names. */
-export function comparePolish(a: string, b: string): number {
-  return polishCollator.compare(a, b);
-}
 
 export function sameTagName(a: string, b: string): boolean {
   return polishLower(a) === polishLower(b);
@@ -152,12 +130,7 @@ export function tagIcon(name: string): TagIconName {
 }
 
 const HEX3 = /^#([0-9a-f])([0-9a-f])([0-9a-f])$/;
-const HEX6 = /^#[0-9a-f]{6}$/;
 const HSL = /^hsl\( *([0-9.-]+)(?:deg)?[ ,]+([0-9.]+)%[ ,]+([0-9.]+)% *\)$/;
-
-export function isHexColor(value: unknown): value is string {
-  return typeof value === 'string' && HEX6.test(value);
-}
 
 /**
  * A colour text as "#rrggbb": "#abc" is widened, "#rrggbb" kept, hsl(H S% L%)

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Entry } from '../ledger/entry';
-import { DEFAULT_TAGS, type Tag } from './tagModel';
+import { DEFAULT_TAGS } from './tagModel';
 import {
   addSavedColor,
   addTag,
@@ -13,6 +12,7 @@ import {
   sortTagStats,
   transactionCountLabel,
 } from './tagPageRules';
+import { type Entry, type Tag } from '../foundation/records';
 
 const user = (...names: string[]): Tag[] => [...DEFAULT_TAGS, ...names.map((name) => ({ name, color: '#df4949' }))];
 

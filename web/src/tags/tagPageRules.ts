@@ -1,18 +1,10 @@
 // Rules of the tag page: which names are free, moving user tags, per-tag figures and their order,
 // and the saved custom colours.
-import type { Entry } from '../ledger/entry';
-import { createStoredList, type StorageLike, type StoredList } from '../ledger/storedList';
-import {
-  comparePolish,
-  DEFAULT_TAG_NAMES,
-  normalizeSavedTagColors,
-  polishLower,
-  readTags,
-  SAVED_COLOR_DEFAULT_NAME,
-  TAG_CUSTOM_COLORS_KEY,
-  type SavedColor,
-  type Tag,
-} from './tagModel';
+import { createStoredList, type StorageLike, type StoredList } from '../foundation/storedList';
+import { DEFAULT_TAG_NAMES, normalizeSavedTagColors, readTags, SAVED_COLOR_DEFAULT_NAME } from './tagModel';
+import { TAG_CUSTOM_COLORS_KEY } from '../foundation/storageKeys';
+import { type Entry, type SavedColor, type Tag } from '../foundation/records';
+import { comparePolish, polishLower } from '../foundation/polishText';
 
 export const TAG_NAME_MAX_LENGTH = 40;
 

@@ -1,5 +1,6 @@
 // What the tag picker and the tag chips show, and how a click changes the chosen names.
-import { polishLower, type Tag } from './tagModel';
+import { type Tag } from '../foundation/records';
+import { polishLower } from '../foundation/polishText';
 
 /** The tags of the list that are chosen (names matched under Polish lower-casing), in list order. */
 export function chosenTags(tags: readonly Tag[], value: readonly string[]): Tag[] {

@@ -1,6 +1,6 @@
 import { TagChips } from '../tags/TagChips';
-import type { Tag } from '../tags/tagModel';
-import type { taxRowTexts } from './taxView';
+import type { taxRowTexts } from './taxViewRules';
+import { type Tag } from '../foundation/records';
 
 interface TaxRowBodyProps {
   texts: ReturnType<typeof taxRowTexts>;

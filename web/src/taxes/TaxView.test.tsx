@@ -1,25 +1,12 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { useState } from 'react';
-import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Entry } from '../ledger/entry';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ViewedMonth } from '../ledger/viewedMonth';
-import { DEFAULT_TAGS, type Tag } from '../tags/tagModel';
-import type { TaxEntry } from './taxEntry';
+import { DEFAULT_TAGS } from '../tags/tagModel';
 import { TaxRatePresetMenu } from './TaxRatePresetMenu';
-import { TaxView, useTaxViewState } from './TaxView';
-
-// jsdom has no canvas; the chart is checked by what it is given.
-const barProps = vi.hoisted(() => ({ last: undefined as undefined | { data: { datasets: { data: number[] }[] } } }));
-vi.mock('react-chartjs-2', () => ({
-  Bar: (props: typeof barProps.last) => {
-    barProps.last = props;
-    return <canvas data-testid="bar" />;
-  },
-  Pie: () => <canvas data-testid="pie" />,
-}));
-
-// The charts load their library on first use; loading it once up front keeps each test quick.
-beforeAll(() => import('../foundation/chartSetup'));
+import { TaxView } from './TaxView';
+import { useTaxViewState } from './useTaxViewState';
+import { type Entry, type Tag, type TaxEntry } from '../foundation/records';
 
 const MARCH_2026: ViewedMonth = { year: 2026, month: 2 };
 const NOW = new Date(2026, 2, 7, 12, 0, 0);
@@ -46,7 +33,6 @@ function renderTaxView(initial: Partial<Harness> = {}, viewed: ViewedMonth = MAR
         taxEntries={taxEntries}
         tags={tags}
         viewedMonth={month}
-        theme="classic"
         state={state}
         setEntries={setEntries}
         setTaxEntries={setTaxEntries}
@@ -270,7 +256,7 @@ describe('tax history', () => {
     expect(lists.entries.map((e) => e.amount)).toEqual([300, 500, 200]);
   });
 
-  it('hands the edit button its tax entry and charts all of the month\'s entries', async () => {
+  it('hands the edit button its tax entry and shows the chart it is given below the sums', () => {
     const onEdit = vi.fn();
     function App() {
       const state = useTaxViewState();
@@ -281,18 +267,18 @@ describe('tax history', () => {
           taxEntries={taxEntries}
           tags={[]}
           viewedMonth={MARCH_2026}
-          theme="classic"
-          state={state}
+            state={state}
           setEntries={() => {}}
           setTaxEntries={() => {}}
           onEditTaxEntry={onEdit}
+          chart={<section aria-label="wykres" />}
         />
       );
     }
     render(<App />);
     fireEvent.click(screen.getByRole('button', { name: 'Edytuj wpis podatkowy Lublin' }));
     expect(onEdit).toHaveBeenCalledWith(taxEntries[1]);
-    await screen.findByTestId('bar');
-    expect(barProps.last?.data.datasets.map((d) => d.data)).toEqual([[1230], [2500]]);
+    const sums = screen.getByRole('region', { name: 'Podsumowanie roczne' });
+    expect(sums.nextElementSibling).toBe(screen.getByRole('region', { name: 'wykres' }));
   });
 });

@@ -1,20 +1,14 @@
-import { useCallback, useMemo, useState, type Dispatch, type SetStateAction } from 'react';
+import { useCallback, useMemo, type Dispatch, type ReactNode, type SetStateAction } from 'react';
 import { Pencil, Trash2 } from 'lucide-react';
 import { appAlertIfPresent, appConfirmDeleteIfPresent } from '../foundation/dialogs';
-import { isIsoDateText, todayIso } from '../foundation/dates';
+import { isIsoDateText } from '../foundation/dates';
 import { HistoryFilterBar } from '../foundation/HistoryFilterBar';
 import { ShortDateInput } from '../foundation/ShortDateInput';
 import { SortMenu } from '../foundation/SortMenu';
-import type { Entry } from '../ledger/entry';
 import { isInViewedMonth, type ViewedMonth } from '../ledger/viewedMonth';
-import { IncomeExpenseBarChart } from '../statistics/IncomeExpenseBarChart';
-import { INCOME_EXPENSE_CHART_TITLE_TAX_VIEW } from '../statistics/incomeExpenseChart';
-import { yearTaxEntries } from '../statistics/annualSummary';
-import { useFoldedMonthEntries, useMonthTotals } from '../statistics/MonthlyStatistics';
 import { TaxRowBody } from './TaxRowBody';
+import type { TaxHistoryState, TaxViewState } from './useTaxViewState';
 import { TagMultiSelect } from '../tags/TagMultiSelect';
-import type { Tag } from '../tags/tagModel';
-import type { TaxEntry } from './taxEntry';
 import { addTaxedIncome, deleteTaxEntry, DELETE_TAX_ENTRY_QUESTION, withTaxedIncome, type TaxForm } from './taxedIncome';
 import { rateFieldText } from './taxRatePresets';
 import { TaxRatePresetMenu } from './TaxRatePresetMenu';
@@ -30,55 +24,27 @@ import {
   taxRowTexts,
   taxSums,
   taxSumsTexts,
+  yearTaxEntries,
   type TaxSortKey,
   type TaxTypeFilter,
-} from './taxView';
+} from './taxViewRules';
+import { type Entry, type Tag, type TaxEntry } from '../foundation/records';
 
 export const TAX_FORM_TITLE = 'Dodaj przychód (z podatkiem)';
 export const TAX_HISTORY_TITLE = 'Historia (podatkowa)';
 export const TAX_SUMS_TITLE = 'Podsumowanie roczne';
-
-export interface TaxHistoryState {
-  sort: TaxSortKey;
-  query: string;
-  type: TaxTypeFilter;
-}
-
-export interface TaxViewState {
-  form: TaxForm;
-  setForm: Dispatch<SetStateAction<TaxForm>>;
-  history: TaxHistoryState;
-  setHistory: Dispatch<SetStateAction<TaxHistoryState>>;
-}
-
-export function initialTaxForm(today: string = todayIso()): TaxForm {
-  return { amountText: '', rateText: '23', desc: '', date: today, tags: [] };
-}
-
-export const INITIAL_TAX_HISTORY: TaxHistoryState = { sort: 'date', query: '', type: 'all' };
-
-/**
- * The form and history state of the tax view. The application component holds it, so it
- * survives switching views and months and starts afresh only when that component mounts.
- */
-export function useTaxViewState(): TaxViewState {
-  const [form, setForm] = useState<TaxForm>(() => initialTaxForm());
-  const [history, setHistory] = useState<TaxHistoryState>(INITIAL_TAX_HISTORY);
-  return { form, setForm, history, setHistory };
-}
 
 /** A list setter that takes an update of the current list (React state setters qualify). */
 export type ListUpdater<T> = (update: (current: T[]) => T[]) => void;
 
 export interface TaxViewProps {
   entries: readonly Entry[];
-  /** The folded view of `entries` when the caller already holds one. */
-  foldedEntries?: readonly Entry[];
   taxEntries: readonly TaxEntry[];
   tags: readonly Tag[];
   viewedMonth: ViewedMonth;
-  theme: string;
   state: TaxViewState;
+  /** The month's income-against-expenses chart, drawn below the year's sums. */
+  chart?: ReactNode;
   setEntries: ListUpdater<Entry>;
   setTaxEntries: ListUpdater<TaxEntry>;
   /** Opens the entry edit dialog for a tax entry. */
@@ -87,12 +53,11 @@ export interface TaxViewProps {
 
 export function TaxView({
   entries,
-  foldedEntries,
   taxEntries,
   tags,
   viewedMonth,
-  theme,
   state,
+  chart,
   setEntries,
   setTaxEntries,
   onEditTaxEntry,
@@ -139,7 +104,7 @@ export function TaxView({
       </div>
       <div className="space-y-6 min-w-0">
         <TaxSumsCard taxEntries={taxEntries} viewedMonth={viewedMonth} />
-        <TaxChartCard entries={entries} foldedEntries={foldedEntries} viewedMonth={viewedMonth} theme={theme} />
+        {chart}
       </div>
     </div>
   );
@@ -339,25 +304,6 @@ function TaxSumsCard({ taxEntries, viewedMonth }: { taxEntries: readonly TaxEntr
       </div>
       <div className="mt-1 text-sm text-[color:var(--muted)]">
         Brutto: <span className="amount-positive">{texts.gross}</span>
-      </div>
-    </section>
-  );
-}
-
-interface TaxChartCardProps {
-  entries: readonly Entry[];
-  foldedEntries?: readonly Entry[];
-  viewedMonth: ViewedMonth;
-  theme: string;
-}
-
-function TaxChartCard({ entries, foldedEntries, viewedMonth, theme }: TaxChartCardProps) {
-  const totals = useMonthTotals(useFoldedMonthEntries(entries, viewedMonth, foldedEntries));
-  return (
-    <section className="card p-4" aria-label={INCOME_EXPENSE_CHART_TITLE_TAX_VIEW}>
-      <h2 className="text-lg font-extrabold mb-2">{INCOME_EXPENSE_CHART_TITLE_TAX_VIEW}</h2>
-      <div className="month-bar-chart max-w-[640px] mx-auto">
-        <IncomeExpenseBarChart totals={totals} theme={theme} />
       </div>
     </section>
   );

@@ -1,23 +1,7 @@
 // A taxed income's tax side: the gross amount and the rate from which tax is set aside.
+import type { TaxEntry } from '../foundation/records';
 
 import { readStoredNumber } from '../foundation/storedNumber';
-
-export interface TaxEntry {
-  /** Clock time T in milliseconds at creation. */
-  id: number;
-  /** Gross amount in złoty; never negative once normalised. */
-  gross: number;
-  /** Rate in percent. */
-  rate: number;
-  /** Description exactly as typed; may be empty. */
-  desc: string;
-  /** Booking date, "YYYY-MM-DD". */
-  date: string;
-  /** Local day of creation, "YYYY-MM-DD". */
-  addedDate: string;
-  /** Id (T + 1) of the pair's income entry. */
-  linkedTxId: number;
-}
 
 /** Tax to set aside: gross × rate / 100, never cut to two decimals. */
 export function taxToSetAside(gross: number, rate: number): number {

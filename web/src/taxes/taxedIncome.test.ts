@@ -1,6 +1,4 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Entry } from '../ledger/entry';
-import type { TaxEntry } from './taxEntry';
 import {
   TAX_VALUES_INVALID_MESSAGE,
   TAX_VALUES_NOT_POSITIVE_MESSAGE,
@@ -10,6 +8,7 @@ import {
   withTaxedIncome,
   type TaxForm,
 } from './taxedIncome';
+import { type Entry, type TaxEntry } from '../foundation/records';
 
 const T = 1_741_000_000_000;
 

@@ -1,8 +1,8 @@
 // Creating and deleting a taxed income: a tax entry (id T) and its income entry (id T + 1).
 
-import type { Entry } from '../ledger/entry';
 import { todayIso } from '../foundation/dates';
-import { netOfTax, type TaxEntry } from './taxEntry';
+import { netOfTax } from './taxEntry';
+import { type Entry, type TaxEntry } from '../foundation/records';
 
 export const TAX_VALUES_INVALID_MESSAGE = 'Podaj poprawne wartości (podatek do odłożenia i stawka).';
 export const TAX_VALUES_NOT_POSITIVE_MESSAGE = 'Kwota i stawka muszą być dodatnie.';

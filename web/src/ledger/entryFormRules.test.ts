@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { INVALID_DATE_MESSAGE, isUsableEntryDate } from './entryDates';
-import { buildSeriesFromForm, buildSingleEntry } from './entryForm';
+import { INVALID_DATE_MESSAGE, isUsableDateText } from '../foundation/dates';
+import { buildSeriesFromForm, buildSingleEntry } from './entryFormRules';
 import { normalizeLedger } from './normalizeLedger';
 
 const base = { desc: '  Kawa  ', date: '2025-03-07', tags: [] as string[], now: 1741338000000, today: '2025-03-07' };
@@ -52,7 +52,7 @@ describe('the booking date', () => {
   });
 
   it('accepts real days, leap days included', () => {
-    expect(['2024-02-29', '2025-12-31', '0999-01-01'].every(isUsableEntryDate)).toBe(true);
-    expect(isUsableEntryDate('2025-02-29')).toBe(false);
+    expect(['2024-02-29', '2025-12-31', '0999-01-01'].every(isUsableDateText)).toBe(true);
+    expect(isUsableDateText('2025-02-29')).toBe(false);
   });
 });

@@ -1,8 +1,8 @@
 // Building the entries the entry form adds: one entry from an amount expression, or a +/- series.
 import { evaluateAmountExpression, type AmountEvaluation } from '../foundation/amounts';
-import type { Entry, EntryType } from './entry';
-import { INVALID_DATE_MESSAGE, isUsableEntryDate } from './entryDates';
+import { INVALID_DATE_MESSAGE, isUsableDateText } from '../foundation/dates';
 import { buildSeriesEntries, FORM_SERIES_ITEM_MESSAGE, parseSignedSeries, seriesName } from './series';
+import { type Entry, type EntryType } from '../foundation/records';
 
 export const DIVISION_BY_ZERO_MESSAGE = 'Nie można dzielić przez zero.';
 export const EMPTY_AMOUNT_MESSAGE = 'Podaj poprawną kwotę.';
@@ -41,7 +41,7 @@ export function buildSingleEntry(
   const evaluation = evaluateAmountExpression(input.amountText);
   const refusal = amountRefusal(evaluation);
   if (refusal !== null || !evaluation.valid) return { ok: false, message: refusal ?? EMPTY_AMOUNT_MESSAGE };
-  if (!isUsableEntryDate(input.date)) return { ok: false, message: INVALID_DATE_MESSAGE };
+  if (!isUsableDateText(input.date)) return { ok: false, message: INVALID_DATE_MESSAGE };
   const entry: Entry = {
     id: input.now,
     amount: evaluation.value,
@@ -60,7 +60,7 @@ export function buildSeriesFromForm(
 ): BuildResult<Entry[]> {
   const parsed = parseSignedSeries(input.seriesText, FORM_SERIES_ITEM_MESSAGE);
   if (!parsed.ok) return parsed;
-  if (!isUsableEntryDate(input.date)) return { ok: false, message: INVALID_DATE_MESSAGE };
+  if (!isUsableDateText(input.date)) return { ok: false, message: INVALID_DATE_MESSAGE };
   return {
     ok: true,
     value: buildSeriesEntries({

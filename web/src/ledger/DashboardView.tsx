@@ -1,26 +1,26 @@
 import type { ReactNode } from 'react';
 import { EntryForm } from './EntryForm';
 import { HistoryCard, type HistoryActions } from './HistoryCard';
-import type { BudgetView as BudgetViewState } from './useBudgetView';
+import type { DashboardState } from './useDashboardView';
 import type { LedgerState } from './useLedgerState';
 
-export interface BudgetViewProps extends Partial<Pick<HistoryActions, 'onTransferEdit' | 'onTransferUndo'>> {
+export interface DashboardViewProps extends Partial<Pick<HistoryActions, 'onTransferEdit' | 'onTransferUndo'>> {
   ledger: Pick<LedgerState, 'tags' | 'deleteEntry'>;
-  budget: BudgetViewState;
+  dashboard: DashboardState;
   /** The month statistics column. */
   statistics?: ReactNode;
 }
 
-/** The "budget" view: entry form and month history on the left, statistics on the right. */
-export function BudgetView({ ledger, budget, statistics, onTransferEdit, onTransferUndo }: BudgetViewProps) {
+/** The dashboard (view id "budget"): entry form and month history on the left, statistics on the right. */
+export function DashboardView({ ledger, dashboard, statistics, onTransferEdit, onTransferUndo }: DashboardViewProps) {
   return (
     <div className="grid gap-6 lg:grid-cols-3 h-[calc(100vh-100px)] px-1">
       <div className="lg:col-span-2 flex flex-col gap-6 min-h-0">
-        <EntryForm budget={budget} tags={ledger.tags} />
+        <EntryForm dashboard={dashboard} tags={ledger.tags} />
         <HistoryCard
-          budget={budget}
+          dashboard={dashboard}
           tags={ledger.tags}
-          onEdit={budget.openEntryEdit}
+          onEdit={dashboard.openEntryEdit}
           onDelete={ledger.deleteEntry}
           onTransferEdit={onTransferEdit}
           onTransferUndo={onTransferUndo}
@@ -31,4 +31,4 @@ export function BudgetView({ ledger, budget, statistics, onTransferEdit, onTrans
   );
 }
 
-export default BudgetView;
+export default DashboardView;

@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { foldRelatedEntries, type Entry } from '../ledger/entry';
-import type { TaxEntry } from '../taxes/taxEntry';
-import { indexEntriesById, linkedEntryTags } from '../taxes/taxView';
+import { foldRelatedEntries } from '../ledger/entry';
+import { indexEntriesById, linkedEntryTags, yearTaxEntries } from '../taxes/taxViewRules';
 import {
   settleYearSelection,
   showNewerYears,
@@ -13,9 +12,9 @@ import {
   yearFigureTexts,
   yearFigures,
   yearOfDate,
-  yearTaxEntries,
   yearWindow,
-} from './annualSummary';
+} from './annualSummaryRules';
+import { type Entry, type TaxEntry } from '../foundation/records';
 
 function entry(id: number, type: Entry['type'], amount: number, date: string, extra: Partial<Entry> = {}): Entry {
   return { id, amount, date, type, ...extra };

@@ -2,9 +2,8 @@
 // history's sort and filters, the entry form, the entry edit dialog and the description dialog.
 import { useCallback, useMemo, useRef, useState } from 'react';
 import { appAlertIfPresent } from '../foundation/dialogs';
-import { todayIso } from '../foundation/dates';
+import { addMonths, todayIso } from '../foundation/dates';
 import { emitAppEvent } from '../foundation/events';
-import type { TaxEntry } from '../taxes/taxEntry';
 import {
   addRelatedEntry,
   addRelatedSeries,
@@ -15,8 +14,7 @@ import {
   type EntryEditState,
   type SaveEditResult,
 } from './editDialog';
-import type { Entry, EntryType } from './entry';
-import { buildSeriesFromForm, buildSingleEntry, prependEntries } from './entryForm';
+import { buildSeriesFromForm, buildSingleEntry, prependEntries } from './entryFormRules';
 import { freshEntryId } from './series';
 import {
   buildHistoryView,
@@ -42,7 +40,8 @@ import {
   type PresetDialogState,
 } from './quickDescriptions';
 import type { LedgerState } from './useLedgerState';
-import { currentViewedMonth, isInViewedMonth, stepMonth as stepViewedMonth, type ViewedMonth } from './viewedMonth';
+import { currentViewedMonth, isInViewedMonth, type ViewedMonth } from './viewedMonth';
+import { type Entry, type EntryType, type TaxEntry } from '../foundation/records';
 
 export interface EntryFormState {
   amountText: string;
@@ -53,7 +52,7 @@ export interface EntryFormState {
   tags: string[];
 }
 
-export interface BudgetView {
+export interface DashboardState {
   viewedMonth: ViewedMonth;
   stepMonth(step: 1 | -1): void;
   isInViewedMonth(date: unknown): boolean;
@@ -98,7 +97,7 @@ function updateStoredPresets(change: (list: DescriptionPreset[]) => DescriptionP
   emitAppEvent('desc_presets_sync', next);
 }
 
-export function useBudgetView(ledger: LedgerState): BudgetView {
+export function useDashboardView(ledger: LedgerState): DashboardState {
   const [viewedMonth, setViewedMonth] = useState<ViewedMonth>(() => currentViewedMonth());
   const [filters, setFilters] = useState<HistoryFilters>(INITIAL_HISTORY_FILTERS);
   const [form, setForm] = useState<EntryFormState>(() => ({
@@ -270,7 +269,7 @@ export function useBudgetView(ledger: LedgerState): BudgetView {
 
   return {
     viewedMonth,
-    stepMonth: useCallback((step: 1 | -1) => setViewedMonth((m) => stepViewedMonth(m, step)), []),
+    stepMonth: useCallback((step: 1 | -1) => setViewedMonth((m) => addMonths(m, step)), []),
     isInViewedMonth: useCallback((date: unknown) => isInViewedMonth(date, viewedMonth), [viewedMonth]),
     monthLists,
     filters,

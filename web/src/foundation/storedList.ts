@@ -1,24 +1,16 @@
 // A list kept as JSON under one storage key, read tolerantly and written through the write guard.
 // Text that cannot be read is never overwritten by a routine write-back: it stays in place until
 // the user changes the list, and is first copied to "<key>.unreadable".
+import { UNREADABLE_SUFFIX } from './storageKeys';
+import { defaultStorage, type StorageLike } from './storage';
 import { guardedWrite } from './writeGuard';
 
-export type StorageLike = Pick<Storage, 'getItem' | 'setItem'>;
-
-export const UNREADABLE_SUFFIX = '.unreadable';
+export type { StorageLike };
 
 export type StoredArrayRead =
   | { state: 'missing' }
   | { state: 'unreadable'; text: string | null }
   | { state: 'ok'; items: unknown[] };
-
-export function defaultStorage(): StorageLike | undefined {
-  try {
-    return globalThis.localStorage ?? undefined;
-  } catch {
-    return undefined;
-  }
-}
 
 /** Reads the key as a JSON array; a text that is not JSON or not an array is "unreadable". */
 export function readStoredArray(storage: StorageLike | undefined, key: string): StoredArrayRead {

@@ -22,7 +22,7 @@ import {
   Wallet,
   type LucideIcon,
 } from 'lucide-react';
-import { tagIcon, type TagIconName } from '../tags/tagModel';
+import { tagIcon, type TagIconName } from './tagModel';
 
 const ICONS: Readonly<Record<TagIconName, LucideIcon>> = {
   house: House,

@@ -1,16 +1,39 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Entry } from './entry';
-import { LedgerTestApp } from './ledgerTestApp';
-import type { LedgerState } from './useLedgerState';
-import { resetWriteGuard } from './writeGuard';
+import { AppShell } from './AppShell';
+import type { LedgerState } from '../ledger/useLedgerState';
+import { resetWriteGuard } from '../foundation/writeGuard';
+import { type Entry } from '../foundation/records';
 
-let ledger: LedgerState;
+// The application itself hosts the view, so the ledger runs its effects at their steps of the
+// start-up order; the dialog host is left out so that the tests answer the dialogs.
+const app = vi.hoisted(() => ({ ledger: undefined as unknown as LedgerState }));
+vi.mock('../ledger/useLedgerState', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('../ledger/useLedgerState')>();
+  return {
+    ...actual,
+    useLedgerState: (...args: Parameters<typeof actual.useLedgerState>) => (app.ledger = actual.useLedgerState(...args)),
+  };
+});
+vi.mock('../foundation/DialogHost', () => ({ DialogHost: () => null }));
+
+function renderApp() {
+  return render(
+    <AppShell
+      activeAccountId="default"
+      onSwitchAccount={() => {}}
+      disableEntryAnimation={false}
+      sidebarExpanded={false}
+      setSidebarExpanded={() => {}}
+    />,
+  );
+}
+
 let alerts: string[];
 
 function mount(stored: Record<string, unknown> = {}) {
   for (const [key, value] of Object.entries(stored)) window.localStorage.setItem(key, JSON.stringify(value));
-  return render(<LedgerTestApp onLedger={(l) => (ledger = l)} />);
+  return renderApp();
 }
 
 function stored(key: string): unknown {
@@ -72,7 +95,7 @@ describe('entry form', () => {
     type(amountField(), text);
     click('Dodaj przychód');
     expect(alerts).toEqual([message]);
-    expect(ledger.entries).toEqual([]);
+    expect(app.ledger.entries).toEqual([]);
     expect((amountField() as HTMLInputElement).value).toBe(text);
   });
 
@@ -82,7 +105,7 @@ describe('entry form', () => {
     fireEvent.change(container.querySelector('input[type="date"]')!, { target: { value: '' } });
     click('Dodaj wydatek');
     expect(alerts).toEqual(['Podaj poprawną datę.']);
-    expect(ledger.entries).toEqual([]);
+    expect(app.ledger.entries).toEqual([]);
   });
 
   it('gives new entries ids no entry has, so deleting one leaves the older entry', async () => {
@@ -95,18 +118,18 @@ describe('entry form', () => {
     click('Dodaj wydatek');
     click('Wybierz zapisany opis');
     click(/^Bilety/);
-    expect(ledger.entries.map((e) => e.id)).toEqual([now + 2, now + 1, now]);
+    expect(app.ledger.entries.map((e) => e.id)).toEqual([now + 2, now + 1, now]);
     await act(async () => click('Usuń wpis Wydatek'));
     await act(async () => click('Usuń wpis Bilety'));
-    expect(ledger.entries.map((e) => e.desc)).toEqual(['Stary']);
+    expect(app.ledger.entries.map((e) => e.desc)).toEqual(['Stary']);
   });
 
   it('turns a negative income into an expense', () => {
     mount();
     type(amountField(), '-20');
     click('Dodaj przychód');
-    expect(ledger.entries[0]).toMatchObject({ amount: 20, type: 'expense' });
-    expect(ledger.entries[0].netAmount).toBeUndefined();
+    expect(app.ledger.entries[0]).toMatchObject({ amount: 20, type: 'expense' });
+    expect(app.ledger.entries[0].netAmount).toBeUndefined();
   });
 
   it('adds a +/- series as one folded row with its related entries under it, keeping the single amount', () => {
@@ -143,7 +166,7 @@ describe('quick descriptions', () => {
     expect(presets).toEqual(['Czynsz', 'Paliwo-250.00 zł']);
     fireEvent.click(within(menu).getByTitle('Paliwo'));
     expect(alerts).toEqual(['Dodano: -250.00 zł (Paliwo)']);
-    expect(ledger.entries[0]).toMatchObject({ amount: 250, desc: 'Paliwo', type: 'expense', date: '2025-03-15' });
+    expect(app.ledger.entries[0]).toMatchObject({ amount: 250, desc: 'Paliwo', type: 'expense', date: '2025-03-15' });
 
     // A description without an amount opens the dialog; saving it with an amount and income type.
     click('Wybierz zapisany opis');
@@ -157,7 +180,7 @@ describe('quick descriptions', () => {
       { desc: 'Paliwo', lastAmount: 250, lastType: 'expense' },
     ]);
     expect((screen.getByPlaceholderText('Opis') as HTMLInputElement).value).toBe('Czynsz');
-    expect(ledger.entries).toHaveLength(1);
+    expect(app.ledger.entries).toHaveLength(1);
   });
 
   it('keeps a negative amount as its absolute value with the opposite type', () => {
@@ -242,7 +265,7 @@ describe('older category groups', () => {
     expect(group().textContent).toContain('Wydatki:-120.00 złHotel•2025-03-04Dom');
     await act(async () => click('Usuń wydatek Hotel'));
     expect(group().textContent).toContain('Saldo: 500.00 zł');
-    expect(ledger.entries.map((e) => e.id)).toEqual([30]);
+    expect(app.ledger.entries.map((e) => e.id)).toEqual([30]);
   });
 });
 
@@ -257,11 +280,11 @@ describe('editing and deleting', () => {
     type(within(dialog).getByRole('textbox', { name: 'Kwota powiązanego wpisu' }), '10');
     fireEvent.click(within(dialog).getByRole('button', { name: 'Dodaj' }));
     // "Dodaj" stores the related entry at once (a refund of an expense by default).
-    expect(ledger.entries[1]).toMatchObject({ parentTxId: 1, amount: 10, type: 'income', desc: 'Zwrot: Zakupy' });
+    expect(app.ledger.entries[1]).toMatchObject({ parentTxId: 1, amount: 10, type: 'income', desc: 'Zwrot: Zakupy' });
     fireEvent.click(within(dialog).getByRole('button', { name: 'Zapisz' }));
     expect(alerts).toEqual(['Zapisano zmiany.']);
     expect(screen.queryByRole('dialog', { name: 'Edytuj wpis' })).toBeNull();
-    expect(ledger.entries[0]).toMatchObject({ id: 1, amount: 60, type: 'income', netAmount: 60 });
+    expect(app.ledger.entries[0]).toMatchObject({ id: 1, amount: 60, type: 'income', netAmount: 60 });
     expect(rowTexts()[0]).toContain('+70.00 zł');
     expect(rows()[0].querySelector('.history-child-row')!.textContent).toContain('+10.00 zł');
   });

@@ -1,6 +1,6 @@
-import type { Tag } from '../tags/tagModel';
-import { Dropdown } from './Dropdown';
+import { Dropdown } from '../foundation/Dropdown';
 import { tagIconComponent } from './tagIconComponent';
+import { type Tag } from '../foundation/records';
 
 export interface TagSelectProps {
   tags: readonly Tag[];

@@ -1,4 +1,6 @@
 // The one place where a refused storage write is caught and made known to the user.
+import { appAlertIfPresent } from './dialogs';
+import { defaultStorage } from './storage';
 
 export const WRITE_REFUSED_MESSAGE = 'Nie udało się zapisać zmian: brak miejsca na dane aplikacji.';
 
@@ -9,14 +11,6 @@ const listeners = new Set<WriteRefusedListener>();
 let burstOpen = false;
 let burstTimer: ReturnType<typeof setTimeout> | undefined;
 
-function defaultStorage(): StorageWriter | undefined {
-  try {
-    return globalThis.localStorage;
-  } catch {
-    return undefined;
-  }
-}
-
 /**
  * Registers the UI's notifier (the app wires it to appAlert). Returns the unsubscribe function.
  */
@@ -25,6 +19,11 @@ export function onWriteRefused(listener: WriteRefusedListener): () => void {
   return () => {
     listeners.delete(listener);
   };
+}
+
+/** Tells the user of every refused write through the application's alert; returns the removal. */
+export function alertRefusedWrites(): () => void {
+  return onWriteRefused((message) => void appAlertIfPresent(message));
 }
 
 /**

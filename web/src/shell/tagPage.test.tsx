@@ -1,15 +1,37 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { LedgerTestApp } from '../ledger/ledgerTestApp';
+import { AppShell } from './AppShell';
 import type { LedgerState } from '../ledger/useLedgerState';
-import { resetWriteGuard } from '../ledger/writeGuard';
+import { resetWriteGuard } from '../foundation/writeGuard';
 
-let ledger: LedgerState;
+// The application itself hosts the view, so the ledger runs its effects at their steps of the
+// start-up order; the dialog host is left out so that the tests answer the dialogs.
+const app = vi.hoisted(() => ({ ledger: undefined as unknown as LedgerState }));
+vi.mock('../ledger/useLedgerState', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('../ledger/useLedgerState')>();
+  return {
+    ...actual,
+    useLedgerState: (...args: Parameters<typeof actual.useLedgerState>) => (app.ledger = actual.useLedgerState(...args)),
+  };
+});
+vi.mock('../foundation/DialogHost', () => ({ DialogHost: () => null }));
+
+function renderApp() {
+  return render(
+    <AppShell
+      activeAccountId="default"
+      onSwitchAccount={() => {}}
+      disableEntryAnimation={false}
+      sidebarExpanded={false}
+      setSidebarExpanded={() => {}}
+    />,
+  );
+}
 
 function openTagPage(stored: Record<string, unknown> = {}) {
   for (const [key, value] of Object.entries(stored)) window.localStorage.setItem(key, JSON.stringify(value));
-  render(<LedgerTestApp onLedger={(l) => (ledger = l)} />);
-  fireEvent.click(screen.getByRole('button', { name: 'przełącz widok' }));
+  renderApp();
+  fireEvent.click(within(document.querySelector('aside.sidebar') as HTMLElement).getByRole('button', { name: 'Kategorie' }));
 }
 
 const click = (name: string | RegExp) => fireEvent.click(screen.getByRole('button', { name }));
@@ -41,7 +63,7 @@ describe('TagManager', () => {
     fireEvent.change(name, { target: { value: 'Kawa' } });
     click('Wybierz kolor 3');
     fireEvent.submit(name.closest('form')!);
-    expect(ledger.tags.at(-1)).toEqual({ name: 'Kawa', color: '#a049df' });
+    expect(app.ledger.tags.at(-1)).toEqual({ name: 'Kawa', color: '#a049df' });
     expect((name as HTMLInputElement).value).toBe('');
     expect(screen.getByRole('button', { name: 'Wybierz kolor 1' }).getAttribute('aria-pressed')).toBe('true');
   });
@@ -75,7 +97,7 @@ describe('TagManager', () => {
     });
     expect((screen.getByRole('button', { name: 'Przenieś kategorię A wyżej' }) as HTMLButtonElement).disabled).toBe(true);
     click('Przenieś kategorię B wyżej');
-    expect(ledger.tags.slice(18).map((t) => t.name)).toEqual(['B', 'A', 'C']);
+    expect(app.ledger.tags.slice(18).map((t) => t.name)).toEqual(['B', 'A', 'C']);
     expect(cardTitles().slice(0, 3)).toEqual(['B', 'A', 'C']);
 
     click('Edytuj kategorię B');
@@ -89,12 +111,12 @@ describe('TagManager', () => {
     const editing = document.querySelector('.tag-card.is-editing') as HTMLElement;
     fireEvent.click(within(editing).getByRole('button', { name: 'Wybierz kolor 2' }));
     click('Zapisz zmiany');
-    expect(ledger.tags[18]).toEqual({ name: 'Biblioteka', color: '#49df75' });
-    expect(ledger.entries[0].tags).toEqual(['Biblioteka', 'Dom']);
+    expect(app.ledger.tags[18]).toEqual({ name: 'Biblioteka', color: '#49df75' });
+    expect(app.ledger.entries[0].tags).toEqual(['Biblioteka', 'Dom']);
 
     await act(async () => click('Usuń kategorię Biblioteka'));
     expect(window.appConfirmDelete).toHaveBeenCalledWith('Usunąć kategorię \u201EBiblioteka\u201D i usunąć jej przypisania?');
-    expect(ledger.tags.map((t) => t.name)).not.toContain('Biblioteka');
-    expect(ledger.entries[0].tags).toEqual(['Dom']);
+    expect(app.ledger.tags.map((t) => t.name)).not.toContain('Biblioteka');
+    expect(app.ledger.entries[0].tags).toEqual(['Dom']);
   });
 });

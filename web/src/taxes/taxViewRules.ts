@@ -1,12 +1,12 @@
 // The tax view's model: the viewed month's tax entries sorted and searched, the sums card and
 // the texts of one history row.
 
-import type { Entry } from '../ledger/entry';
 import { readTags } from '../tags/tagModel';
-import { formatDatePl, isIsoDateText } from '../foundation/dates';
+import { formatDatePl, isInYear, isIsoDateText } from '../foundation/dates';
 import { signedMoneyText } from '../foundation/signedMoney';
 import { readStoredNumber } from '../foundation/storedNumber';
-import { rateText, taxFigures, taxToSetAside, type TaxEntry } from './taxEntry';
+import { rateText, taxFigures, taxToSetAside } from './taxEntry';
+import { type Entry, type TaxEntry } from '../foundation/records';
 
 export type TaxSortKey = 'date' | 'addedDate' | 'desc';
 export type TaxTypeFilter = 'all' | 'income';
@@ -194,4 +194,9 @@ export function taxRowTexts(tax: TaxEntry, options: { withAddedDate?: boolean } 
     dateLine: `${tax.date}${added} · podatek do odłożenia: `,
     taxText: signedMoneyText(figures ? taxToSetAside(figures.gross, figures.rate) : 0, 'minus'),
   };
+}
+
+/** The year's tax entries, in stored order. */
+export function yearTaxEntries(taxEntries: readonly TaxEntry[], year: number): TaxEntry[] {
+  return taxEntries.filter((tax) => isInYear(tax.date, year));
 }

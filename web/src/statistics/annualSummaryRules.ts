@@ -1,13 +1,12 @@
 // The annual report's model: the years with data, one year's figures and tax entries, the
 // year-button window and the tax to set aside per rate.
 
-import type { Entry } from '../ledger/entry';
 import { isInYear, monthOfDate } from '../foundation/dates';
-import type { TaxEntry } from '../taxes/taxEntry';
 import { rateText, taxFigures, taxToSetAside } from '../taxes/taxEntry';
 import { TAX_RATE_PRESETS, isPresetRate } from '../taxes/taxRatePresets';
 import { flowTotals, type FlowTotals } from './monthStatistics';
 import { isNonNegativeMoney, signedMoneyText } from '../foundation/signedMoney';
+import { type Entry, type TaxEntry } from '../foundation/records';
 
 export const EXTRA_RATES_LABEL = 'Dodatkowe';
 export const NO_YEAR_DATA_TEXT = 'Brak danych dla tego roku';
@@ -38,11 +37,6 @@ export function summaryYears(
   }
   if (years.size === 0) return [currentYear];
   return [...years].sort((a, b) => b - a);
-}
-
-/** The year's tax entries, in stored order. */
-export function yearTaxEntries(taxEntries: readonly TaxEntry[], year: number): TaxEntry[] {
-  return taxEntries.filter((tax) => isInYear(tax.date, year));
 }
 
 export interface YearFigures extends FlowTotals {

@@ -1,6 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import type { Entry } from '../ledger/entry';
-import type { TaxEntry } from './taxEntry';
 import {
   indexEntriesById,
   monthTaxEntries,
@@ -9,7 +7,8 @@ import {
   taxSums,
   taxSumsTexts,
   type TaxHistoryQuery,
-} from './taxView';
+} from './taxViewRules';
+import { type Entry, type TaxEntry } from '../foundation/records';
 
 let nextId = 100;
 function tax(overrides: Partial<TaxEntry>): TaxEntry {

@@ -1,0 +1,169 @@
+// The colour chooser of the pages that colour things (tags, goals): a row of swatches, the
+// system colour picker with a button to save the colour picked, and the saved colours.
+import { Pencil, Plus, X } from 'lucide-react';
+import { useEffect, useRef, type CSSProperties } from 'react';
+import { isHexColor } from './hexColor';
+import type { SavedColor } from './records';
+
+const OFF_SCREEN: Partial<CSSStyleDeclaration> = { left: '-9999px', top: '0px', opacity: '0' };
+
+/** The one hidden colour input of the page, laid over a button while the system picker is open. */
+export function useSystemColorPicker(onPick: (color: string, done: boolean) => void) {
+  const inputRef = useRef<HTMLInputElement | null>(null);
+  const onPickRef = useRef(onPick);
+  useEffect(() => {
+    onPickRef.current = onPick;
+  });
+
+  useEffect(() => {
+    const input = document.createElement('input');
+    input.type = 'color';
+    input.className = 'tag-color-input';
+    input.setAttribute('aria-hidden', 'true');
+    input.tabIndex = -1;
+    Object.assign(input.style, {
+      position: 'fixed',
+      width: '1px',
+      height: '1px',
+      pointerEvents: 'auto',
+      zIndex: '2147483647',
+      ...OFF_SCREEN,
+    });
+    const onInput = () => onPickRef.current(input.value.toLowerCase(), false);
+    const onChange = () => {
+      onPickRef.current(input.value.toLowerCase(), true);
+      Object.assign(input.style, OFF_SCREEN);
+    };
+    input.addEventListener('input', onInput);
+    input.addEventListener('change', onChange);
+    document.body.appendChild(input);
+    inputRef.current = input;
+    return () => {
+      input.removeEventListener('input', onInput);
+      input.removeEventListener('change', onChange);
+      input.remove();
+      inputRef.current = null;
+    };
+  }, []);
+
+  return (button: HTMLElement, current: string) => {
+    const input = inputRef.current;
+    if (!input) return;
+    try {
+      input.value = isHexColor(current) ? current : '#000000';
+      const rect = button.getBoundingClientRect();
+      Object.assign(input.style, {
+        left: `${Math.max(0, Math.trunc(rect.left))}px`,
+        top: `${Math.max(0, Math.trunc(rect.top))}px`,
+        width: `${Math.max(8, Math.trunc(rect.width))}px`,
+        height: `${Math.max(8, Math.trunc(rect.height))}px`,
+        opacity: '0.01',
+        visibility: 'visible',
+      });
+      void input.offsetWidth;
+      const openByClick = () => {
+        input.focus();
+        input.click();
+      };
+      if (typeof input.showPicker === 'function') {
+        requestAnimationFrame(() => {
+          try {
+            input.showPicker();
+          } catch {
+            openByClick();
+          }
+        });
+      } else {
+        openByClick();
+      }
+    } catch {
+      // The picker is a convenience; the swatches still work.
+    }
+  };
+}
+
+export interface ColorChooserProps {
+  color: string;
+  onColor: (color: string) => void;
+  /** The fixed colours offered first. */
+  swatches: readonly string[];
+  /** Whether the colour last picked in the system picker may be saved now. */
+  canSaveColor: boolean;
+  savedColors: readonly SavedColor[];
+  onSaveColor: () => void;
+  onDeleteSaved: (color: SavedColor) => void;
+  /** Opens the system colour picker over the button. */
+  onOpenPicker: (button: HTMLElement) => void;
+  /** Accessible name of the button that opens the system colour picker. */
+  customColorLabel: string;
+}
+
+/** Swatches, the system colour picker and the saved colours of a page that colours things. */
+export function ColorChooser(props: ColorChooserProps) {
+  const { color, onColor, swatches, savedColors } = props;
+  const current = color.toLowerCase();
+  return (
+    <div className="tag-color-choice flex flex-wrap items-center gap-2">
+      {swatches.map((swatch, i) => {
+        const chosen = swatch.toLowerCase() === current;
+        return (
+          <button
+            key={swatch}
+            type="button"
+            className={`tag-swatch${chosen ? ' is-selected' : ''}`}
+            style={{ '--swatch-color': swatch } as CSSProperties}
+            aria-label={`Wybierz kolor ${i + 1}`}
+            aria-pressed={chosen}
+            onClick={() => onColor(swatch)}
+          />
+        );
+      })}
+      <button
+        type="button"
+        className="btn btn-icon-action tag-color-save"
+        title="Zapisz wybrany kolor"
+        aria-label="Zapisz wybrany kolor"
+        disabled={!props.canSaveColor}
+        onClick={props.onSaveColor}
+      >
+        <Plus size={15} aria-hidden="true" />
+      </button>
+      <span className="tag-color-bar" style={{ '--swatch-color': color } as CSSProperties} aria-hidden="true" />
+      <button
+        type="button"
+        className="btn btn-icon-action tag-color-custom"
+        title="Wybierz własny kolor"
+        aria-label={props.customColorLabel}
+        onClick={(event) => props.onOpenPicker(event.currentTarget)}
+      >
+        <Pencil size={15} aria-hidden="true" />
+      </button>
+      {savedColors.length > 0 && (
+        <div className="tag-saved-colors flex flex-wrap items-center gap-2 w-full">
+          <span className="text-xs tag-muted">Zapisane kolory:</span>
+          {savedColors.map((saved, index) => (
+            <span key={`${saved.value}:${index}`} className="tag-saved-color relative inline-flex">
+              <button
+                type="button"
+                className={`tag-swatch${saved.value === current ? ' is-selected' : ''}`}
+                style={{ '--swatch-color': saved.value } as CSSProperties}
+                title={saved.name}
+                aria-label={saved.name}
+                onClick={() => onColor(saved.value)}
+              />
+              <button
+                type="button"
+                className="btn btn-icon-action custom-color-delete"
+                title={`Usuń kolor ${saved.name}`}
+                aria-label={`Usuń kolor ${saved.name}`}
+                onClick={() => props.onDeleteSaved(saved)}
+              >
+                <X size={10} aria-hidden="true" />
+              </button>
+            </span>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}

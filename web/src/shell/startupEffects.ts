@@ -1,0 +1,76 @@
+// The application's fixed start-up order: one numbered line per step, each calling work that
+// its subsystem owns. Effects of the application's children (the dialog host) run before these.
+// Each runs once at mount and again after a render in which one of its inputs changed; a
+// rebuild (budget switch, bundle import) mounts a new application and runs all of them again.
+//
+// The state hooks the application uses declare no effects of their own, so holding state in a
+// hook can never shift a step. A new step is a new line at its place here.
+import { useEffect } from 'react';
+import { alertRefusedWrites } from '../foundation/writeGuard';
+import { bookDueRecurringItems, listenForRecurringExpensesImported } from '../recurring/startup';
+import { runRestorePointChecks, scheduleOnChangeRestorePoint } from '../backup/startup';
+import type { LedgerState } from '../ledger/useLedgerState';
+import type { ReportPeriodState } from '../report/reportPeriodState';
+import { followReportPeriodMonth, initReportPeriod } from '../report/startup';
+import { applyButtonStyle, applyTheme, storeConfirmDelete, storeNavHoverLabels } from '../settings/appearance';
+import type { AppearanceState } from '../settings/useAppearance';
+import { settleSummaryYear, type AnnualSummaryState } from '../statistics/useAnnualSummaryState';
+import { closeAboutDialogOnOutsidePress, runSilentUpdateCheck } from '../updates/startup';
+import { installInputGuard } from './inputGuard';
+import { fadeOutPreloader } from './preloader';
+import { takeOverErrorReporting } from './startupGuard';
+
+export interface StartupInputs {
+  aboutOpen: boolean;
+  appearance: AppearanceState;
+  ledger: LedgerState;
+  annualSummary: AnnualSummaryState;
+  reportPeriod: ReportPeriodState;
+}
+
+export function useStartupEffects({ aboutOpen, appearance, ledger, annualSummary, reportPeriod }: StartupInputs): void {
+  const { theme, buttonStyle, confirmDelete, navHoverLabels } = appearance;
+  const { effects: ledgerEffects, entries, taxEntries, tags, setEntries } = ledger;
+  const { years, selectedYear, setSelectedYear, setWindowStart } = annualSummary;
+  const { startMonth, reportMonth, reportRange, setReportQuarter, setReportHalf } = reportPeriod;
+
+  /* 1 */ useEffect(() => takeOverErrorReporting(), []);
+  /* 2 */ useEffect(() => fadeOutPreloader(), []);
+  /* 3 */ useEffect(() => closeAboutDialogOnOutsidePress(aboutOpen), [aboutOpen]);
+  /* 4 */ useEffect(() => applyTheme(theme), [theme]);
+  /* 5 */ useEffect(() => applyButtonStyle(buttonStyle), [buttonStyle]);
+  /* 6 */ useEffect(() => storeConfirmDelete(confirmDelete), [confirmDelete]);
+  /* 7 */ useEffect(() => storeNavHoverLabels(navHoverLabels), [navHoverLabels]);
+  /* 8 */ useEffect(() => installInputGuard(), []);
+  /* 9 */ useEffect(() => runSilentUpdateCheck(), []);
+  // Before the first ledger write: a write the storage refuses is never silent.
+  /* – */ useEffect(() => alertRefusedWrites(), []);
+  /* 10 */ useEffect(() => ledgerEffects.listenForBudgetSync(), [ledgerEffects]);
+  /* 11 */ useEffect(() => ledgerEffects.storeTags(tags), [ledgerEffects, tags]);
+  /* 12 */ useEffect(() => ledgerEffects.listenForCategoriesSync(), [ledgerEffects]);
+  /* 13 */ useEffect(() => bookDueRecurringItems(setEntries), [setEntries]);
+  /* 14 */ useEffect(() => listenForRecurringExpensesImported(setEntries), [setEntries]);
+  /* 15 */ useEffect(() => runRestorePointChecks(entries, taxEntries, tags), [entries, taxEntries, tags]);
+  /* 16 */ useEffect(
+    () => ledgerEffects.normalizeLedgerEntries(entries, taxEntries),
+    [ledgerEffects, entries, taxEntries],
+  );
+  /* 17 */ useEffect(() => ledgerEffects.storeEntries(entries), [ledgerEffects, entries]);
+  /* 18 */ useEffect(() => ledgerEffects.storeTaxEntries(taxEntries), [ledgerEffects, taxEntries]);
+  /* 19 */ useEffect(() => scheduleOnChangeRestorePoint(entries, taxEntries, tags), [entries, taxEntries, tags]);
+  /* 20 */ useEffect(() => ledgerEffects.listenForGoalsSync(), [ledgerEffects]);
+  // 21: the entry edit dialog's focus trap runs inside the dialog (trapEditDialogFocus), which
+  // is mounted only while open.
+  /* 22–23 */ useEffect(
+    () => settleSummaryYear(years, selectedYear, setSelectedYear, setWindowStart),
+    [years, selectedYear, setSelectedYear, setWindowStart],
+  );
+  /* 24 */ useEffect(
+    () => followReportPeriodMonth(reportMonth, reportRange, setReportQuarter, setReportHalf),
+    [reportMonth, reportRange, setReportQuarter, setReportHalf],
+  );
+  /* 25 */ useEffect(
+    () => initReportPeriod(startMonth, setReportQuarter, setReportHalf),
+    [startMonth, setReportQuarter, setReportHalf],
+  );
+}

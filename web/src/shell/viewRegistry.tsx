@@ -1,0 +1,106 @@
+// Which component draws each view, from the state the application keeps across view changes.
+// Adding a view is adding an entry here (its sidebar place and title live in views.ts).
+// Where a view shows something of a higher layer (the dashboard's statistics, the tax view's
+// chart), its entry passes that in.
+import type { ReactNode } from 'react';
+import { DashboardView } from '../ledger/DashboardView';
+import type { DashboardState } from '../ledger/useDashboardView';
+import type { LedgerState } from '../ledger/useLedgerState';
+import type { ReportPeriodState } from '../report/reportPeriodState';
+import { SettingsPage } from '../settings/SettingsPage';
+import type { AppearanceState } from '../settings/useAppearance';
+import { AnnualSummary } from '../statistics/AnnualSummary';
+import { MonthlyStatistics } from '../statistics/MonthlyStatistics';
+import { TaxChartCard } from '../statistics/TaxChartCard';
+import type { AnnualSummaryState } from '../statistics/useAnnualSummaryState';
+import { TagManager } from '../tags/TagManager';
+import { TaxView } from '../taxes/TaxView';
+import type { TaxViewState } from '../taxes/useTaxViewState';
+import { PlaceholderCard } from './PlaceholderCard';
+import { VIEW_TITLES, type ViewId } from './views';
+
+/** The state the application holds for its views; it survives changes of view until a rebuild. */
+export interface ViewState {
+  ledger: LedgerState;
+  dashboard: DashboardState;
+  taxView: TaxViewState;
+  annualSummary: AnnualSummaryState;
+  appearance: AppearanceState;
+  reportPeriod: ReportPeriodState;
+}
+
+export type RenderView = (state: ViewState) => ReactNode;
+
+// A view whose subsystem is not built yet.
+const placeholder = (view: ViewId): RenderView => () => <PlaceholderCard title={VIEW_TITLES[view]} />;
+
+export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
+  budget: ({ ledger, dashboard, appearance }) => (
+    <DashboardView
+      ledger={ledger}
+      dashboard={dashboard}
+      statistics={
+        <MonthlyStatistics
+          entries={ledger.entries}
+          foldedEntries={ledger.folded.folded}
+          tags={ledger.tags}
+          viewedMonth={dashboard.viewedMonth}
+          theme={appearance.theme}
+        />
+      }
+    />
+  ),
+  tax: ({ ledger, dashboard, taxView, appearance }) => (
+    <TaxView
+      entries={ledger.entries}
+      taxEntries={ledger.taxEntries}
+      tags={ledger.tags}
+      viewedMonth={dashboard.viewedMonth}
+      state={taxView}
+      setEntries={ledger.setEntries}
+      setTaxEntries={ledger.setTaxEntries}
+      onEditTaxEntry={dashboard.openTaxEntryEdit}
+      chart={
+        <TaxChartCard
+          entries={ledger.entries}
+          foldedEntries={ledger.folded.folded}
+          viewedMonth={dashboard.viewedMonth}
+          theme={appearance.theme}
+        />
+      }
+    />
+  ),
+  summary: ({ ledger, annualSummary }) => <AnnualSummary tags={ledger.tags} state={annualSummary} />,
+  tags: ({ ledger }) => (
+    <TagManager
+      tags={ledger.tags}
+      txs={ledger.entries}
+      onTagsChange={ledger.setTags}
+      onTagEdit={ledger.renameTag}
+      onTagDelete={ledger.deleteTag}
+    />
+  ),
+  goals: placeholder('goals'),
+  recurring: placeholder('recurring'),
+  backup: placeholder('backup'),
+  changelog: placeholder('changelog'),
+  settings: ({ appearance }) => (
+    <SettingsPage
+      theme={appearance.theme}
+      setTheme={appearance.setTheme}
+      buttonStyle={appearance.buttonStyle}
+      setButtonStyle={appearance.setButtonStyle}
+      navHoverLabels={appearance.navHoverLabels}
+      setNavHoverLabels={appearance.setNavHoverLabels}
+      confirmDelete={appearance.confirmDelete}
+      setConfirmDelete={appearance.setConfirmDelete}
+    />
+  ),
+  accounts: placeholder('accounts'),
+};
+
+/** The current view; an id with no entry shows nothing. */
+export function renderView(view: ViewId, state: ViewState): ReactNode {
+  const render = VIEW_REGISTRY[view] as RenderView | undefined;
+  return render ? render(state) : null;
+}

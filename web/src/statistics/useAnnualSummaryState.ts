@@ -1,0 +1,99 @@
+// The annual summary's state, held by the application: the ledger grouped by year, the chosen
+// year and the window of year buttons.
+import { useCallback, useMemo, useState, type Dispatch, type SetStateAction } from 'react';
+import type { Cleanup } from '../foundation/effects';
+import type { Entry, TaxEntry } from '../foundation/records';
+import { foldRelatedEntries } from '../ledger/entry';
+import { indexEntriesById } from '../taxes/taxViewRules';
+import { settleYearSelection, summaryYears, yearOfDate } from './annualSummaryRules';
+
+/** The ledger sorted by year once per change, so showing or stepping a year costs only that year. */
+export interface AnnualData {
+  /** Folded entries by year: a related entry counts in its parent's year. */
+  foldedByYear: ReadonlyMap<number, Entry[]>;
+  /** Tax entries by year, in stored order. */
+  taxByYear: ReadonlyMap<number, TaxEntry[]>;
+  entriesById: ReadonlyMap<number, Entry>;
+}
+
+function groupByYear<T extends { date: string }>(list: readonly T[]): Map<number, T[]> {
+  const byYear = new Map<number, T[]>();
+  for (const item of list) {
+    const year = yearOfDate(item.date);
+    if (year === null) continue;
+    const group = byYear.get(year);
+    if (group) group.push(item);
+    else byYear.set(year, [item]);
+  }
+  return byYear;
+}
+
+export function useAnnualData(
+  entries: readonly Entry[],
+  taxEntries: readonly TaxEntry[],
+  foldedEntries?: readonly Entry[],
+): AnnualData {
+  const foldedByYear = useMemo(
+    () => groupByYear(foldedEntries ?? foldRelatedEntries(entries)),
+    [entries, foldedEntries],
+  );
+  const entriesById = useMemo(() => indexEntriesById(entries), [entries]);
+  const taxByYear = useMemo(() => groupByYear(taxEntries), [taxEntries]);
+  return useMemo(() => ({ foldedByYear, taxByYear, entriesById }), [foldedByYear, taxByYear, entriesById]);
+}
+
+export interface AnnualSummaryState {
+  /** Years with data, newest first (also offered by the PDF report's year picker). */
+  years: number[];
+  selectedYear: number;
+  /** Chooses a year and centres the window of year buttons on it in the same pass. */
+  selectYear: (update: (current: number) => number) => void;
+  /** Sets the year as it stands; the start-up step settles it afterwards. */
+  setSelectedYear: Dispatch<SetStateAction<number>>;
+  windowStart: number;
+  setWindowStart: Dispatch<SetStateAction<number>>;
+  data: AnnualData;
+}
+
+/**
+ * The chosen year and the window of year buttons, held by the application component so they
+ * survive switching views. The hook declares no effects: `settleSummaryYear` is the start-up
+ * order's step for it.
+ */
+export function useAnnualSummaryState(
+  entries: readonly Entry[],
+  taxEntries: readonly TaxEntry[],
+  /** The folded view of `entries` when the caller already holds one. */
+  foldedEntries?: readonly Entry[],
+): AnnualSummaryState {
+  const years = useMemo(() => summaryYears(entries, taxEntries), [entries, taxEntries]);
+  const data = useAnnualData(entries, taxEntries, foldedEntries);
+  const [selectedYear, setSelectedYear] = useState(() => new Date().getFullYear());
+  const [windowStart, setWindowStart] = useState(0);
+
+  const selectYear = useCallback(
+    (update: (current: number) => number) => {
+      const next = update(selectedYear);
+      setSelectedYear(next);
+      setWindowStart(settleYearSelection(years, next).windowStart);
+    },
+    [years, selectedYear],
+  );
+
+  return { years, selectedYear, selectYear, setSelectedYear, windowStart, setWindowStart, data };
+}
+
+/**
+ * After every change of the years or of the chosen year: the choice falls back to the newest
+ * year when it has no data, and the window of year buttons centres on it.
+ */
+export function settleSummaryYear(
+  years: number[],
+  selectedYear: number,
+  setSelectedYear: Dispatch<SetStateAction<number>>,
+  setWindowStart: Dispatch<SetStateAction<number>>,
+): Cleanup {
+  const settled = settleYearSelection(years, selectedYear);
+  if (settled.selectedYear !== selectedYear) setSelectedYear(settled.selectedYear);
+  setWindowStart(settled.windowStart);
+}
