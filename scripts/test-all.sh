@@ -19,6 +19,9 @@ stage_failed() { echo "=== FAILED: $1" >&2; status=1; }
 echo "=== Web: typecheck"
 if ! (cd web && npx tsc -b); then stage_failed "typecheck"; failed=$((failed + 1)); fi
 
+echo "=== Web: lint"
+if ! (cd web && npx eslint --max-warnings=0 .); then stage_failed "lint"; failed=$((failed + 1)); fi
+
 echo "=== Web: folder layers"
 if ! (cd web && node scripts/check-folders.mjs); then stage_failed "folder layers"; failed=$((failed + 1)); fi
 

@@ -281,8 +281,10 @@ function installScopedOperations(): void {
   proto.getItem = function scopedGetItem(this: Storage, key: string) {
     return getItem.call(this, scopeKey(String(key)));
   };
-  proto.setItem = function scopedSetItem(this: Storage, key: string, value: string) {
-    if (arguments.length < 2) return setItem.apply(this, arguments as unknown as [string, string]);
+  proto.setItem = function scopedSetItem(this: Storage, ...args: [key: string, value: string]) {
+    // A call without a value reaches the storage as it is, which refuses it.
+    if (args.length < 2) return setItem.apply(this, args);
+    const [key, value] = args;
     setItem.call(this, scopeKey(String(key)), String(value));
   };
   proto.removeItem = function scopedRemoveItem(this: Storage, key: string) {

@@ -23,8 +23,7 @@ export function useFoldedMonthEntries(
   viewedMonth: ViewedMonth,
   foldedEntries?: readonly Entry[],
 ): Entry[] {
-  const ownFolded = useMemo(() => (foldedEntries ? null : foldRelatedEntries(entries)), [entries, foldedEntries]);
-  const folded = foldedEntries ?? ownFolded ?? [];
+  const folded = useMemo(() => foldedEntries ?? foldRelatedEntries(entries), [entries, foldedEntries]);
   const { year, month } = viewedMonth;
   return useMemo(() => entriesInMonth(folded, { year, month }), [folded, year, month]);
 }
