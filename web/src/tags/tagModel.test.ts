@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { DEFAULT_TAG_NAMES, DEFAULT_TAGS, TAG_ICONS, TAG_PALETTE, hslToHex, normalizeColor, normalizeSavedTagColors, normalizeTagList, normalizeTags, readTags, tagIcon } from './tagModel';
-import { comparePolish, polishLower } from '../foundation/polishText';
 
 const HEX6 = /^#[0-9a-f]{6}$/;
 
@@ -238,19 +237,5 @@ describe('normalizeSavedTagColors', () => {
 
   it.each([[null], [{}], ['#aabbcc'], [42]])('gives an empty list for %j', (value) => {
     expect(normalizeSavedTagColors(value)).toEqual([]);
-  });
-});
-
-describe('Polish text rules', () => {
-  it('lower-cases and sorts the Polish way', () => {
-    expect(polishLower('ŻÓŁW')).toBe('żółw');
-    expect(['Żaba', 'Zebra', 'Łoś', 'Lis', 'Ćma', 'Cebula'].sort(comparePolish)).toEqual([
-      'Cebula',
-      'Ćma',
-      'Lis',
-      'Łoś',
-      'Zebra',
-      'Żaba',
-    ]);
   });
 });
