@@ -11,10 +11,11 @@ import ts from 'typescript';
 // Lowest first. A folder may import only folders listed before it. Folders of subsystems
 // still to come are listed so that their place is decided before their code lands. Where a
 // lower folder needs something of a higher one, the shell passes it in:
-// - the tag cascade (tags/) also renames and deletes tags in recurring items: recurring/ hands
-//   its rule to the cascade through the shell;
-// - deleting a goal's entry in the history (ledger/) recomputes the goals: goals/ hands its
-//   recomputation to the ledger through the shell;
+// - the tag cascade (tags/) also renames and deletes tags in recurring items: today it rewrites
+//   the stored items itself; once recurring/ owns their rules it hands them to the cascade
+//   through the shell;
+// - deleting a goal's entry in the history (ledger/) recomputes the goals: today the ledger does
+//   it on the stored goals; once goals/ lands it hands its recomputation in through the shell;
 // - the entry form (ledger/) shows a transfer button (budgets/) and "Dodaj do celu" (goals/):
 //   the shell passes them in, as it passes the statistics into the dashboard;
 // - the settings page (settings/) holds sections of backup/ ("Dane i kopie"), report/
