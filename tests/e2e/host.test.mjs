@@ -422,6 +422,43 @@ describe('links and downloads', () => {
     assert.equal(await app.url(), START_PAGE);
   });
 
+  test('a download whose name is too long for the file system is saved under a shortened name', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await app.waitForAppReady();
+
+    const download = (name, text) => app.execute((n, body) => {
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(new Blob([body], { type: 'application/json' }));
+      a.download = n;
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+    }, name, text);
+    const read = (f) => fs.readFileSync(path.join(profile.downloads, f), 'utf8');
+    const savedAs = (name, body) => waitFor(() => fs.existsSync(path.join(profile.downloads, name)) &&
+      read(name) === body, { message: `${name} (${Buffer.byteLength(name)} bytes) to be written` });
+
+    // [suggested, saved as]; one download per task (two in one task lose the first).
+    const cases = [
+      [`${'ż'.repeat(150)}.json`, `${'ż'.repeat(125)}.json`],
+      // The engine gives a name without an extension that of the type (JSON here).
+      ['x'.repeat(300), `${'x'.repeat(250)}.json`],
+      // 3-byte characters: 81 of them fit, 82 would not.
+      [`Raport ${'€'.repeat(100)}.pdf`, `Raport ${'€'.repeat(81)}.pdf`],
+    ];
+    for (const [i, [name, saved]] of cases.entries()) {
+      await download(name, `{"case":${i}}`);
+      await savedAs(saved, `{"case":${i}}`);
+    }
+
+    // The longest name again: numbered, its stem shortened to make room.
+    await download(cases[0][0], '{"again":true}');
+    await savedAs(`${'ż'.repeat(123)} (1).json`, '{"again":true}');
+    assert.equal(fs.readdirSync(profile.downloads).length, cases.length + 1);
+    assert.equal(await app.url(), START_PAGE);
+  });
+
   test('a page download lands in the Downloads folder without a question', T, async (t) => {
     const profile = useProfile(t);
     const app = await useApp(t, { profile });

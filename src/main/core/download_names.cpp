@@ -8,6 +8,44 @@ constexpr const char* kFallbackName = "download";
 bool isBlank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
+
+// At most `limit` bytes of `text`, never ending inside a UTF-8 sequence.
+std::string_view utf8Prefix(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+struct NameParts {
+  std::string_view stem;
+  std::string_view extension;  // with its dot; empty when there is none
+};
+
+NameParts splitName(std::string_view name) {
+  // A leading dot starts a hidden name, not an extension.
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+// stem + suffix + extension within the file-name limit: the stem gives way first; an
+// extension too long to leave room for any stem is cut with the rest.
+std::string fitName(std::string_view stem, std::string_view suffix, std::string_view extension) {
+  const std::size_t tail = suffix.size() + extension.size();
+  if (stem.size() + tail <= kMaxDownloadNameBytes) {
+    return std::string(stem) + std::string(suffix) + std::string(extension);
+  }
+  if (tail < kMaxDownloadNameBytes) {
+    const std::string_view shortStem = utf8Prefix(stem, kMaxDownloadNameBytes - tail);
+    if (!shortStem.empty()) {
+      return std::string(shortStem) + std::string(suffix) + std::string(extension);
+    }
+  }
+  const std::string whole = std::string(stem) + std::string(extension);
+  return std::string(utf8Prefix(whole, kMaxDownloadNameBytes - suffix.size())) +
+         std::string(suffix);
+}
 }  // namespace
 
 std::string safeDownloadName(std::string_view suggested) {
@@ -21,7 +59,9 @@ std::string safeDownloadName(std::string_view suggested) {
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) result.push_back(c);
   }
   if (isBlank(result) || result == "." || result == "..") return kFallbackName;
-  return result;
+  // The file system refuses longer names, and the download would be lost.
+  const NameParts parts = splitName(result);
+  return fitName(parts.stem, {}, parts.extension);
 }
 
 std::string firstFreeDownloadPath(const std::string& folder, const std::string& name,
@@ -30,13 +70,10 @@ std::string firstFreeDownloadPath(const std::string& folder, const std::string& 
   if (base.empty() || base.back() != '/') base.push_back('/');
   if (!exists(base + name)) return base + name;
 
-  // A leading dot starts a hidden name, not an extension.
-  const auto dot = name.rfind('.');
-  const bool hasExtension = dot != std::string::npos && dot > 0;
-  const std::string stem = hasExtension ? name.substr(0, dot) : name;
-  const std::string extension = hasExtension ? name.substr(dot) : std::string();
+  const NameParts parts = splitName(name);
   for (unsigned n = 1;; ++n) {
-    std::string candidate = base + stem + " (" + std::to_string(n) + ")" + extension;
+    std::string candidate =
+        base + fitName(parts.stem, " (" + std::to_string(n) + ")", parts.extension);
     if (!exists(candidate)) return candidate;
   }
 }

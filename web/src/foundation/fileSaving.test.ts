@@ -4,6 +4,7 @@ import {
   detectDesktopHost,
   isDesktopHost,
   loadHostModule,
+  downloadName,
   saveJsonToDownloads,
 } from './fileSaving';
 
@@ -69,5 +70,25 @@ describe('saveJsonToDownloads', () => {
     vi.useRealTimers();
     expect(blobs[0].type).toBe('application/json');
     expect(await readText(blobs[0])).toBe('{\n  "a": [\n    1,\n    2\n  ]\n}');
+  });
+});
+
+describe('downloadName', () => {
+  it.each([
+    ['Raport\nmarzec 2025.json', 'Raportmarzec 2025.json'],
+    ['a\r\nb\tc\u0000d\u007f.pdf', 'abcd.pdf'],
+    ['Kestavo_Styczeń-2025.pdf', 'Kestavo_Styczeń-2025.pdf'],
+  ])('%j is handed over as %j', (name, expected) => {
+    expect(downloadName(name)).toBe(expected);
+  });
+
+  it('is the name the download gets', async () => {
+    Object.assign(URL, { createObjectURL: () => 'blob:kestavo/2', revokeObjectURL: () => {} });
+    const clicked: HTMLAnchorElement[] = [];
+    vi.spyOn(HTMLAnchorElement.prototype, 'click').mockImplementation(function (this: HTMLAnchorElement) {
+      clicked.push(this);
+    });
+    await saveJsonToDownloads('kopia\n1.json', {});
+    expect(clicked[0].download).toBe('kopia1.json');
   });
 });

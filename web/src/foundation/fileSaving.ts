@@ -37,12 +37,22 @@ export async function loadHostModule(name: string): Promise<unknown> {
   return modules && Object.prototype.hasOwnProperty.call(modules, name) ? modules[name] : undefined;
 }
 
+/**
+ * The name handed to the web view. The engine silently drops a download whose name holds a
+ * line break (before the host ever sees it), so control characters go here; the host shortens
+ * names too long for the file system.
+ */
+export function downloadName(fileName: string): string {
+  // eslint-disable-next-line no-control-regex
+  return fileName.replace(/[\u0000-\u001f\u007f]/g, '');
+}
+
 /** Starts a download of a file with the given name and content. */
 export function downloadBlob(fileName: string, blob: Blob): void {
   const url = URL.createObjectURL(blob);
   const link = document.createElement('a');
   link.href = url;
-  link.download = fileName;
+  link.download = downloadName(fileName);
   link.click();
   setTimeout(() => URL.revokeObjectURL(url), OBJECT_URL_LIFETIME_MS);
 }
