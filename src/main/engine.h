@@ -48,6 +48,8 @@ class Engine {
   // Creates window "main" and its web view on the start page.
   virtual Status createMainWindow(const config::ShellConfiguration& config,
                                   const PageServices& services) = 0;
+  // Brings window "main" to the front (another start of the program asked).
+  virtual void presentMainWindow() = 0;
   // Runs until the last window is closed; returns the loop's exit code.
   virtual int runEventLoop() = 0;
 };

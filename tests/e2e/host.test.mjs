@@ -1,6 +1,7 @@
 // End-to-end tests of the desktop host: the real binaries under X, driven through
 // WebKitWebDriver (automation build) or started plainly (shipped build).
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
@@ -158,6 +159,69 @@ describe('persistence and exit', () => {
       launchApp({ profile, binary: appBinary('shipped'), timeoutMs: 8000 }),
     );
   });
+});
+
+describe('one running copy per data folder', () => {
+  // A private session bus shared by every copy of the test, or none at all.
+  async function sessionBus(t, withBus) {
+    if (!withBus) return {};
+    const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'],
+      { stdio: ['ignore', 'pipe', 'inherit'] });
+    t.after(() => bus.kill('SIGKILL'));
+    const address = await new Promise((resolve, reject) => {
+      let out = '';
+      bus.on('error', (e) => reject(new Error(`dbus-daemon: ${e.message}`)));
+      bus.stdout.on('data', (d) => {
+        out += d;
+        if (out.includes('\n')) resolve(out.trim());
+      });
+    });
+    return { DBUS_SESSION_BUS_ADDRESS: address };
+  }
+
+  for (const withBus of [false, true]) {
+    test(`a second start brings the running window forward and ends with 0, ${withBus ? 'with' : 'without'} a session bus`, T, async (t) => {
+      const env = await sessionBus(t, withBus);
+      const profile = useProfile(t);
+      const other = useProfile(t);
+      const first = startApp({ profile, env });
+      await first.waitForWindow();
+      // A copy on another data folder runs beside it: the two never meet.
+      const beside = startApp({ profile: other, env });
+      await beside.waitForWindow();
+      assert.ok(first.running);
+      await waitFor(() => fs.existsSync(profile.cookies), { message: 'the first copy to be set up' });
+      assert.ok(beside.focus());
+      await waitFor(() => beside.focused(), { message: 'the other window to take the focus' });
+      const cookies = { text: fs.readFileSync(profile.cookies, 'utf8'), mtime: mtimeMs(profile.cookies) };
+
+      const second = startApp({ profile, env });
+      let windows = 0;
+      const deadline = Date.now() + 15000;
+      while (second.running && Date.now() < deadline) {
+        windows = Math.max(windows, second.windowCount());
+        await sleep(20);
+      }
+      const result = await second.exited();
+      assert.equal(result.code, 0, `stderr: ${result.stderr}`);
+      assert.equal(result.stderr, '');
+      assert.equal(windows, 0, 'the second start shows no window');
+      await waitFor(() => first.focused(), { message: 'the running window to be brought forward' });
+      assert.equal(first.windowCount(), 1);
+      assert.ok(beside.running);
+      assert.deepEqual({ text: fs.readFileSync(profile.cookies, 'utf8'), mtime: mtimeMs(profile.cookies) },
+        cookies, 'the second start wrote nothing');
+
+      // Once the first has ended, the folder is free for the next start.
+      assert.ok(first.closeWindow());
+      assert.equal((await first.exited()).code, 0);
+      const next = startApp({ profile, env });
+      await next.waitForWindow();
+      assert.ok(next.closeWindow() && beside.closeWindow());
+      assert.equal((await next.exited()).code, 0);
+      assert.equal((await beside.exited()).code, 0);
+    });
+  }
 });
 
 describe('start-up failures', () => {

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <future>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "config/asset_table.h"
+#include "core/single_instance.h"
 #include "fake_launcher.h"
+#include "main_loop.h"
 #include "test_support.h"
 
 namespace kestavo {
@@ -33,6 +37,7 @@ class FakeEngine : public Engine {
     page = services;
     return windowStatus;
   }
+  void presentMainWindow() override { events.push_back("present"); }
   int runEventLoop() override {
     events.push_back("run");
     if (whileRunning) whileRunning(*this);
@@ -53,6 +58,7 @@ class StartupFixture : public ::testing::Test {
       : xdg_("XDG_DATA_HOME", (tmp_.path() / "data").string()),
         config_("XDG_CONFIG_HOME", (tmp_.path() / "config").string()),
         home_("HOME", (tmp_.path() / "home").string()),
+        runtime_("XDG_RUNTIME_DIR", tmp_.path().string()),
         index_(test::brotli("<!doctype html>index")),
         table_{{"/index.html", index_}},
         launcher_(std::make_shared<test::FakeLauncher>()) {
@@ -74,7 +80,7 @@ class StartupFixture : public ::testing::Test {
   }
 
   TempDir tmp_;
-  test::ScopedEnv xdg_, config_, home_;
+  test::ScopedEnv xdg_, config_, home_, runtime_;
   std::vector<std::uint8_t> index_;
   config::EmbeddedAssetTable table_;
   std::shared_ptr<test::FakeLauncher> launcher_;
@@ -175,6 +181,38 @@ TEST_F(StartupFixture, ConfigurationFailureStopsBeforeTheEventLoop) {
   EXPECT_EQ(run(), 101);
   EXPECT_EQ(errorLines(), std::vector<std::string>{exit_report::kConfigurationFailed});
   EXPECT_TRUE(engine_.events.empty());
+}
+
+TEST_F(StartupFixture, ASecondCopyOnTheDataFolderOnlyAsksTheFirstToPresent) {
+  fs::create_directories(appData());
+  InstanceClaim first = claimDataFolder(appData().string());
+  ASSERT_TRUE(first.lock);
+  int presented = 0;
+  auto listener = listenForPresentRequests(
+      instanceChannelPath(appData().string(), tmp_.path().string()), [&] { ++presented; });
+  ASSERT_TRUE(listener);
+
+  EXPECT_EQ(test::whileServing<int>([this] { return run(); }), 0);
+  EXPECT_EQ(presented, 1);
+  EXPECT_EQ(engine_.events, std::vector<std::string>{"event loop"}) << "no service, no window";
+  EXPECT_EQ(errors_.str(), "");
+  EXPECT_FALSE(fs::exists(appData() / ".cookies")) << "nothing is written";
+}
+
+TEST_F(StartupFixture, TheRunningCopyPresentsItsWindowWhenAnotherStarts) {
+  bool answered = false;
+  engine_.whileRunning = [&answered, this](FakeEngine&) {
+    const std::string channel = instanceChannelPath(appData().string(), tmp_.path().string());
+    answered =
+        test::whileServing<bool>([channel] { return askRunningCopyToPresent(channel, 3000); });
+    // The folder stays held while the copy runs.
+    EXPECT_FALSE(claimDataFolder(appData().string()).lock);
+  };
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(engine_.events.back(), "present");
+  // Free again once it has ended.
+  EXPECT_TRUE(claimDataFolder(appData().string()).lock);
 }
 
 TEST(ConfigurationThread, RunsOnAnEightMebibyteStack) {

@@ -8,6 +8,7 @@
 #include "core/app_data.h"
 #include "core/bridge_dispatcher.h"
 #include "core/services.h"
+#include "core/single_instance.h"
 #include "core/z85.h"
 
 namespace kestavo {
@@ -86,6 +87,31 @@ ConfigurationResult buildConfiguration(const ShellEnvironment& environment) {
   return built;
 }
 
+// What holds this copy's claim on the data folder while it runs.
+struct DataFolderClaim {
+  std::unique_ptr<InstanceLock> lock;  // null: another copy runs on the folder
+  std::unique_ptr<PresentListener> listener;
+};
+
+// One running copy per data folder, settled before any of the folder's files is
+// opened. A later copy only asks the running one to present its window.
+Status settleDataFolder(const config::ShellConfiguration& configuration, Engine& engine,
+                        DataFolderClaim& claim) {
+  FolderResult folder = appDataFolder(configuration.identifier);
+  if (!folder.status) return folder.status;
+  InstanceClaim taken = claimDataFolder(folder.path);
+  if (!taken.status) return taken.status;
+  claim.lock = std::move(taken.lock);
+  const std::string channel = instanceChannelPath(folder.path, runtimeFolder());
+  if (!claim.lock) {
+    askRunningCopyToPresent(channel, kPresentRequestTimeoutMs);
+    return Status::success();
+  }
+  // Without the channel later copies still stop; they only cannot raise the window.
+  claim.listener = listenForPresentRequests(channel, [&engine] { engine.presentMainWindow(); });
+  return Status::success();
+}
+
 // What the window's web view is given: the stored files, the bridge, the page
 // scripts and the folders.
 PageServices pageServicesFor(const config::ShellConfiguration& configuration, const Bridge& bridge,
@@ -145,7 +171,13 @@ int runShell(Engine& engine, const ShellEnvironment& environment) {
   // The event loop needs the display.
   if (Status loop = engine.createEventLoop(); !loop) return fatal(kRunFailed + loop.error);
 
-  // The http service creates appDataFolder and opens .cookies.
+  DataFolderClaim claim;
+  if (Status claimed = settleDataFolder(configuration, engine, claim); !claimed) {
+    return fatal(kRunFailed + claimed.error);
+  }
+  if (!claim.lock) return kOk;
+
+  // The http service opens .cookies in appDataFolder.
   ServiceContext context{&configuration};
   if (Status setUp = shell.services.setUpAll(context, environment.onServiceSetUp); !setUp) {
     return fatal(kRunFailed + setUp.error);

@@ -28,6 +28,8 @@ inline constexpr const char* kMissingRuntime =
 }  // namespace exit_report
 
 inline constexpr std::size_t kConfigurationThreadStack = 8u * 1024u * 1024u;
+// How long a second copy waits for the running one to answer.
+inline constexpr int kPresentRequestTimeoutMs = 3000;
 
 struct ShellEnvironment {
   // The stored front end; required.

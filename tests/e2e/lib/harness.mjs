@@ -47,6 +47,7 @@
 //   proc.windowTitle(), proc.windowIcons() ('16x16 24x24 …')   read from the X server
 //   proc.closeWindow()            WM_DELETE_WINDOW, as a window manager's close button
 //   proc.pressKey('Escape')       focuses its window and types the key (X keysym name)
+//   proc.focus(), proc.focused()  gives its window the input focus / whether it has it
 //   await proc.exited({timeoutMs}) -> {code, signal, stdout, stderr}
 //   proc.kill()
 //
@@ -703,6 +704,8 @@ export function startApp({ profile, binary = appBinary('shipped'), env = {}, arg
     windowIcons: () => runX11('icons', child.pid).out,
     closeWindow: () => runX11('close', child.pid).status === 0,
     pressKey: (keysym) => runX11('key', child.pid, keysym).status === 0,
+    focus: () => runX11('focus', child.pid).status === 0,
+    focused: () => runX11('focused', child.pid).out === '1',
     waitForWindow({ timeoutMs = 15000 } = {}) {
       return waitFor(() => {
         if (result) throw new Error(`app exited (${result.code}) before showing a window: ${stderr}`);

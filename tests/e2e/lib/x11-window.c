@@ -10,6 +10,9 @@
  *                                ("16x16 24x24 …"; empty without an icon)
  *   x11-window key PID KEYSYM    focuses the first one and types the key (XTest),
  *                                e.g. Escape or Return; exit 2 if there is none
+ *   x11-window focus PID         gives the first one the input focus
+ *   x11-window focused PID       prints 1 when the input focus is in a window of
+ *                                PID, else 0
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -36,7 +39,8 @@ static long windowPid(Display* d, Window w, Atom pidAtom) {
 int main(int argc, char** argv) {
   int isKey = argc == 4 && strcmp(argv[1], "key") == 0;
   if (argc != 3 && !isKey) {
-    fprintf(stderr, "usage: %s count|close|size|title PID | key PID KEYSYM\n", argv[0]);
+    fprintf(stderr, "usage: %s count|close|size|title|icons|focus|focused PID | key PID KEYSYM\n",
+            argv[0]);
     return 64;
   }
   long pid = strtol(argv[2], NULL, 10);
@@ -49,6 +53,25 @@ int main(int argc, char** argv) {
   Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
   Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   Window root = XDefaultRootWindow(d), rootRet, parent, *children = NULL;
+  if (strcmp(argv[1], "focused") == 0) {
+    /* The focus may sit in a child window: climb to the top-level one. */
+    Window focus, top;
+    int revert;
+    XGetInputFocus(d, &focus, &revert);
+    top = focus;
+    while (focus != None && focus != PointerRoot && focus != root) {
+      Window* kids = NULL;
+      unsigned int n = 0;
+      top = focus;
+      if (!XQueryTree(d, focus, &rootRet, &parent, &kids, &n)) break;
+      if (kids) XFree(kids);
+      focus = parent;
+    }
+    printf("%d\n",
+           top != None && top != PointerRoot && top != root && windowPid(d, top, pidAtom) == pid);
+    XCloseDisplay(d);
+    return 0;
+  }
   unsigned int count = 0, found = 0;
   XQueryTree(d, root, &rootRet, &parent, &children, &count);
   for (unsigned int i = 0; i < count; i++) {
@@ -107,6 +130,9 @@ int main(int argc, char** argv) {
       XSync(d, False);
       XTestFakeKeyEvent(d, code, True, 0);
       XTestFakeKeyEvent(d, code, False, 0);
+    } else if (strcmp(argv[1], "focus") == 0 && found == 1) {
+      XRaiseWindow(d, children[i]);
+      XSetInputFocus(d, children[i], RevertToParent, CurrentTime);
     } else if (strcmp(argv[1], "close") == 0) {
       XEvent ev;
       memset(&ev, 0, sizeof ev);

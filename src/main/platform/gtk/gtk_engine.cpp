@@ -99,6 +99,10 @@ class GtkEngine final : public Engine {
     return Status::success();
   }
 
+  void presentMainWindow() override {
+    if (window_ != nullptr) gtk_window_present(GTK_WINDOW(window_));
+  }
+
   int runEventLoop() override {
     if (window_ == nullptr) return 0;
     gtk_main();
