@@ -11,6 +11,7 @@
 #include "config/asset_resolver.h"
 #include "config/shell_configuration.h"
 #include "core/bridge.h"
+#include "core/navigation_policy.h"
 
 namespace kestavo {
 
@@ -28,6 +29,10 @@ struct PageServices {
   std::function<config::AssetResponse(const std::string& url)> serveAsset;
   // Carries one bridge request; `reply` may be called later, on the main thread.
   std::function<void(const BridgeRequest&, BridgeReply reply)> invoke;
+  // Whether a frame of the web view may go to an address (the core hands a
+  // user's link click to the system's handler itself). A new web view is never
+  // opened.
+  std::function<bool(const NavigationRequest&)> allowNavigation;
   // Scripts injected at document start into every page and frame, in order.
   std::vector<PageScript> pageScripts;
   // The web view's persistent profile lives here.

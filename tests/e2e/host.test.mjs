@@ -338,13 +338,14 @@ describe('page bridge', () => {
       'only the granted request reached the default handler');
   });
 
-  test('a frame of another origin never sees the key and cannot open addresses', T, async (t) => {
+  test('a frame never sees the key and cannot open addresses', T, async (t) => {
     const profile = useProfile(t);
     const browser = registerFakeBrowser(profile);
     const app = await useApp(t, { profile });
     await app.waitForAppReady();
 
-    // A data: frame has an opaque origin; it reports what it can reach of the bridge.
+    // Frames of other origins do not load at all; a blob: frame of the app's own origin reports
+    // what it can reach of the bridge.
     const frameScript = `
       const report = (m) => parent.postMessage(m, '*');
       const send = (message) => window.webkit.messageHandlers.kestavo.postMessage(message)
@@ -363,7 +364,7 @@ describe('page bridge', () => {
       window.addEventListener('message', (e) => resolve(e.data));
       setTimeout(() => reject(new Error('the frame did not report')), 10000);
       const frame = document.createElement('iframe');
-      frame.src = `data:text/html,${encodeURIComponent(`<script>${source}</script>`)}`;
+      frame.src = URL.createObjectURL(new Blob([`<script>${source}</script>`], { type: 'text/html' }));
       document.body.appendChild(frame);
     }), frameScript);
 
@@ -428,6 +429,83 @@ describe('links and downloads', () => {
     assert.equal(await app.url(), START_PAGE, 'the page did not navigate');
     assert.equal(await app.execute(() => window.__e2eMarker), 'still here');
     assert.equal((await app.windowHandles()).length, 1, 'no new window');
+  });
+
+  test("the window stays on the app: no frame leaves its origin, a user's plain link goes to the system", T, async (t) => {
+    const profile = useProfile(t);
+    const browser = registerFakeBrowser(profile);
+    const app = await useApp(t, { profile });
+    await app.waitForAppReady();
+    await app.execute(() => { window.__e2eMarker = 'still here'; });
+    const stayed = async (what) => {
+      assert.equal(await app.url(), START_PAGE, what);
+      assert.equal(await app.execute(() => window.__e2eMarker), 'still here', what);
+    };
+
+    // Script navigations of the page itself.
+    for (const url of ['about:blank', 'data:text/html,<p>away</p>', 'https://example.com/by-script',
+      'http://127.0.0.1:9/loopback']) {
+      await app.execute((u) => { window.location.href = u; }, url);
+      await sleep(400);
+      await stayed(url);
+    }
+    // No second web view, whatever the page asks for.
+    await app.execute(() => {
+      window.open('https://example.com/popup');
+      window.open('about:blank', '_blank');
+    });
+    await sleep(400);
+    assert.equal((await app.windowHandles()).length, 1, 'no new window');
+    await stayed('window.open');
+
+    // Frames: nothing outside the app's origin loads in them.
+    const frames = await app.evaluate(async () => {
+      const seen = {};
+      const sources = { blank: 'about:blank', data: 'data:text/html,<p>away</p>',
+        remote: 'https://example.com/frame', srcdoc: null };
+      for (const [name, src] of Object.entries(sources)) {
+        const frame = document.createElement('iframe');
+        if (src) frame.src = src;
+        else frame.srcdoc = '<p>away</p>';
+        document.body.appendChild(frame);
+        const initial = frame.contentDocument;
+        await new Promise((r) => setTimeout(r, 700));
+        try {
+          seen[name] = { url: frame.contentWindow.location.href, replaced: frame.contentDocument !== initial,
+            body: frame.contentDocument.body?.innerHTML ?? '' };
+        } catch (e) {
+          seen[name] = { error: String(e.message) };
+        }
+        frame.remove();
+      }
+      return seen;
+    });
+    const untouched = { url: 'about:blank', replaced: false, body: '' };
+    assert.deepEqual(frames, { blank: untouched, data: untouched, remote: untouched, srcdoc: untouched });
+
+    // Links without a new-window target: a user's click on one the URL-open scope admits goes
+    // to the system; a script's click, or a scheme outside the scope, goes nowhere.
+    const addLink = (id, href) => app.execute((i, h) => {
+      const a = document.createElement('a');
+      a.id = i;
+      a.href = h;
+      a.textContent = i;
+      a.style.cssText = 'position:fixed;left:20px;z-index:2147483647;display:block;padding:8px;background:#fff';
+      a.style.top = `${20 + 50 * document.querySelectorAll('a[data-e2e]').length}px`;
+      a.dataset.e2e = '1';
+      document.body.appendChild(a);
+    }, id, href);
+    await addLink('by-script', 'https://example.com/script-click');
+    await app.execute(() => document.getElementById('by-script').click());
+    await addLink('ftp', 'ftp://example.com/file');
+    await app.click(await app.find('#ftp'));
+    await addLink('plain', 'https://example.com/plain-click');
+    await app.click(await app.find('#plain'));
+    await waitFor(() => browser.addresses().length > 0, { message: 'the plain link to reach the system' });
+    await sleep(500);
+    assert.deepEqual(browser.addresses(), ['https://example.com/plain-click']);
+    await stayed('link clicks');
+    assert.equal((await app.windowHandles()).length, 1);
   });
 
   test('the link interceptor hands over exactly the clicks meant for the system', T, async (t) => {

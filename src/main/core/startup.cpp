@@ -115,7 +115,7 @@ Status settleDataFolder(const config::ShellConfiguration& configuration, Engine&
 // What the window's web view is given: the stored files, the bridge, the page
 // scripts and the folders.
 PageServices pageServicesFor(const config::ShellConfiguration& configuration, const Bridge& bridge,
-                             ShellAssembly& shell) {
+                             const std::shared_ptr<UrlLauncher>& launcher, ShellAssembly& shell) {
   PageServices page;
   const config::EmbeddedAssetTable& assets = *configuration.assets;
   const std::string origin = configuration.pageOrigin;
@@ -124,6 +124,20 @@ PageServices pageServicesFor(const config::ShellConfiguration& configuration, co
   };
   page.invoke = [&bridge](const BridgeRequest& request, BridgeReply reply) {
     bridge.handle(request, std::move(reply));
+  };
+  page.allowNavigation = [origin, scope = configuration.urlOpenScope,
+                          launcher](const NavigationRequest& request) {
+    switch (judgeNavigation(request, origin, scope)) {
+      case NavigationVerdict::kAllow:
+        return true;
+      case NavigationVerdict::kHandOver:
+        // Nothing on the page waits for this click; a failure has no one to tell.
+        launcher->launch(request.url, [](Status) {});
+        return false;
+      case NavigationVerdict::kRefuse:
+        break;
+    }
+    return false;
   };
   page.pageScripts = std::move(shell.pageScripts);
   for (std::string& s : shell.services.pageScripts()) {
@@ -186,7 +200,7 @@ int runShell(Engine& engine, const ShellEnvironment& environment) {
   auto launcher = environment.launcher ? environment.launcher : makeSystemUrlLauncher();
   const Bridge bridge(shell.bridgeKey, configuration.pageOrigin, configuration.allowList,
                       configuration.urlOpenScope, launcher);
-  const PageServices page = pageServicesFor(configuration, bridge, shell);
+  const PageServices page = pageServicesFor(configuration, bridge, launcher, shell);
 
   if (Status window = openMainWindow(engine, configuration, page); !window) {
     return fatal(window.error);

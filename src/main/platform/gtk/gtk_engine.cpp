@@ -173,6 +173,9 @@ class GtkEngine final : public Engine {
       g_clear_object(&view_);
       return Status::failure("cannot register the page bridge's message handler");
     }
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
+    // No second web view, whatever the page asks for.
+    g_signal_connect(view_, "create", G_CALLBACK(onCreate), nullptr);
     const GdkRGBA background = gdkColor(config.window.background);
     webkit_web_view_set_background_color(view_, &background);
     if (automation_) enableAutomation(config);
@@ -202,6 +205,35 @@ class GtkEngine final : public Engine {
     gtk_widget_show_all(window_);
     gtk_widget_grab_focus(GTK_WIDGET(view_));
   }
+
+  // Navigations of every frame; responses (downloads among them) keep the
+  // engine's own handling.
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                 WebKitPolicyDecisionType type, gpointer data) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      return FALSE;
+    }
+    auto* self = static_cast<GtkEngine*>(data);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    NavigationRequest request;
+    request.url = uri != nullptr ? uri : "";
+    request.userLinkClick = webkit_navigation_action_get_navigation_type(action) ==
+                                WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+                            webkit_navigation_action_is_user_gesture(action);
+    const bool allowed =
+        self->services_.allowNavigation && self->services_.allowNavigation(request);
+    if (allowed && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+  }
+
+  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
   static void onWindowDestroyed(GtkWidget*, gpointer data) {
     auto* self = static_cast<GtkEngine*>(data);
