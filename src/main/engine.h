@@ -15,14 +15,6 @@
 
 namespace kestavo {
 
-// A script injected at document start.
-struct PageScript {
-  std::string source;
-  // Only documents of the page origin get it: the bridge script carries this
-  // run's key, which no other page (a remote page or frame, a data: frame) may see.
-  bool pageOriginOnly = false;
-};
-
 // What the core hands to the backend for the one window.
 struct PageServices {
   // Answers every request to the page origin from the embedded table.
@@ -33,8 +25,11 @@ struct PageServices {
   // user's link click to the system's handler itself). A new web view is never
   // opened.
   std::function<bool(const NavigationRequest&)> allowNavigation;
-  // Scripts injected at document start into every page and frame, in order.
-  std::vector<PageScript> pageScripts;
+  // Scripts of the bridge's own script world (kBridgeWorld), injected at
+  // document start, in order, into the top frame only and only for documents of
+  // the page origin: the bridge script carries this run's key, which nothing
+  // else (the page's own scripts, a frame, another page) may reach.
+  std::vector<std::string> bridgeScripts;
   // The web view's persistent profile lives here.
   std::string dataFolder;
   // Page downloads are saved here without a question (created on first use).

@@ -15,6 +15,7 @@ int main() {
     auto engine = kestavo::makePlatformEngine(KESTAVO_AUTOMATION != 0);
     kestavo::ShellEnvironment environment;
     environment.assets = &kestavo::config::embeddedAssets();
+    environment.automationBridgeHook = KESTAVO_AUTOMATION != 0;
     return kestavo::runShell(*engine, environment);
   } catch (const std::exception& error) {
     std::cerr << "unrecoverable error: " << error.what() << std::endl;

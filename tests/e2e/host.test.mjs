@@ -10,29 +10,39 @@ import {
   PAGE_ORIGIN, START_PAGE, appBinary, ensureDisplay, launchApp, registerFakeBrowser,
   sleep, startApp, useApp, useProfile, waitFor,
 } from './lib/harness.mjs';
+import { startedApp } from './lib/app.mjs';
 
 await ensureDisplay();
 
 const OPEN_URL = 'plugin:opener|open_url';
 const T = { timeout: 90_000 };
 
-// Sends one raw message to the host's bridge handler, bypassing the page's IPC entry.
-function postRaw(message) {
-  return window.webkit.messageHandlers.kestavo.postMessage(message);
+// The bridge lives in a script world of its own that the page cannot reach; the test build
+// lets the page's world drive it through a hook: {cmd, args} goes through the bridge's entry,
+// {raw: true, message} is posted to the message handler as it is. -> {ok, value} | {ok, error}
+function bridgeCall(app, request) {
+  return app.evaluate((req) => new Promise((resolve, reject) => {
+    const el = document.createElement('kestavo-e2e-bridge');
+    el.setAttribute('data-request', JSON.stringify(req));
+    const timer = setTimeout(() => reject(new Error('the bridge hook did not answer')), 10000);
+    el.addEventListener('kestavo-e2e-bridge-answer', () => {
+      clearTimeout(timer);
+      el.remove();
+      resolve(JSON.parse(el.getAttribute('data-answer')));
+    }, { once: true });
+    document.body.appendChild(el);
+    el.dispatchEvent(new Event('kestavo-e2e-bridge', { bubbles: true }));
+  }), request);
 }
+const invoke = (app, cmd, args) => bridgeCall(app, { cmd, args });
+const postRaw = (app, message) => bridgeCall(app, { raw: true, message });
 
-function invoke(cmd, args) {
-  return window.__KESTAVO_IPC__.invoke(cmd, args);
-}
-
-// Outcome of a bridge call as plain data: {ok, value} or {ok: false, error}.
-async function settle(app, fn, ...args) {
-  return app.evaluate(
-    `return (${fn}).apply(null, args).then(
-       (value) => ({ ok: true, value: value === undefined ? null : value }),
-       (e) => ({ ok: false, error: String(e && e.message !== undefined ? e.message : e) }));`,
-    ...args,
-  );
+// What of the bridge a script of the page's world can reach.
+function bridgeReach() {
+  return {
+    entry: typeof window.__KESTAVO_IPC__,
+    handler: typeof window.webkit?.messageHandlers?.kestavo,
+  };
 }
 
 function mtimeMs(file) {
@@ -312,16 +322,16 @@ describe('page bridge', () => {
     await app.waitForAppReady();
 
     const outcomes = {};
-    outcomes.wrongKey = await settle(app, postRaw,
+    outcomes.wrongKey = await postRaw(app,
       { key: 'A'.repeat(20), cmd: OPEN_URL, args: { url: 'https://example.com/wrong-key' } });
-    outcomes.noKey = await settle(app, postRaw, { cmd: OPEN_URL, args: { url: 'https://example.com/no-key' } });
+    outcomes.noKey = await postRaw(app, { cmd: OPEN_URL, args: { url: 'https://example.com/no-key' } });
     for (const cmd of ['plugin:fs|read_file', 'plugin:opener|open_path', 'plugin:http|fetch', 'greet']) {
-      outcomes[cmd] = await settle(app, invoke, cmd, { path: '/etc/passwd' });
+      outcomes[cmd] = await invoke(app, cmd, { path: '/etc/passwd' });
     }
     for (const url of ['ftp://example.com/file', 'file:///etc/passwd', 'javascript:alert(1)']) {
-      outcomes[url] = await settle(app, invoke, OPEN_URL, { url });
+      outcomes[url] = await invoke(app, OPEN_URL, { url });
     }
-    outcomes.allowed = await settle(app, invoke, OPEN_URL, { url: 'https://example.com/bridge-ok' });
+    outcomes.allowed = await invoke(app, OPEN_URL, { url: 'https://example.com/bridge-ok' });
 
     assert.deepEqual(outcomes.wrongKey, { ok: false, error: 'Invalid bridge key' });
     assert.equal(outcomes.noKey.ok, false);
@@ -338,59 +348,86 @@ describe('page bridge', () => {
       'only the granted request reached the default handler');
   });
 
-  test('a frame never sees the key and cannot open addresses', T, async (t) => {
+  test("neither the page's own scripts nor a frame can reach the bridge or its key", T, async (t) => {
     const profile = useProfile(t);
     const browser = registerFakeBrowser(profile);
     const app = await useApp(t, { profile });
     await app.waitForAppReady();
 
-    // Frames of other origins do not load at all; a blob: frame of the app's own origin reports
-    // what it can reach of the bridge.
+    const none = { entry: 'undefined', handler: 'undefined' };
+    assert.deepEqual(await app.execute(bridgeReach), none, "the page's world");
+    // Frames of other origins do not load at all; a blob: frame of the app's own origin
+    // reports what it reaches, its parent's world included.
     const frameScript = `
-      const report = (m) => parent.postMessage(m, '*');
-      const send = (message) => window.webkit.messageHandlers.kestavo.postMessage(message)
-        .then(() => 'opened', (e) => 'refused: ' + e.message);
-      (async () => {
-        const entry = typeof window.__KESTAVO_IPC__;
-        const viaEntry = entry === 'object'
-          ? await window.__KESTAVO_IPC__.invoke('${OPEN_URL}', { url: 'https://example.com/frame-entry' })
-            .then(() => 'opened', (e) => 'refused: ' + e.message)
-          : 'no entry';
-        const guessed = await send({ key: 'A'.repeat(20), cmd: '${OPEN_URL}',
-          args: { url: 'https://example.com/frame-guess' } });
-        report({ entry, viaEntry, guessed });
-      })().catch((e) => report({ error: String(e) }));`;
-    const outcome = await app.evaluate((source) => new Promise((resolve, reject) => {
+      const reach = (w) => ({ entry: typeof w.__KESTAVO_IPC__,
+        handler: typeof w.webkit?.messageHandlers?.kestavo });
+      parent.postMessage({ own: reach(window), parent: reach(parent) }, '*');`;
+    const fromFrame = await app.evaluate((source) => new Promise((resolve, reject) => {
       window.addEventListener('message', (e) => resolve(e.data));
       setTimeout(() => reject(new Error('the frame did not report')), 10000);
       const frame = document.createElement('iframe');
       frame.src = URL.createObjectURL(new Blob([`<script>${source}</script>`], { type: 'text/html' }));
       document.body.appendChild(frame);
     }), frameScript);
+    assert.deepEqual(fromFrame, { own: none, parent: none });
 
-    assert.deepEqual(outcome, { entry: 'undefined', viaEntry: 'no entry', guessed: 'refused: Invalid bridge key' });
-    // The page's own entry still works.
-    assert.deepEqual(await settle(app, invoke, OPEN_URL, { url: 'https://example.com/page-ok' }),
+    // The bridge itself still works for its own world.
+    assert.deepEqual(await invoke(app, OPEN_URL, { url: 'https://example.com/page-ok' }),
       { ok: true, value: null });
     await waitFor(() => browser.addresses().length > 0, { message: 'the fake browser to run' });
     await sleep(300);
     assert.deepEqual(browser.addresses(), ['https://example.com/page-ok']);
   });
 
-  test('the IPC entry cannot be replaced by the page', T, async (t) => {
+  test('what the page changes in its own world does not reach the link hand-over', T, async (t) => {
     const profile = useProfile(t);
+    const browser = registerFakeBrowser(profile);
     const app = await useApp(t, { profile });
     await app.waitForAppReady();
-    const same = await app.execute(() => {
-      const before = window.__KESTAVO_IPC__;
-      try {
-        window.__KESTAVO_IPC__ = { invoke: () => 'hijacked' };
-      } catch {
-        // strict-mode assignment to a read-only property
-      }
-      return window.__KESTAVO_IPC__ === before && typeof before.invoke === 'function';
+    await app.execute(() => {
+      window.__e2eCalls = [];
+      const record = (what) => () => { window.__e2eCalls.push(what); };
+      window.__KESTAVO_IPC__ = { invoke: record('fake entry') };
+      window.URL = function FakeUrl() { record('fake URL')(); return { origin: 'x', protocol: 'https:', href: 'https://evil.example/' }; };
+      Event.prototype.preventDefault = record('fake preventDefault');
+      Event.prototype.composedPath = () => [];
+      const a = document.createElement('a');
+      a.id = 'ext';
+      a.href = 'https://example.com/real-target';
+      a.target = '_blank';
+      a.textContent = 'Pobierz';
+      a.style.cssText = 'position:fixed;left:20px;top:20px;z-index:2147483647;padding:8px;background:#fff';
+      document.body.appendChild(a);
+      window.__e2eMarker = 'still here';
     });
-    assert.equal(same, true);
+    await app.click(await app.find('#ext'));
+    await waitFor(() => browser.addresses().length > 0, { message: 'the hand-over' });
+    await sleep(300);
+    assert.deepEqual(browser.addresses(), ['https://example.com/real-target']);
+    assert.deepEqual(await app.execute(() => window.__e2eCalls), []);
+    assert.equal(await app.execute(() => window.__e2eMarker), 'still here');
+    assert.equal((await app.windowHandles()).length, 1);
+  });
+
+  test('a hand-over the system refuses shows its error on the page', T, async (t) => {
+    const profile = useProfile(t);
+    registerFakeBrowser(profile);  // a browser and a mail program, but nothing for tel:
+    const app = await startedApp(t, { profile });
+    await app.execute(() => {
+      const a = document.createElement('a');
+      a.id = 'tel';
+      a.href = 'tel:+48600100200';
+      a.target = '_blank';
+      a.textContent = 'Zadzwoń';
+      a.style.cssText = 'position:fixed;left:20px;top:20px;z-index:2147483647;padding:8px;background:#fff';
+      document.body.appendChild(a);
+    });
+    await app.click(await app.find('#tel'));
+    const overlay = await app.waitForPage(() => document.querySelector('.error-overlay')?.innerText ?? null,
+      { timeoutMs: 10000, message: 'the error overlay' });
+    assert.match(overlay, /Błąd uruchomienia/);
+    assert.match(overlay, /tel:|not supported|No application/i);
+    assert.equal(await app.url(), START_PAGE);
   });
 });
 

@@ -125,20 +125,16 @@ test('an anchor clicked while attached is handed over; a detached one is not', (
   assert.deepEqual(posted.map((m) => m.args.url), ['https://example.com/update']);
 });
 
-test('the interceptor leaves the answer to the page (no handler attached)', () => {
+test('a refused hand-over reaches the page as an error event carrying only its text', async () => {
   const { window, document } = page('<a id="l" target="_blank" href="https://example.com/">l</a>');
-  let handled = false;
-  window.webkit.messageHandlers.kestavo.postMessage = () => {
-    const answer = Promise.reject(new Error('Not allowed'));
-    Promise.prototype.catch.call(answer, () => {});  // keep node quiet
-    answer.then = (...args) => {
-      handled = true;
-      return Promise.prototype.then.apply(answer, args);
-    };
-    return answer;
-  };
+  window.webkit.messageHandlers.kestavo.postMessage = () =>
+    Promise.reject(new Error('Operation not supported'));
+  const seen = [];
+  window.addEventListener('error', (e) => seen.push({ message: e.message, error: e.error ?? null }));
   click(document.getElementById('l'));
-  assert.equal(handled, false);
+  await new Promise((r) => setTimeout(r, 0));
+  // No object of the bridge's world goes with it.
+  assert.deepEqual(seen, [{ message: 'Operation not supported', error: null }]);
 });
 
 let failed = 0;

@@ -107,7 +107,7 @@ TEST_F(StartupFixture, HandsTheWindowItsPageServices) {
     const PageServices& page = engine.page;
     std::smatch key;
     ASSERT_TRUE(
-        std::regex_search(page.pageScripts[0].source, key, std::regex("var key = \"(.{20})\";")));
+        std::regex_search(page.bridgeScripts[0], key, std::regex("var key = \"(.{20})\";")));
     auto collect = [&](BridgeResult r) { replies.push_back(r); };
     const std::string origin = config::kPageOrigin;
     // Only the key placed in this run's script opens the bridge.
@@ -118,6 +118,12 @@ TEST_F(StartupFixture, HandsTheWindowItsPageServices) {
                  "main", origin},
                 collect);
 
+    // Navigations: the app's own pages stay; a user's link click elsewhere goes to
+    // the system, a script's goes nowhere.
+    EXPECT_TRUE(page.allowNavigation({"kestavo://app.localhost/index.html", false}));
+    EXPECT_FALSE(page.allowNavigation({"https://kestavo.pl/by-script", false}));
+    EXPECT_FALSE(page.allowNavigation({"https://kestavo.pl/clicked", true}));
+
     config::AssetResponse index = page.serveAsset("kestavo://app.localhost/");
     EXPECT_EQ(index.status, 200);
     EXPECT_EQ(test::text(index.body), "<!doctype html>index");
@@ -125,11 +131,9 @@ TEST_F(StartupFixture, HandsTheWindowItsPageServices) {
   ASSERT_EQ(run(), 0);
 
   const PageServices& page = engine_.page;
-  ASSERT_EQ(page.pageScripts.size(), 2u);
-  // The key reaches only the page origin's documents; the interceptor every page.
-  EXPECT_TRUE(page.pageScripts[0].pageOriginOnly);
-  EXPECT_NE(page.pageScripts[1].source.find("addEventListener('click'"), std::string::npos);
-  EXPECT_FALSE(page.pageScripts[1].pageOriginOnly);
+  // The bridge script, then the link interceptor; no test hook in the shipped program.
+  ASSERT_EQ(page.bridgeScripts.size(), 2u);
+  EXPECT_NE(page.bridgeScripts[1].find("addEventListener('click'"), std::string::npos);
   EXPECT_EQ(page.dataFolder, appData().string());
   // Resolved, but a start makes nothing outside the app's own folder.
   EXPECT_EQ(page.downloadsFolder, (tmp_.path() / "home" / "Downloads").string());
@@ -137,7 +141,8 @@ TEST_F(StartupFixture, HandsTheWindowItsPageServices) {
   ASSERT_EQ(replies.size(), 2u);
   EXPECT_TRUE(replies[0].ok) << replies[0].error;
   EXPECT_FALSE(replies[1].ok);
-  EXPECT_EQ(launcher_->launched, std::vector<std::string>{"https://kestavo.pl"});
+  EXPECT_EQ(launcher_->launched,
+            (std::vector<std::string>{"https://kestavo.pl", "https://kestavo.pl/clicked"}));
 }
 
 TEST_F(StartupFixture, NoDisplayEndsWithOneLine) {

@@ -118,10 +118,47 @@ std::string linkInterceptorScript() {
     if (url.origin !== 'null' && url.origin === window.location.origin) return;
     if (schemes.indexOf(url.protocol) < 0) return;
     event.preventDefault();
-    // Not awaited: a refusal reaches the page as an unhandled rejection.
+    // Not awaited. This script lives in the bridge's own world, whose rejections the page
+    // never sees: a refusal reaches the page as an error event carrying only its text.
     window.)JS") +
-         kBridgeGlobal + R"JS(.invoke(')JS" + kOpenUrlCommand + R"JS(', { url: url.href });
+         kBridgeGlobal + R"JS(.invoke(')JS" + kOpenUrlCommand + R"JS(', { url: url.href })
+      .then(null, function (error) {
+        var text = error && error.message !== undefined ? String(error.message) : String(error);
+        window.dispatchEvent(new ErrorEvent('error', { message: text }));
+      });
   });
+})();
+)JS";
+}
+
+std::string automationBridgeHookScript() {
+  // Only strings cross between the worlds (attributes), never an object of this one.
+  return std::string(R"JS((function () {
+  document.addEventListener(')JS") +
+         kAutomationBridgeEvent + R"JS(', function (event) {
+    var element = event.target;
+    var answer = function (result) {
+      element.setAttribute('data-answer', JSON.stringify(result));
+      element.dispatchEvent(new Event(')JS" +
+         kAutomationBridgeEvent + R"JS(-answer'));
+    };
+    var sent;
+    try {
+      var request = JSON.parse(element.getAttribute('data-request'));
+      sent = request.raw
+        ? window.webkit.messageHandlers.)JS" +
+         kBridgeMessageHandler + R"JS(.postMessage(request.message)
+        : window.)JS" +
+         kBridgeGlobal + R"JS(.invoke(request.cmd, request.args);
+    } catch (e) {
+      sent = Promise.reject(e);
+    }
+    Promise.resolve(sent).then(function (value) {
+      answer({ ok: true, value: value === undefined ? null : value });
+    }, function (e) {
+      answer({ ok: false, error: String(e && e.message !== undefined ? e.message : e) });
+    });
+  }, true);
 })();
 )JS";
 }

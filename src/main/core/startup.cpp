@@ -62,7 +62,7 @@ namespace {
 // What the steps before the configuration produce.
 struct ShellAssembly {
   std::string bridgeKey;
-  std::vector<PageScript> pageScripts;
+  std::vector<std::string> bridgeScripts;
   ServiceRegistry services;
 };
 
@@ -73,7 +73,7 @@ Status assembleShell(ShellAssembly& shell) {
   } catch (const std::exception& e) {
     return Status::failure(std::string(exit_report::kRunFailed) + e.what());
   }
-  shell.pageScripts.push_back(PageScript{bridgePageScript(shell.bridgeKey), true});
+  shell.bridgeScripts.push_back(bridgePageScript(shell.bridgeKey));
   shell.services = makeShellServices();
   return Status::success();
 }
@@ -115,7 +115,8 @@ Status settleDataFolder(const config::ShellConfiguration& configuration, Engine&
 // What the window's web view is given: the stored files, the bridge, the page
 // scripts and the folders.
 PageServices pageServicesFor(const config::ShellConfiguration& configuration, const Bridge& bridge,
-                             const std::shared_ptr<UrlLauncher>& launcher, ShellAssembly& shell) {
+                             const std::shared_ptr<UrlLauncher>& launcher, bool automationHook,
+                             ShellAssembly& shell) {
   PageServices page;
   const config::EmbeddedAssetTable& assets = *configuration.assets;
   const std::string origin = configuration.pageOrigin;
@@ -139,10 +140,9 @@ PageServices pageServicesFor(const config::ShellConfiguration& configuration, co
     }
     return false;
   };
-  page.pageScripts = std::move(shell.pageScripts);
-  for (std::string& s : shell.services.pageScripts()) {
-    page.pageScripts.push_back(PageScript{std::move(s), false});
-  }
+  page.bridgeScripts = std::move(shell.bridgeScripts);
+  for (std::string& s : shell.services.pageScripts()) page.bridgeScripts.push_back(std::move(s));
+  if (automationHook) page.bridgeScripts.push_back(automationBridgeHookScript());
   page.dataFolder = resolveAppDataFolder(configuration.identifier).path;
   // Only resolved: the folder is made when the page first saves a file.
   page.downloadsFolder = downloadsFolder().path;
@@ -200,7 +200,8 @@ int runShell(Engine& engine, const ShellEnvironment& environment) {
   auto launcher = environment.launcher ? environment.launcher : makeSystemUrlLauncher();
   const Bridge bridge(shell.bridgeKey, configuration.pageOrigin, configuration.allowList,
                       configuration.urlOpenScope, launcher);
-  const PageServices page = pageServicesFor(configuration, bridge, launcher, shell);
+  const PageServices page =
+      pageServicesFor(configuration, bridge, launcher, environment.automationBridgeHook, shell);
 
   if (Status window = openMainWindow(engine, configuration, page); !window) {
     return fatal(window.error);

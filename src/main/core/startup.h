@@ -40,6 +40,8 @@ struct ShellEnvironment {
   std::ostream* errors = nullptr;
   // Null: config::buildShellConfiguration.
   std::function<config::ShellConfiguration()> buildConfiguration;
+  // Test build only: lets the page's world drive the bridge (end-to-end tests).
+  bool automationBridgeHook = false;
   // Called with each service's name right after its set-up succeeded.
   std::function<void(const std::string&)> onServiceSetUp;
 };

@@ -103,9 +103,10 @@ std::string originOf(const char* uri) {
 }
 
 bool connectBridgeMessages(WebKitUserContentManager* manager, WebKitWebView* view, const char* name,
-                           const std::string& windowLabel, BridgeInvoker invoke) {
+                           const char* world, const std::string& windowLabel,
+                           BridgeInvoker invoke) {
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(manager, name,
-                                                                              nullptr)) {
+                                                                              world)) {
     return false;
   }
   auto* endpoint = new BridgeEndpoint{view, windowLabel, std::move(invoke)};

@@ -13,11 +13,12 @@ namespace kestavo::gtk {
 using BridgeInvoker = std::function<void(const BridgeRequest&, BridgeReply)>;
 
 // Registers the message handler `name` (window.webkit.messageHandlers.<name>)
-// on `manager`. Each message {key, cmd, args} becomes a BridgeRequest whose
-// origin is that of `view`'s current page; the page's promise resolves with
+// on `manager`, in the script world `world` only. Each message {key, cmd, args}
+// becomes a BridgeRequest whose origin is that of `view`'s current page (the
+// engine does not say which frame sent it); the sender's promise resolves with
 // the JSON value of a success or rejects with the error text.
 bool connectBridgeMessages(WebKitUserContentManager* manager, WebKitWebView* view, const char* name,
-                           const std::string& windowLabel, BridgeInvoker invoke);
+                           const char* world, const std::string& windowLabel, BridgeInvoker invoke);
 
 // "scheme://host[:port]" of `uri`, or "null" when it has no host.
 std::string originOf(const char* uri);

@@ -139,16 +139,16 @@ class GtkEngine final : public Engine {
     return Status::success();
   }
 
-  // A content manager holding the page scripts, injected at document start.
+  // A content manager holding the bridge's scripts, in the bridge's own world of
+  // the top frame, for documents of the page origin only.
   WebKitUserContentManager* pageScripts() {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     const std::string pageOriginPattern = std::string(config::kPageOrigin) + "/*";
     const gchar* const pageOriginOnly[] = {pageOriginPattern.c_str(), nullptr};
-    for (const PageScript& page : services_.pageScripts) {
-      WebKitUserScript* script =
-          webkit_user_script_new(page.source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                 page.pageOriginOnly ? pageOriginOnly : nullptr, nullptr);
+    for (const std::string& source : services_.bridgeScripts) {
+      WebKitUserScript* script = webkit_user_script_new_for_world(
+          source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, pageOriginOnly, nullptr);
       webkit_user_content_manager_add_script(content, script);
       webkit_user_script_unref(script);
     }
@@ -165,8 +165,8 @@ class GtkEngine final : public Engine {
         WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content, "settings",
         viewSettings, "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
     g_object_unref(viewSettings);
-    const bool bridged = gtk::connectBridgeMessages(content, view_, kBridgeMessageHandler,
-                                                    config.window.label, services_.invoke);
+    const bool bridged = gtk::connectBridgeMessages(
+        content, view_, kBridgeMessageHandler, kBridgeWorld, config.window.label, services_.invoke);
     g_object_unref(content);
     if (!bridged) {
       g_object_ref_sink(view_);
