@@ -147,7 +147,7 @@ std::string contentTypeFor(std::string_view path, const std::vector<std::uint8_t
 }
 
 AssetResponse resolveAsset(std::string_view url, const EmbeddedAssetTable& table,
-                           std::string_view pageOrigin) {
+                           std::string_view pageOrigin, std::string_view policy) {
   const std::string path = requestPath(url, pageOrigin);
 
   std::optional<std::vector<std::uint8_t>> bytes;
@@ -165,6 +165,7 @@ AssetResponse resolveAsset(std::string_view url, const EmbeddedAssetTable& table
     response.contentType = "text/plain";
     response.headers = {{"Access-Control-Allow-Origin", std::string(pageOrigin)},
                         {"Content-Type", response.contentType}};
+    if (!policy.empty()) response.headers.emplace_back("Content-Security-Policy", policy);
     std::string_view text = kNoIndexError;
     response.body.assign(text.begin(), text.end());
     return response;
@@ -180,6 +181,8 @@ AssetResponse resolveAsset(std::string_view url, const EmbeddedAssetTable& table
   response.contentType = contentTypeFor(path, *bytes);
   response.headers = {{"Access-Control-Allow-Origin", std::string(pageOrigin)},
                       {"Content-Type", response.contentType}};
+  // The engine enforces the header for documents of our own scheme.
+  if (!policy.empty()) response.headers.emplace_back("Content-Security-Policy", policy);
   response.body = std::move(*bytes);
   return response;
 }

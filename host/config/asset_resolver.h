@@ -19,8 +19,9 @@ struct AssetResponse {
   std::vector<std::uint8_t> body;
 };
 
+// Every response carries `policy` (when not empty) as its Content-Security-Policy.
 AssetResponse resolveAsset(std::string_view url, const EmbeddedAssetTable& table,
-                           std::string_view pageOrigin);
+                           std::string_view pageOrigin, std::string_view policy = {});
 
 // The steps of resolveAsset, exposed for tests.
 // URL -> requested path: query and fragment cut, origin removed, one trailing

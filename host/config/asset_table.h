@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kestavo::config {
@@ -34,8 +35,16 @@ class EmbeddedAssetTable {
   std::size_t size() const { return entries_.size(); }
   std::vector<std::string> keys() const;  // sorted
 
+  // "'sha256-<base64>'" of the text of each inline style element of the stored
+  // pages, for the content security policy.
+  const std::vector<std::string>& inlineStyleHashes() const { return inlineStyleHashes_; }
+  void setInlineStyleHashes(std::vector<std::string> hashes) {
+    inlineStyleHashes_ = std::move(hashes);
+  }
+
  private:
   std::unordered_map<std::string, std::span<const std::uint8_t>> entries_;
+  std::vector<std::string> inlineStyleHashes_;
 };
 
 // Brotli decompression with a 4096-byte working buffer; nothing on any error or

@@ -32,6 +32,9 @@ ShellConfiguration buildShellConfiguration() {
   c.serviceSettingsJson =
       R"({"deep-link":{"desktop":{"schemes":["kestavo"]}},"fs":null,"http":null,"opener":null})";
 
+  // No update manifest yet: the page sends to nothing but its own origin.
+  c.connectOrigins = {};
+
   c.allowList = CommandAllowList::standard();
   c.urlOpenScope = UrlOpenScope::standard();
   return c;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/command_allow_list.h"
 #include "config/url_open_scope.h"
@@ -53,6 +54,10 @@ struct ShellConfiguration {
   WindowSettings window;
   PackageInfo package;
   std::string serviceSettingsJson;  // {"deep-link":…,"fs":null,"http":null,"opener":null}
+  // Origins the page may send requests to besides its own (the policy's
+  // connect-src). The update manifest's origin belongs here once one is
+  // configured; nothing else does.
+  std::vector<std::string> connectOrigins;
   CommandAllowList allowList;
   UrlOpenScope urlOpenScope;
   const EmbeddedAssetTable* assets = nullptr;

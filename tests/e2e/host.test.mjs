@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
@@ -10,7 +11,7 @@ import {
   PAGE_ORIGIN, START_PAGE, appBinary, ensureDisplay, launchApp, registerFakeBrowser,
   sleep, startApp, useApp, useProfile, waitFor,
 } from './lib/harness.mjs';
-import { startedApp } from './lib/app.mjs';
+import { openView, seedBudget, startedApp } from './lib/app.mjs';
 
 await ensureDisplay();
 
@@ -356,20 +357,20 @@ describe('page bridge', () => {
 
     const none = { entry: 'undefined', handler: 'undefined' };
     assert.deepEqual(await app.execute(bridgeReach), none, "the page's world");
-    // Frames of other origins do not load at all; a blob: frame of the app's own origin
-    // reports what it reaches, its parent's world included.
-    const frameScript = `
-      const reach = (w) => ({ entry: typeof w.__KESTAVO_IPC__,
-        handler: typeof w.webkit?.messageHandlers?.kestavo });
-      parent.postMessage({ own: reach(window), parent: reach(parent) }, '*');`;
-    const fromFrame = await app.evaluate((source) => new Promise((resolve, reject) => {
-      window.addEventListener('message', (e) => resolve(e.data));
-      setTimeout(() => reject(new Error('the frame did not report')), 10000);
+    // Frames of other origins do not load at all; a frame of the app's own page holds no entry
+    // either (the bridge's world is the top frame's alone).
+    const fromFrame = await app.evaluate(() => new Promise((resolve, reject) => {
+      setTimeout(() => reject(new Error('the frame did not load')), 10000);
       const frame = document.createElement('iframe');
-      frame.src = URL.createObjectURL(new Blob([`<script>${source}</script>`], { type: 'text/html' }));
+      frame.addEventListener('load', () => {
+        const w = frame.contentWindow;
+        resolve({ url: w.location.href,
+          reach: { entry: typeof w.__KESTAVO_IPC__, handler: typeof w.webkit?.messageHandlers?.kestavo } });
+      });
+      frame.src = '/index.html?frame=1';
       document.body.appendChild(frame);
-    }), frameScript);
-    assert.deepEqual(fromFrame, { own: none, parent: none });
+    }));
+    assert.deepEqual(fromFrame, { url: `${START_PAGE}?frame=1`, reach: none });
 
     // The bridge itself still works for its own world.
     assert.deepEqual(await invoke(app, OPEN_URL, { url: 'https://example.com/page-ok' }),
@@ -428,6 +429,123 @@ describe('page bridge', () => {
     assert.match(overlay, /Błąd uruchomienia/);
     assert.match(overlay, /tel:|not supported|No application/i);
     assert.equal(await app.url(), START_PAGE);
+  });
+});
+
+describe('content security policy', () => {
+  // A loopback server that records every request reaching it.
+  async function loopbackServer(t) {
+    const requests = [];
+    const server = http.createServer((req, res) => {
+      requests.push(req.url);
+      res.setHeader('Access-Control-Allow-Origin', '*');
+      res.end('reached');
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    t.after(() => server.close());
+    return { base: `http://127.0.0.1:${server.address().port}`, requests };
+  }
+
+  // Policy violations from here on, as "directive uri" lines.
+  const recordViolations = (app) => app.execute(() => {
+    window.__e2eViolations = [];
+    document.addEventListener('securitypolicyviolation',
+      (e) => window.__e2eViolations.push(`${e.effectiveDirective} ${e.blockedURI}`));
+  });
+  const violations = (app) => app.execute(() => window.__e2eViolations);
+
+  test('the page loads from and sends to nothing but its own origin', T, async (t) => {
+    const server = await loopbackServer(t);
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile });
+    await recordViolations(app);
+
+    const served = await app.evaluate(async () => {
+      const res = await fetch('/index.html');
+      return { policy: res.headers.get('content-security-policy'),
+        preloaderStyle: document.querySelector('head > style')?.sheet?.cssRules.length ?? 0 };
+    });
+    assert.match(served.policy, /^default-src 'self'; style-src 'self' 'sha256-[A-Za-z0-9+/]{43}='; img-src 'self' data: blob:; font-src 'self'; connect-src 'self'; frame-src 'self'; object-src 'none'; base-uri 'none'$/);
+    assert.ok(served.preloaderStyle > 0, "the pre-loader's inline style applies");
+
+    const outcome = await app.evaluate(async (base) => {
+      const seen = {};
+      seen.fetch = await fetch(`${base}/fetch`).then(() => 'sent', () => 'refused');
+      seen.image = await new Promise((resolve) => {
+        const img = new Image();
+        img.onload = () => resolve('loaded');
+        img.onerror = () => resolve('refused');
+        img.src = `${base}/image.png`;
+      });
+      navigator.sendBeacon(`${base}/beacon`, 'x');
+      window.__e2eInline = 'not run';
+      const script = document.createElement('script');
+      script.textContent = 'window.__e2eInline = "ran";';
+      document.head.appendChild(script);
+      const probe = document.createElement('div');
+      probe.id = 'e2e-probe';
+      document.body.appendChild(probe);
+      const style = document.createElement('style');
+      style.textContent = '#e2e-probe { width: 77px; }';
+      document.head.appendChild(style);
+      await new Promise((r) => setTimeout(r, 300));
+      seen.inlineScript = window.__e2eInline;
+      seen.inlineStyle = getComputedStyle(probe).width === '77px' ? 'applied' : 'refused';
+      return seen;
+    }, server.base);
+    await sleep(500);
+    assert.deepEqual(outcome, { fetch: 'refused', image: 'refused', inlineScript: 'not run', inlineStyle: 'refused' });
+    assert.deepEqual(server.requests, [], 'nothing reached the loopback server');
+    const seen = await violations(app);
+    for (const directive of ['connect-src', 'img-src', 'script-src-elem', 'style-src-elem']) {
+      assert.ok(seen.some((v) => v.startsWith(directive)), `${directive} in ${seen}`);
+    }
+  });
+
+  test('every view, the charts and a download work under the policy', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile });
+    const month = new Date().toISOString().slice(0, 7);
+    await seedBudget(app, {
+      'kstv.txs': [
+        { id: 1, amount: 3000, desc: 'Pensja', date: `${month}-01`, type: 'income', tags: ['Praca'] },
+        { id: 2, amount: 120, desc: 'Zakupy', date: `${month}-01`, type: 'expense', tags: ['Jedzenie'] },
+      ],
+    });
+    await recordViolations(app);
+
+    const views = [['Raport roczny', '.summary-layout'], ['Budżety', 'h1'], ['Kategorie', '.tag-manager'],
+      ['Transakcje z podatkiem', 'section[aria-label="Dodaj przychód (z podatkiem)"]'],
+      ['Cykliczne', 'h1'], ['Cele oszczędnościowe', 'h1'], ['Kopie zapasowe', 'h1'], ['Ustawienia', '.settings-page'],
+      ['Dziennik zmian', 'h1'], ['Pulpit', '.history-card']];
+    for (const [nav, marker] of views) await openView(app, nav, marker);
+
+    // The charts draw: the bar chart and both pies have painted pixels.
+    const painted = await app.waitForPage(() => {
+      const canvases = [...document.querySelectorAll('.month-bar-chart canvas, .dashboard-pie-panels canvas')];
+      if (canvases.length < 3) return null;
+      const counts = canvases.map((c) => {
+        const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        for (let i = 3; i < data.length; i += 4) if (data[i] > 0) n++;
+        return n;
+      });
+      return counts.every((n) => n > 0) ? counts : null;
+    }, { timeoutMs: 10000, message: 'the charts to paint' });
+    assert.equal(painted.length, 3);
+
+    await app.execute(() => {
+      const a = document.createElement('a');
+      a.href = URL.createObjectURL(new Blob(['{"policy":true}'], { type: 'application/json' }));
+      a.download = 'pod-polityka.json';
+      document.body.appendChild(a);
+      a.click();
+      a.remove();
+    });
+    const saved = path.join(profile.downloads, 'pod-polityka.json');
+    await waitFor(() => fs.existsSync(saved) && fs.readFileSync(saved, 'utf8') === '{"policy":true}',
+      { message: 'the download under the policy' });
+    assert.deepEqual(await violations(app), []);
   });
 });
 

@@ -120,6 +120,21 @@ TEST(Resolver, TableWithoutIndexAnswers500AsPlainText) {
   EXPECT_EQ(resolveAsset(kOrigin + "/app.js", table, kOrigin).status, 200);
 }
 
+TEST(Resolver, EveryAnswerCarriesThePolicyWhenOneIsGiven) {
+  auto index = brotli("<p>index</p>");
+  auto script = brotli("x");
+  EmbeddedAssetTable table{{"/index.html", index}, {"/app.js", script}};
+  EmbeddedAssetTable noIndex{{"/app.js", script}};
+  const std::string policy = "default-src 'self'";
+  using Header = std::pair<std::string, std::string>;
+  const Header expected{"Content-Security-Policy", policy};
+  for (const AssetResponse& r : {resolveAsset(kOrigin + "/", table, kOrigin, policy),
+                                 resolveAsset(kOrigin + "/app.js", table, kOrigin, policy),
+                                 resolveAsset(kOrigin + "/missing", noIndex, kOrigin, policy)}) {
+    EXPECT_EQ(std::count(r.headers.begin(), r.headers.end(), expected), 1) << r.status;
+  }
+}
+
 TEST(AssetKey, FormsKeysFromSegments) {
   EXPECT_EQ(assetKey("index.html"), "/index.html");
   EXPECT_EQ(assetKey("a\\b//c/./d"), "/a/b/c/d");

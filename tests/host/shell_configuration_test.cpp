@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/content_security_policy.h"
+
 namespace kestavo::config {
 namespace {
 
@@ -40,6 +42,26 @@ TEST(ShellConfiguration, CarriesTheCompiledInValues) {
   EXPECT_EQ(c.allowList.size(), 95u);
   EXPECT_EQ(c.urlOpenScope.allow.size(), 4u);
   EXPECT_TRUE(c.urlOpenScope.deny.empty());
+}
+
+}  // namespace
+}  // namespace kestavo::config
+
+namespace kestavo::config {
+namespace {
+
+TEST(ContentSecurityPolicy, LoadsAndSendsOnlyToTheAppsOwnOrigin) {
+  EXPECT_EQ(contentSecurityPolicy({"'sha256-abc='"}, buildShellConfiguration().connectOrigins),
+            "default-src 'self'; style-src 'self' 'sha256-abc='; img-src 'self' data: blob:; "
+            "font-src 'self'; connect-src 'self'; frame-src 'self'; object-src 'none'; "
+            "base-uri 'none'");
+  // A configured origin (the update manifest's) widens connect-src only.
+  const std::string widened =
+      contentSecurityPolicy({"'sha256-abc='"}, {"https://updates.kestavo.pl"});
+  EXPECT_NE(widened.find("; connect-src 'self' https://updates.kestavo.pl;"), std::string::npos)
+      << widened;
+  EXPECT_EQ(widened.find("https://updates.kestavo.pl"),
+            widened.rfind("https://updates.kestavo.pl"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "config/content_security_policy.h"
 #include "core/app_data.h"
 #include "core/bridge_dispatcher.h"
 #include "core/services.h"
@@ -120,8 +121,10 @@ PageServices pageServicesFor(const config::ShellConfiguration& configuration, co
   PageServices page;
   const config::EmbeddedAssetTable& assets = *configuration.assets;
   const std::string origin = configuration.pageOrigin;
-  page.serveAsset = [&assets, origin](const std::string& url) {
-    return config::resolveAsset(url, assets, origin);
+  const std::string policy =
+      config::contentSecurityPolicy(assets.inlineStyleHashes(), configuration.connectOrigins);
+  page.serveAsset = [&assets, origin, policy](const std::string& url) {
+    return config::resolveAsset(url, assets, origin, policy);
   };
   page.invoke = [&bridge](const BridgeRequest& request, BridgeReply reply) {
     bridge.handle(request, std::move(reply));
