@@ -192,9 +192,10 @@ describe('one running copy per data folder', () => {
 
   for (const withBus of [false, true]) {
     test(`a second start brings the running window forward and ends with 0, ${withBus ? 'with' : 'without'} a session bus`, T, async (t) => {
-      const env = await sessionBus(t, withBus);
       const profile = useProfile(t);
       const other = useProfile(t);
+      // One runtime folder for every copy: only the data folder tells them apart.
+      const env = { ...(await sessionBus(t, withBus)), XDG_RUNTIME_DIR: profile.runtimeDir };
       const first = startApp({ profile, env });
       await first.waitForWindow();
       // A copy on another data folder runs beside it: the two never meet.

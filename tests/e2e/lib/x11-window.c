@@ -21,6 +21,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+/* A window may go away between listing and reading it: that one is skipped. */
+static int ignoreVanishedWindow(Display* d, XErrorEvent* e) {
+  (void)d;
+  (void)e;
+  return 0;
+}
+
 static long windowPid(Display* d, Window w, Atom pidAtom) {
   Atom type;
   int format;
@@ -49,6 +56,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "cannot open display\n");
     return 3;
   }
+  XSetErrorHandler(ignoreVanishedWindow);
   Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
   Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
   Atom deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
