@@ -50,6 +50,8 @@ export default defineConfig({
     },
   },
   test: {
+    // Whole-application tests take seconds in jsdom on a busy machine; a hang still fails.
+    testTimeout: 30000,
     environment: 'jsdom',
     setupFiles: ['./vitest.setup.ts'],
     include: ['src/**/*.test.{ts,tsx}'],
