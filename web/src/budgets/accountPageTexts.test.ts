@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { createdLabel, deleteAccountQuestion } from './accountsPage';
+import { createdLabel, deleteAccountQuestion } from './accountPageTexts';
 
 describe('budgets page texts', () => {
   it('asks with Polish quotation marks around the name', () => {

@@ -13,7 +13,7 @@ import {
   openTransferEdit,
   prepareTransferSubmit,
   type TransferDialogState,
-} from './transferDialog';
+} from './transferDialogState';
 import { account } from './testBudgetStorage';
 
 const ACCOUNTS = [account('default', 'Moje konto'), account('w1', 'Wspólne'), account('w2', 'Wakacje')];

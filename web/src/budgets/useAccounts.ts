@@ -1,0 +1,59 @@
+// The application's copy of the budget list and the budgets page's handlers.
+import { useCallback, useRef, useState } from 'react';
+import { appConfirmIfPresent } from '../foundation/dialogs';
+import type { Account } from '../foundation/storage';
+import { createAccount, deleteAccount, renameAccount, type AccountDeps } from './accounts';
+import { deleteAccountQuestion } from './accountPageTexts';
+import { browserBudgetStorage } from './budgetStorage';
+
+export interface AccountsState {
+  accounts: Account[];
+  onCreate(name: string): void;
+  /** True when the budget took the name. */
+  onRename(id: string, name: string): boolean;
+  /** Asks first (whatever the confirmation setting says), then deletes. */
+  onDelete(id: string): Promise<void>;
+}
+
+export interface AccountsOptions extends AccountDeps {
+  /** Called after a budget was deleted, so transfer sides that lost their partner are found. */
+  onDeleted?: () => void;
+}
+
+export function useAccounts(options: AccountsOptions = {}): AccountsState {
+  const storage = options.storage ?? browserBudgetStorage;
+  const [accounts, setAccounts] = useState<Account[]>(() => storage.loadAccounts());
+  const latest = useRef({ accounts, options });
+  latest.current = { accounts, options };
+  const reload = useCallback(() => setAccounts(storage.loadAccounts()), [storage]);
+
+  const onCreate = useCallback(
+    (name: string) => {
+      if (createAccount(name, latest.current.options).ok) reload();
+    },
+    [reload],
+  );
+
+  const onRename = useCallback(
+    (id: string, name: string) => {
+      const ok = renameAccount(id, name, latest.current.options).ok;
+      if (ok) reload();
+      return ok;
+    },
+    [reload],
+  );
+
+  const onDelete = useCallback(
+    async (id: string) => {
+      const account = latest.current.accounts.find((a) => a.id === id);
+      if (!account) return;
+      if (!(await appConfirmIfPresent(deleteAccountQuestion(account.name)))) return;
+      if (!deleteAccount(id, latest.current.options).ok) return;
+      reload();
+      latest.current.options.onDeleted?.();
+    },
+    [reload],
+  );
+
+  return { accounts, onCreate, onRename, onDelete };
+}
