@@ -1,7 +1,8 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY, loadAccounts, rawGetItem, rawSetItem } from '../foundation/storage';
-import { resetWriteGuard } from '../ledger/writeGuard';
+import { loadAccounts, rawGetItem, rawSetItem } from '../foundation/storage';
+import { ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY } from '../foundation/storageKeys';
+import { resetWriteGuard } from '../foundation/writeGuard';
 import { AccountsPage } from './AccountsPage';
 import { useAccounts } from './useAccounts';
 

@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installAccountStorage, loadAccounts, rawGetItem, rawSetItem, uninstallAccountStorage } from '../foundation/storage';
-import type { Entry } from '../ledger/entry';
-import { useLedgerEffects, useLedgerState, type LedgerState } from '../ledger/useLedgerState';
-import { resetWriteGuard } from '../ledger/writeGuard';
+import type { Entry } from '../foundation/records';
+import { useLedgerState, type LedgerState } from '../ledger/useLedgerState';
+import { resetWriteGuard } from '../foundation/writeGuard';
 import { TransferDialog } from './TransferDialog';
 import { entriesKeyOf } from './transfers';
 import { useTransfers, type TransfersState } from './useTransfers';
@@ -12,8 +12,8 @@ let ledger: LedgerState;
 let transfers: TransfersState;
 
 function Harness() {
+  // The transfers write storage themselves; the ledger's own write-back is not needed here.
   ledger = useLedgerState();
-  useLedgerEffects(ledger);
   const accounts = loadAccounts();
   transfers = useTransfers({ accounts, activeAccountId: 'default', ledger, makeLinkId: () => 'link-1' });
   return <TransferDialog transfers={transfers} accounts={accounts} activeAccountId="default" entries={ledger.entries} />;

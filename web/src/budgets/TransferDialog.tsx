@@ -3,7 +3,7 @@ import type { FormEvent } from 'react';
 import { DateInput } from '../foundation/DateInput';
 import { Dropdown } from '../foundation/Dropdown';
 import type { Account } from '../foundation/storage';
-import type { Entry } from '../ledger/entry';
+import type { Entry } from '../foundation/records';
 import { canSubmitTransfer, transferTargets } from './transferDialogState';
 import type { TransfersState } from './useTransfers';
 

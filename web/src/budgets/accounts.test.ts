@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY } from '../foundation/storage';
-import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../ledger/writeGuard';
+import { ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY } from '../foundation/storageKeys';
+import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../foundation/writeGuard';
 import { createAccount, deleteAccount, isDeletable, renameAccount, switchAccount } from './accounts';
 import { account, budgetsStorage } from './testBudgetStorage';
 

@@ -1,8 +1,9 @@
 // The four operations on the list of budgets. Refusals and refused writes are results; a write
 // the storage refuses goes through the write guard, which tells the user once.
-import { ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY, DEFAULT_ACCOUNT_ID, type Account } from '../foundation/storage';
-import { guardedWrite } from '../ledger/writeGuard';
-import { polishLower } from '../tags/tagModel';
+import { DEFAULT_ACCOUNT_ID, type Account } from '../foundation/storage';
+import { ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY } from '../foundation/storageKeys';
+import { guardedWrite } from '../foundation/writeGuard';
+import { polishLower } from '../foundation/polishText';
 import { keysOfAccount } from './accountKeys';
 import { browserBudgetStorage, randomIdentifier, type BudgetStorage } from './budgetStorage';
 

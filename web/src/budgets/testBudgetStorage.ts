@@ -1,27 +1,23 @@
-// A storage double for the cross-budget operations: keys in insertion order (as the browser's
-// index order), and writes that can be refused by their number.
-import { ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY, type Account } from '../foundation/storage';
+// A storage double for the cross-budget operations: the foundation's refusing double, plus
+// removal, keys in insertion order (as the browser's index order) and a log of writes.
+import type { Account } from '../foundation/storage';
+import { ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY } from '../foundation/storageKeys';
+import { TestStorage } from '../foundation/testStorage';
 import type { BudgetStorage } from './budgetStorage';
 
-export class TestBudgetStorage implements BudgetStorage {
-  readonly data = new Map<string, string>();
-  /** The key of every write, refused ones included, in order; emptying it restarts the count. */
+export class TestBudgetStorage extends TestStorage implements BudgetStorage {
+  /** The key of every write since the count last restarted, refused ones included. */
   readonly writeLog: string[] = [];
-  /** Write numbers (1-based, counted over the writes in `writeLog`) that throw as a full storage does. */
-  refused = new Set<number>();
-
-  constructor(initial: Record<string, string> = {}) {
-    for (const [k, v] of Object.entries(initial)) this.data.set(k, v);
-  }
-
-  getItem(key: string): string | null {
-    return this.data.get(key) ?? null;
-  }
 
   setItem(key: string, value: string): void {
     this.writeLog.push(key);
-    if (this.refused.has(this.writeLog.length)) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
-    this.data.set(key, String(value));
+    super.setItem(key, value);
+  }
+
+  /** Starts counting writes afresh, so `refused` numbers the writes of the operation under test. */
+  restartCount(): void {
+    this.writes = 0;
+    this.writeLog.length = 0;
   }
 
   removeItem(key: string): void {
@@ -47,11 +43,6 @@ export class TestBudgetStorage implements BudgetStorage {
 
   activeAccountId(): string {
     return this.getItem(ACTIVE_ACCOUNT_KEY) || 'default';
-  }
-
-  json(key: string): unknown {
-    const text = this.getItem(key);
-    return text === null ? null : JSON.parse(text);
   }
 
   snapshot(): Record<string, string> {

@@ -1,7 +1,7 @@
 // The transfer dialog's state and the decisions of its actions; the component and the
 // application only carry them out.
 import type { Account } from '../foundation/storage';
-import type { Entry } from '../ledger/entry';
+import type { Entry } from '../foundation/records';
 
 export const NEW_TRANSFER_INVALID = 'Wybierz budżet docelowy i podaj poprawną kwotę oraz datę.';
 export const EDIT_TRANSFER_INVALID = 'Podaj poprawną kwotę i datę.';

@@ -1,7 +1,7 @@
 // Which transfer entries have lost their partner. A side whose link no other entry in any budget
 // carries (the partner's budget was deleted, or data came without it) can be neither edited nor
 // undone as a pair, so the history offers the ordinary delete for it instead.
-import type { Entry } from '../ledger/entry';
+import type { Entry } from '../foundation/records';
 import { browserBudgetStorage, type BudgetStorage } from './budgetStorage';
 import { entriesKeyOf } from './transfers';
 

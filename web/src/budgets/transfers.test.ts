@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { ACTIVE_ACCOUNT_KEY, ACCOUNTS_KEY } from '../foundation/storage';
+import { ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY } from '../foundation/storageKeys';
 import { createTransfer, deleteTransfer, entriesKeyOf, updateTransfer } from './transfers';
 import { account, budgetsStorage } from './testBudgetStorage';
 
@@ -105,7 +105,7 @@ function withPair(extra: Record<string, string> = {}) {
   const home = [...(storage.json(HOME) as unknown[]), { id: 2, amount: 5, date: '2026-03-03', type: 'income' }];
   storage.setItem(HOME, JSON.stringify([{ id: 3, amount: 3, date: '2026-03-04', type: 'expense' }, ...home]));
   storage.setItem(SHARED, JSON.stringify([...(storage.json(SHARED) as unknown[]), older]));
-  storage.writeLog.length = 0;
+  storage.restartCount();
   return storage;
 }
 
@@ -116,7 +116,7 @@ describe('updateTransfer', () => {
     const beforeShared = storage.json(SHARED) as Array<Record<string, unknown>>;
     // renaming a budget later does not touch the descriptions
     storage.setItem(ACCOUNTS_KEY, JSON.stringify([account('default', 'Nowa nazwa'), account('v', 'Wakacje'), account('w1', 'Wspólne 2')]));
-    storage.writeLog.length = 0;
+    storage.restartCount();
 
     expect(updateTransfer('link-1', 99, '2026-04-01', deps(storage))).toEqual({ ok: true });
 

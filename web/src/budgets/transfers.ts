@@ -3,8 +3,8 @@
 // that wrote one budget puts it back when a later write is refused.
 import { todayIso } from '../foundation/dates';
 import { accountKeyPrefix } from '../foundation/storage';
-import type { Entry } from '../ledger/entry';
-import { ENTRIES_KEY } from '../ledger/ledgerStore';
+import type { Entry } from '../foundation/records';
+import { ENTRIES_KEY } from '../foundation/storageKeys';
 import { browserBudgetStorage, randomIdentifier, type BudgetStorage } from './budgetStorage';
 
 export type TransferRefusal =

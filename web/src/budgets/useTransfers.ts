@@ -4,7 +4,7 @@ import { useCallback, useMemo, useRef, useState } from 'react';
 import { todayIso } from '../foundation/dates';
 import { appAlertIfPresent, appConfirmDeleteIfPresent } from '../foundation/dialogs';
 import type { Account } from '../foundation/storage';
-import type { Entry } from '../ledger/entry';
+import type { Entry } from '../foundation/records';
 import { keepUnsavedEntries } from '../ledger/ledgerStore';
 import type { LedgerState } from '../ledger/useLedgerState';
 import { browserBudgetStorage, type BudgetStorage } from './budgetStorage';
