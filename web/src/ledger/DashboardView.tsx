@@ -9,14 +9,16 @@ export interface DashboardViewProps extends Partial<Pick<HistoryActions, 'onTran
   dashboard: DashboardState;
   /** The month statistics column. */
   statistics?: ReactNode;
+  /** The entry form's button into the transfer dialog. */
+  transferButton?: ReactNode;
 }
 
 /** The dashboard (view id "budget"): entry form and month history on the left, statistics on the right. */
-export function DashboardView({ ledger, dashboard, statistics, onTransferEdit, onTransferUndo }: DashboardViewProps) {
+export function DashboardView({ ledger, dashboard, statistics, transferButton, onTransferEdit, onTransferUndo }: DashboardViewProps) {
   return (
     <div className="grid gap-6 lg:grid-cols-3 h-[calc(100vh-100px)] px-1">
       <div className="lg:col-span-2 flex flex-col gap-6 min-h-0">
-        <EntryForm dashboard={dashboard} tags={ledger.tags} />
+        <EntryForm dashboard={dashboard} tags={ledger.tags} transferButton={transferButton} />
         <HistoryCard
           dashboard={dashboard}
           tags={ledger.tags}

@@ -1,3 +1,4 @@
+import type { ReactNode } from 'react';
 import { DateInput } from '../foundation/DateInput';
 import { TagMultiSelect } from '../tags/TagMultiSelect';
 import { QuickDescriptionPicker } from './QuickDescriptionPicker';
@@ -7,13 +8,15 @@ import { type Tag } from '../foundation/records';
 export interface EntryFormProps {
   dashboard: Pick<DashboardState, 'form' | 'updateForm' | 'addEntry' | 'quickAdd' | 'editPreset'>;
   tags: readonly Tag[];
+  /** The button into the transfer dialog, beside the tag picker (drawn by the budgets). */
+  transferButton?: ReactNode;
 }
 
 const SERIES_HINT =
   'Przed każdą kwotą wpisz + (przychód) lub - (wydatek). Opis, data i pozostałe ustawienia będą wspólne dla serii. Kliknij \u201EDodaj przychód\u201D lub \u201EDodaj wydatek\u201D, aby zapisać ją.';
 
 /** "Dodaj transakcja": one income or expense at a time, or a whole +/- series. */
-export function EntryForm({ dashboard, tags }: EntryFormProps) {
+export function EntryForm({ dashboard, tags, transferButton }: EntryFormProps) {
   const { form, updateForm, addEntry, quickAdd, editPreset } = dashboard;
   const series = form.seriesMode;
   return (
@@ -53,6 +56,7 @@ export function EntryForm({ dashboard, tags }: EntryFormProps) {
           value={form.tags}
           onChange={(names) => updateForm({ tags: names })}
         />
+        {transferButton}
       </div>
       {series && <p className="entry-form-hint mt-2 text-xs">{SERIES_HINT}</p>}
       <div className="mt-4 flex flex-wrap gap-3">

@@ -129,6 +129,27 @@ describe('the history view', () => {
     expect(view([entry(fields as Partial<Entry>)]).rows[0]).toMatchObject({ actions, recurring, transfer });
   });
 
+  it('offers the ordinary delete on either side of a transfer whose partner is gone', () => {
+    const orphans = new Set(['gone']);
+    const rows = buildHistoryView({
+      monthEntries: [
+        entry({ linkedTransferId: 'gone', type: 'expense' }),
+        entry({ linkedTransferId: 'gone', type: 'income' }),
+        entry({ linkedTransferId: 'kept', type: 'expense' }),
+      ],
+      foldedById: new Map(),
+      taxById: indexTaxEntries([]),
+      categories: [],
+      filters: INITIAL_HISTORY_FILTERS,
+      orphanTransferLinks: orphans,
+    }).rows;
+    expect(rows.map((r) => [r.actions, r.transfer])).toEqual([
+      ['delete', true],
+      ['delete', true],
+      ['transferEditUndo', true],
+    ]);
+  });
+
   it('names an empty description by type, flags long ones and formats the added date', () => {
     const rows = view([
       entry({ type: 'income', addedDate: '2025-03-07' }),

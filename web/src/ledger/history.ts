@@ -145,8 +145,13 @@ export function clearHistoryFilters(filters: HistoryFilters): HistoryFilters {
 /** What a top-level row offers. */
 export type RowActions = 'transferEditUndo' | 'none' | 'delete' | 'editDelete';
 
-export function rowActions(entry: Entry): RowActions {
+/**
+ * `orphanTransferLinks`: links of transfer sides whose partner no budget holds any more; such a
+ * side cannot be changed as a pair, so it is deleted like any entry.
+ */
+export function rowActions(entry: Entry, orphanTransferLinks?: ReadonlySet<string>): RowActions {
   if (entry.linkedTransferId !== undefined && entry.linkedTransferId !== null) {
+    if (orphanTransferLinks?.has(entry.linkedTransferId)) return 'delete';
     return entry.type === 'expense' ? 'transferEditUndo' : 'none';
   }
   if (entry.linkedRecurringExpenseId !== undefined && entry.linkedRecurringExpenseId !== null) return 'none';
@@ -212,6 +217,8 @@ export interface HistoryViewInput<T extends LedgerTaxEntry> {
   taxById: TaxIndex<T>;
   categories: readonly LegacyCategory[];
   filters: HistoryFilters;
+  /** Transfer sides whose partner is gone (see rowActions). */
+  orphanTransferLinks?: ReadonlySet<string>;
 }
 
 function buildRow<T extends LedgerTaxEntry>(
@@ -219,6 +226,7 @@ function buildRow<T extends LedgerTaxEntry>(
   shown: Entry,
   taxById: TaxIndex<T>,
   isChild: boolean,
+  orphanTransferLinks?: ReadonlySet<string>,
 ): HistoryRow {
   const rate = linkedTaxRate(entry, taxById);
   const description = descriptionText(entry) || (entry.type === 'income' ? 'Przychód' : 'Wydatek');
@@ -234,7 +242,7 @@ function buildRow<T extends LedgerTaxEntry>(
     recurring: entry.linkedRecurringExpenseId !== undefined && entry.linkedRecurringExpenseId !== null,
     transfer: entry.linkedTransferId !== undefined && entry.linkedTransferId !== null,
     addedDateText: addedDateDisplay(entry),
-    actions: isChild ? 'none' : rowActions(entry),
+    actions: isChild ? 'none' : rowActions(entry, orphanTransferLinks),
     children: [],
   };
 }
@@ -249,7 +257,7 @@ function groupRow(entry: Entry): CategoryGroupRow {
 }
 
 export function buildHistoryView<T extends LedgerTaxEntry>(input: HistoryViewInput<T>): HistoryView {
-  const { monthEntries, foldedById, taxById, categories, filters } = input;
+  const { monthEntries, foldedById, taxById, categories, filters, orphanTransferLinks } = input;
   const sorted = sortHistoryEntries(monthEntries, filters.sort);
   const visible = visibleHistoryEntries(sorted, filters);
   const visibleIds = new Set<number>();
@@ -292,7 +300,7 @@ export function buildHistoryView<T extends LedgerTaxEntry>(input: HistoryViewInp
   }
 
   const rows = topLevel.map((e) => {
-    const row = buildRow(e, foldedById.get(e.id) ?? e, taxById, false);
+    const row = buildRow(e, foldedById.get(e.id) ?? e, taxById, false, orphanTransferLinks);
     row.children = (childrenOf.get(e.id) ?? []).map((child) => buildRow(child, child, taxById, true));
     return row;
   });

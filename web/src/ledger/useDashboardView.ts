@@ -97,7 +97,13 @@ function updateStoredPresets(change: (list: DescriptionPreset[]) => DescriptionP
   emitAppEvent('desc_presets_sync', next);
 }
 
-export function useDashboardView(ledger: LedgerState): DashboardState {
+export interface DashboardOptions {
+  /** Transfer sides whose partner is gone; the history offers them the ordinary delete. */
+  orphanTransferLinks?: ReadonlySet<string>;
+}
+
+export function useDashboardView(ledger: LedgerState, options: DashboardOptions = {}): DashboardState {
+  const { orphanTransferLinks } = options;
   const [viewedMonth, setViewedMonth] = useState<ViewedMonth>(() => currentViewedMonth());
   const [filters, setFilters] = useState<HistoryFilters>(INITIAL_HISTORY_FILTERS);
   const [form, setForm] = useState<EntryFormState>(() => ({
@@ -125,8 +131,9 @@ export function useDashboardView(ledger: LedgerState): DashboardState {
         taxById,
         categories,
         filters,
+        orphanTransferLinks,
       }),
-    [monthLists, folded, taxById, categories, filters],
+    [monthLists, folded, taxById, categories, filters, orphanTransferLinks],
   );
 
   const updateForm = useCallback((change: Partial<EntryFormState>) => setForm((f) => ({ ...f, ...change })), []);

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { onAppEvent } from '../foundation/events';
 import { getActiveAccountId } from '../foundation/storage';
-import { switchAccount } from './accountSwitch';
+import { switchAccount } from '../budgets/accounts';
 import { AppShell } from './AppShell';
 
 /** The identity under which the application is mounted; a new one rebuilds it from scratch. */
@@ -28,7 +28,7 @@ export function AccountScopedRoot() {
   const onSwitchAccount = useCallback(
     (id: string) => {
       if (id === activeAccountId) return;
-      if (!switchAccount(id)) return;
+      if (!switchAccount(id).ok) return;
       setDisableEntryAnimation(true);
       setActiveAccountId(id);
     },

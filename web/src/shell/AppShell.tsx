@@ -1,7 +1,7 @@
 // The application: the state it holds for its views, its start-up order, the frame, the
 // workspace dialogs and the current view from the view registry.
 import { useState, type Dispatch, type SetStateAction } from 'react';
-import { loadAccounts } from '../foundation/storage';
+import { useBudgets } from '../budgets/useBudgets';
 import { MonthNavigation } from '../ledger/MonthNavigation';
 import { useDashboardView } from '../ledger/useDashboardView';
 import { useLedgerState } from '../ledger/useLedgerState';
@@ -41,10 +41,10 @@ export function AppShell({
 }: AppShellProps) {
   const [view, setView] = useState<ViewId>(START_VIEW);
   const [aboutOpen, setAboutOpen] = useState(false);
-  const [accounts] = useState(loadAccounts);
   const appearance = useAppearance();
   const ledger = useLedgerState();
-  const dashboard = useDashboardView(ledger);
+  const budgets = useBudgets({ activeAccountId, onSwitchAccount, ledger });
+  const dashboard = useDashboardView(ledger, { orphanTransferLinks: budgets.transfers.orphanLinks });
   const taxView = useTaxViewState();
   const annualSummary = useAnnualSummaryState(ledger.entries, ledger.taxEntries, ledger.folded.folded);
   const reportPeriod = useReportPeriodState();
@@ -55,7 +55,7 @@ export function AppShell({
     <div className={frameClassName(sidebarExpanded, appearance.navHoverLabels, disableEntryAnimation)}>
       <Sidebar tab={view} setTab={setView} onOpenAbout={() => setAboutOpen(true)} />
       <div className="workspace">
-        <WorkspaceDialogs ledger={ledger} dashboard={dashboard} />
+        <WorkspaceDialogs ledger={ledger} dashboard={dashboard} budgets={budgets} />
         <TopBar
           view={view}
           sidebarExpanded={sidebarExpanded}
@@ -66,12 +66,12 @@ export function AppShell({
             ) : null
           }
           budgetSelector={
-            <BudgetSelector accounts={accounts} activeAccountId={activeAccountId} onSwitchAccount={onSwitchAccount} />
+            <BudgetSelector accounts={budgets.accounts} activeAccountId={activeAccountId} onSwitchAccount={onSwitchAccount} />
           }
         />
         <main className="main-area">
           <div className={view === 'settings' ? 'workspace-content is-settings' : 'workspace-content'}>
-            {renderView(view, { ledger, dashboard, taxView, annualSummary, appearance, reportPeriod })}
+            {renderView(view, { ledger, dashboard, taxView, annualSummary, appearance, reportPeriod, budgets })}
           </div>
         </main>
       </div>

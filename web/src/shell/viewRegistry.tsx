@@ -3,6 +3,9 @@
 // Where a view shows something of a higher layer (the dashboard's statistics, the tax view's
 // chart), its entry passes that in.
 import type { ReactNode } from 'react';
+import { AccountsPage } from '../budgets/AccountsPage';
+import { TransferButton } from '../budgets/TransferButton';
+import type { BudgetsState } from '../budgets/useBudgets';
 import { DashboardView } from '../ledger/DashboardView';
 import type { DashboardState } from '../ledger/useDashboardView';
 import type { LedgerState } from '../ledger/useLedgerState';
@@ -27,6 +30,7 @@ export interface ViewState {
   annualSummary: AnnualSummaryState;
   appearance: AppearanceState;
   reportPeriod: ReportPeriodState;
+  budgets: BudgetsState;
 }
 
 export type RenderView = (state: ViewState) => ReactNode;
@@ -35,10 +39,13 @@ export type RenderView = (state: ViewState) => ReactNode;
 const placeholder = (view: ViewId): RenderView => () => <PlaceholderCard title={VIEW_TITLES[view]} />;
 
 export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
-  budget: ({ ledger, dashboard, appearance }) => (
+  budget: ({ ledger, dashboard, appearance, budgets }) => (
     <DashboardView
       ledger={ledger}
       dashboard={dashboard}
+      transferButton={<TransferButton accountCount={budgets.accounts.length} onClick={budgets.transfers.openNewTransfer} />}
+      onTransferEdit={budgets.transfers.openTransferEdit}
+      onTransferUndo={budgets.transfers.undoTransfer}
       statistics={
         <MonthlyStatistics
           entries={ledger.entries}
@@ -96,7 +103,16 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
       setConfirmDelete={appearance.setConfirmDelete}
     />
   ),
-  accounts: placeholder('accounts'),
+  accounts: ({ budgets }) => (
+    <AccountsPage
+      accounts={budgets.accounts}
+      activeAccountId={budgets.activeAccountId}
+      onCreate={budgets.onCreate}
+      onRename={budgets.onRename}
+      onDelete={budgets.onDelete}
+      onActivate={budgets.onActivate}
+    />
+  ),
 };
 
 /** The current view; an id with no entry shows nothing. */
