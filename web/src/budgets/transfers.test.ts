@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY } from '../foundation/storageKeys';
-import { createTransfer, deleteTransfer, entriesKeyOf, updateTransfer } from './transfers';
+import { createTransfer, deleteTransfer, entriesKeyOf, prependToArrayText, updateTransfer } from './transfers';
 import { account, budgetsStorage } from './testBudgetStorage';
 
 // 2026-03-05 10:00 in Warsaw.
@@ -22,9 +22,7 @@ function twoBudgets(extra: Record<string, string> = {}) {
 describe('createTransfer', () => {
   it('writes an expense to the source and an income to the target, at the head, in field order', () => {
     const storage = twoBudgets();
-    expect(createTransfer({ sourceId: 'default', targetId: 'w1', amount: 150.5, date: '2026-03-02' }, deps(storage))).toEqual({
-      ok: true,
-    });
+    const result = createTransfer({ sourceId: 'default', targetId: 'w1', amount: 150.5, date: '2026-03-02' }, deps(storage));
     expect(storage.getItem(HOME)).toBe(
       JSON.stringify([
         { id: T, amount: 150.5, desc: 'Przelew do: Wspólne', date: '2026-03-02', addedDate: '2026-03-05', type: 'expense', linkedTransferId: 'link-1' },
@@ -38,6 +36,19 @@ describe('createTransfer', () => {
       ]),
     );
     expect(storage.writeLog).toEqual([HOME, SHARED]);
+    // what was written comes back as lists, as a read would give them
+    expect(result.ok && Object.fromEntries(result.written)).toEqual({ default: storage.json(HOME), w1: storage.json(SHARED) });
+  });
+
+  it.each([
+    [null, '[{"id":1}]'],
+    ['[]', '[{"id":1}]'],
+    [' [ \n ] ', '[{"id":1}]'],
+    ['[2]', '[{"id":1},2]'],
+    [' [2, {"a":[3]}]\n', '[{"id":1},2, {"a":[3]}]'],
+  ])('puts a new entry at the head of the stored text %j', (text, expected) => {
+    expect(prependToArrayText(text, { id: 1 })).toBe(expected);
+    expect(JSON.parse(expected)).toEqual([{ id: 1 }, ...(text === null ? [] : JSON.parse(text))]);
   });
 
   it.each([
@@ -118,7 +129,7 @@ describe('updateTransfer', () => {
     storage.setItem(ACCOUNTS_KEY, JSON.stringify([account('default', 'Nowa nazwa'), account('v', 'Wakacje'), account('w1', 'Wspólne 2')]));
     storage.restartCount();
 
-    expect(updateTransfer('link-1', 99, '2026-04-01', deps(storage))).toEqual({ ok: true });
+    expect(updateTransfer('link-1', 99, '2026-04-01', deps(storage))).toMatchObject({ ok: true });
 
     const changed = (list: Array<Record<string, unknown>>) =>
       list.map((e) => (e.linkedTransferId === 'link-1' ? { ...e, amount: 99, date: '2026-04-01' } : e));
@@ -147,7 +158,7 @@ describe('deleteTransfer', () => {
     const without = (key: string) => (storage.json(key) as Array<{ linkedTransferId?: string }>).filter((e) => !e.linkedTransferId);
     const home = without(HOME);
     const shared = without(SHARED);
-    expect(deleteTransfer('link-1', deps(storage))).toEqual({ ok: true });
+    expect(deleteTransfer('link-1', deps(storage))).toMatchObject({ ok: true });
     expect(storage.json(HOME)).toEqual(home);
     expect(storage.json(SHARED)).toEqual(shared);
   });
@@ -202,6 +213,6 @@ describe('deleteTransfer', () => {
 
   it('finds the pair whichever budget is active', () => {
     const s = withPair({ [ACTIVE_ACCOUNT_KEY]: 'w1' });
-    expect(deleteTransfer('link-1', deps(s))).toEqual({ ok: true });
+    expect(deleteTransfer('link-1', deps(s))).toMatchObject({ ok: true });
   });
 });

@@ -17,7 +17,10 @@ export type TransferRefusal =
   /** The storage refused a write; what was written has been put back. */
   | 'refused';
 
-export type TransferResult = { ok: true } | { ok: false; reason: TransferRefusal };
+/** On success, the entries lists written, by budget id (what a read of them gives now). */
+export type TransferResult =
+  | { ok: true; written: ReadonlyMap<string, unknown[]> }
+  | { ok: false; reason: TransferRefusal };
 
 export interface TransferDeps {
   storage?: BudgetStorage;
@@ -67,6 +70,16 @@ function tryWrite(storage: BudgetStorage, key: string, text: string): boolean {
   } catch {
     return false;
   }
+}
+
+/**
+ * The text of a stored JSON array (already read successfully) with `item` put at its head. The
+ * stored text is kept as it is behind the new item, so a long list is not written out again.
+ */
+export function prependToArrayText(text: string | null, item: unknown): string {
+  const head = JSON.stringify(item);
+  const body = text === null ? '' : text.trim().slice(1, -1);
+  return body.trim() === '' ? `[${head}]` : `[${head},${body}]`;
 }
 
 function isUsableAmount(amount: number): boolean {
@@ -121,12 +134,16 @@ export function createTransfer(transfer: NewTransfer, deps: TransferDeps = {}): 
   };
 
   const sourceKey = entriesKeyOf(sourceId);
-  if (!tryWrite(storage, sourceKey, JSON.stringify([expense, ...sourceList.list]))) return fail('refused');
-  if (!tryWrite(storage, entriesKeyOf(targetId), JSON.stringify([income, ...targetList.list]))) {
+  if (!tryWrite(storage, sourceKey, prependToArrayText(sourceList.text, expense))) return fail('refused');
+  if (!tryWrite(storage, entriesKeyOf(targetId), prependToArrayText(targetList.text, income))) {
     putBack(storage, sourceKey, sourceList.text);
     return fail('refused');
   }
-  return { ok: true };
+  const written = new Map<string, unknown[]>([
+    [sourceId, [expense, ...sourceList.list]],
+    [targetId, [income, ...targetList.list]],
+  ]);
+  return { ok: true, written };
 }
 
 function carriesLink(entry: unknown, linkId: string): boolean {
@@ -143,7 +160,7 @@ export type TransferChange = (entry: Entry) => Entry | null;
  */
 export function rewriteTransferPair(linkId: string, change: TransferChange, deps: TransferDeps = {}): TransferResult {
   const storage = deps.storage ?? browserBudgetStorage;
-  const noted: Array<{ key: string; oldText: string | null; list: unknown[] }> = [];
+  const noted: Array<{ accountId: string; key: string; oldText: string | null; list: unknown[] }> = [];
   let carriers = 0;
   for (const account of storage.loadAccounts()) {
     const read = readStoredEntries(storage, account.id);
@@ -161,7 +178,7 @@ export function rewriteTransferPair(linkId: string, change: TransferChange, deps
     }
     if (found === 0) continue;
     carriers += found;
-    noted.push({ key: entriesKeyOf(account.id), oldText: read.text, list });
+    noted.push({ accountId: account.id, key: entriesKeyOf(account.id), oldText: read.text, list });
   }
   if (carriers !== 2 || noted.length !== 2) return fail('notPair');
 
@@ -173,7 +190,7 @@ export function rewriteTransferPair(linkId: string, change: TransferChange, deps
     }
     written.push(item);
   }
-  return { ok: true };
+  return { ok: true, written: new Map(noted.map((item) => [item.accountId, item.list])) };
 }
 
 /** Sets amount and date on both entries; descriptions, types, ids and `addedDate` stay. */

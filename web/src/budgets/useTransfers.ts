@@ -5,7 +5,7 @@ import { todayIso } from '../foundation/dates';
 import { appAlertIfPresent, appConfirmDeleteIfPresent } from '../foundation/dialogs';
 import type { Account } from '../foundation/storage';
 import type { Entry } from '../foundation/records';
-import { keepUnsavedEntries } from '../ledger/ledgerStore';
+import { keepUnsavedEntries, parseStoredEntries } from '../ledger/ledgerStore';
 import type { LedgerState } from '../ledger/useLedgerState';
 import { browserBudgetStorage, type BudgetStorage } from './budgetStorage';
 import {
@@ -50,32 +50,36 @@ function hasTransferSide(entries: readonly Entry[]): boolean {
 }
 
 export function useTransfers(options: TransfersOptions): TransfersState {
-  const { activeAccountId, ledger } = options;
+  const { ledger } = options;
   const storage = options.storage ?? browserBudgetStorage;
   const [dialog, setDialog] = useState<TransferDialogState>(() => initialTransferDialog(todayIso()));
   const [scanner] = useState(() => createTransferLinkScanner(storage));
-  const [revision, setRevision] = useState(0);
   const latest = useRef({ options, dialog });
   latest.current = { options, dialog };
 
-  // Other budgets are read only while the active one holds transfer sides, and again after
-  // every transfer or budget operation.
-  const withTransfers = hasTransferSide(ledger.entries);
-  const otherBudgets = useMemo(
-    () => (withTransfers && revision >= 0 ? scanner.countOtherBudgets(activeAccountId) : null),
-    [withTransfers, scanner, activeAccountId, revision],
-  );
+  // Other budgets are read when the history is first shown and after every transfer or budget
+  // operation, and only while the active budget holds transfer sides.
+  const countOthers = useCallback(() => {
+    const { ledger: l, activeAccountId: active } = latest.current.options;
+    return hasTransferSide(l.entries) ? scanner.countOtherBudgets(active) : null;
+  }, [scanner]);
+  const [otherBudgets, setOtherBudgets] = useState(countOthers);
   const orphanLinks = useMemo(() => orphanTransferLinks(ledger.entries, otherBudgets), [ledger.entries, otherBudgets]);
-  const recheckPartners = useCallback(() => setRevision((r) => r + 1), []);
+  const recheckPartners = useCallback(() => setOtherBudgets(countOthers()), [countOthers]);
+  // After a transfer the pair is whole; the check follows once the history has been drawn.
+  const recheckPartnersSoon = useCallback(() => {
+    setTimeout(() => setOtherBudgets(countOthers()), 0);
+  }, [countOthers]);
 
-  // The active budget's stored entries replace the ledger's; changes the ledger could not store
-  // yet stay in.
-  const rereadEntries = useCallback(() => {
+  // The active budget's entries as stored now replace the ledger's: the list a change just
+  // wrote, else a fresh read. Changes the ledger could not store yet stay in.
+  const takeStoredEntries = useCallback((written?: ReadonlyMap<string, unknown[]>) => {
     const { store, setEntries } = latest.current.options.ledger;
-    const reloaded = store.reloadEntries();
-    if (!reloaded) return;
+    const list = written?.get(latest.current.options.activeAccountId);
+    const stored = list ? parseStoredEntries(list) : store.reloadEntries();
+    if (!stored) return;
     const unsaved = store.pendingRetries().includes('entries');
-    setEntries((memory) => (unsaved ? keepUnsavedEntries(memory, reloaded) : reloaded));
+    setEntries((memory) => (unsaved ? keepUnsavedEntries(memory, stored) : stored));
   }, []);
 
   const openNewTransfer = useCallback(() => {
@@ -104,10 +108,10 @@ export function useTransfers(options: TransfersOptions): TransfersState {
             { sourceId: opts.activeAccountId, targetId: submission.targetId, amount: submission.amount, date: submission.date },
             deps,
           );
-    if (result.ok) rereadEntries();
+    if (result.ok) takeStoredEntries(result.written);
     setDialog(finishTransferSubmit(state, result.ok));
-    if (result.ok) recheckPartners();
-  }, [rereadEntries, recheckPartners]);
+    if (result.ok) recheckPartnersSoon();
+  }, [takeStoredEntries, recheckPartnersSoon]);
 
   const undoTransfer = useCallback(
     async (linkId: string) => {
@@ -118,10 +122,10 @@ export function useTransfers(options: TransfersOptions): TransfersState {
         void appAlertIfPresent(UNDO_TRANSFER_FAILED);
         return;
       }
-      rereadEntries();
+      takeStoredEntries(result.written);
       recheckPartners();
     },
-    [rereadEntries, recheckPartners],
+    [takeStoredEntries, recheckPartners],
   );
 
   return {
