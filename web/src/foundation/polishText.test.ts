@@ -14,6 +14,11 @@ describe('Polish text rules', () => {
     ]);
   });
 
+  it('lower-cases every text as the Polish locale does', () => {
+    const samples = ['ĄĆĘŁŃÓŚŹŻ', 'Zażółć GĘŚLĄ JAŹŃ', 'İstanbul IJ', 'ΟΔΥΣΣΕΥΣ', 'Straße ẞ', 'ǅ Ǆ', ''];
+    for (const text of samples) expect(polishLower(text)).toBe(text.toLocaleLowerCase('pl'));
+  });
+
   it('compares without regard to letter case or foreign accents, keeping the Polish letters apart', () => {
     expect(comparePolishBase('ŻÓŁW', 'żółw')).toBe(0);
     expect(comparePolishBase('Café', 'cafe')).toBe(0);
