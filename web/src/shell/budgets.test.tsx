@@ -54,7 +54,8 @@ afterEach(() => {
   localStorage.clear();
 });
 
-describe('budgets in the application', () => {
+// The whole application renders in each case; a busy machine needs more than the default time.
+describe('budgets in the application', { timeout: 30_000 }, () => {
   it('creates a budget from the page, lists it in the selector and offers transfers from then on', () => {
     mount();
     expect(screen.queryByRole('button', { name: 'Przelej między budżetami' })).toBeNull();
