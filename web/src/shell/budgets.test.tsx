@@ -54,8 +54,7 @@ afterEach(() => {
   localStorage.clear();
 });
 
-// The whole application renders in each case; a busy machine needs more than the default time.
-describe('budgets in the application', { timeout: 30_000 }, () => {
+describe('budgets in the application', () => {
   it('creates a budget from the page, lists it in the selector and offers transfers from then on', () => {
     mount();
     expect(screen.queryByRole('button', { name: 'Przelej między budżetami' })).toBeNull();
