@@ -1,0 +1,52 @@
+// A goal's saved amount follows from its linked entries: contributions (expenses) add,
+// withdrawals (any other type) subtract, and only the whole sum is floored at 0, so a withdrawal
+// beyond the saved amount is made up by later contributions first.
+import { summableNumber } from '../foundation/storedNumber';
+import { isRecord } from '../ledger/storedList';
+import { goalIdKey, type Goal } from './goal';
+
+/** The signed sum of the linked entries per goal id (as text). */
+export function goalSums(entries: readonly unknown[]): Map<string, number> {
+  const sums = new Map<string, number>();
+  for (const e of entries) {
+    if (!isRecord(e)) continue;
+    const key = goalIdKey(e.linkedGoalId);
+    if (key === null) continue;
+    const amount = summableNumber(e.amount);
+    sums.set(key, (sums.get(key) ?? 0) + (e.type === 'expense' ? amount : -amount));
+  }
+  return sums;
+}
+
+/**
+ * Every goal with `currentAmount` set to the larger of 0 and the sum of its entries; nothing else
+ * of a goal changes. Entries that are not a list leave every goal at 0.
+ */
+export function recomputeGoalAmounts<G extends Pick<Goal, 'id' | 'currentAmount'>>(
+  goals: readonly G[],
+  entries: unknown,
+): G[] {
+  const sums = Array.isArray(entries) ? goalSums(entries) : new Map<string, number>();
+  return goals.map((g) => {
+    if (!isRecord(g)) return g;
+    const key = goalIdKey(g.id);
+    return { ...g, currentAmount: Math.max(0, key === null ? 0 : (sums.get(key) ?? 0)) };
+  });
+}
+
+/** The goal's amount moved by one contribution (negative: a withdrawal), never below 0. */
+export function movedAmount(current: unknown, signedValue: number): number {
+  return Math.max(0, summableNumber(current) + signedValue);
+}
+
+/** The list with one goal's saved amount moved; the other goals stay the same records. */
+export function moveGoalAmount<G extends Pick<Goal, 'id' | 'currentAmount'>>(
+  goals: readonly G[],
+  goalId: number,
+  signedValue: number,
+): G[] {
+  const key = goalIdKey(goalId);
+  return goals.map((g) =>
+    isRecord(g) && goalIdKey(g.id) === key ? { ...g, currentAmount: movedAmount(g.currentAmount, signedValue) } : g,
+  );
+}

@@ -1,0 +1,67 @@
+// Paying the entry form's amount into a goal ("Dodaj do celu"), or out of it with a negative one.
+import { evaluateAmountExpression } from '../foundation/amounts';
+import type { Entry } from '../ledger/entry';
+import { amountRefusal } from '../ledger/entryForm';
+import { INVALID_DATE_MESSAGE, isUsableEntryDate } from '../ledger/entryDates';
+import { goalIdKey, type Goal } from './goal';
+import { moveGoalAmount } from './goalAmounts';
+import { buildGoalEntry, contributionDescription, goalEntryDate } from './goalEntry';
+
+export interface ContributionInput {
+  goalId: number;
+  /** The form's single-amount text (also while its series mode is on). */
+  amountText: string;
+  desc: string;
+  date: string;
+  entries: readonly Entry[];
+  goals: readonly Goal[];
+  now: number;
+  today: string;
+  /** Stores the ledger's entries; false when refused. */
+  saveEntries(entries: Entry[]): boolean;
+  /** Stores the goal list; false when refused. */
+  saveGoals(goals: Goal[]): boolean;
+}
+
+export type ContributionResult =
+  /** The amount or date cannot be booked; the picker stays open. */
+  | { status: 'refused'; message: string }
+  /** A write was refused (the storage notice is shown); nothing changed. */
+  | { status: 'notStored' }
+  | { status: 'done'; entries: Entry[]; goals: Goal[]; message: string };
+
+export function contributionMessage(signedValue: number): string {
+  return `Dodano ${signedValue.toFixed(2)} zł do celu.`;
+}
+
+/**
+ * Books the contribution at the head of the ledger's entries and moves the goal's amount. Both
+ * lists are stored before anything is reported; when the goals are refused, the entries are put
+ * back, so neither list shows a change that storage does not hold.
+ */
+export function addGoalContribution(input: ContributionInput): ContributionResult {
+  const evaluation = evaluateAmountExpression(input.amountText);
+  const refusal = amountRefusal(evaluation);
+  if (refusal !== null || !evaluation.valid) return { status: 'refused', message: refusal ?? '' };
+  if (!isUsableEntryDate(input.date)) return { status: 'refused', message: INVALID_DATE_MESSAGE };
+  const value = evaluation.value;
+  const key = goalIdKey(input.goalId);
+  const goal = input.goals.find((g) => goalIdKey(g.id) === key);
+  const entry = buildGoalEntry({
+    id: input.now,
+    goalId: input.goalId,
+    signedValue: value,
+    desc: contributionDescription(input.desc, goal, value < 0),
+    date: goalEntryDate(input.date, goal, input.today),
+    today: input.today,
+  });
+  const entries = [entry, ...input.entries];
+  if (!input.saveEntries(entries)) return { status: 'notStored' };
+  const goals = moveGoalAmount(input.goals, input.goalId, value);
+  if (!input.saveGoals(goals)) {
+    // The shorter list that was there a moment ago fits again.
+    input.saveEntries([...input.entries]);
+    return { status: 'notStored' };
+  }
+  return { status: 'done', entries, goals, message: contributionMessage(value) };
+}
