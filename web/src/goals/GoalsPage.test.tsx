@@ -1,0 +1,224 @@
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { emitAppEvent, onAppEvent } from '../foundation/events';
+import type { Entry } from '../ledger/entry';
+import { resetWriteGuard } from '../ledger/writeGuard';
+import type { Goal } from './goal';
+import { GoalsPage } from './GoalsPage';
+
+const NOON_31_JAN = new Date(2026, 0, 31, 12);
+let goalsSyncs = 0;
+let offSync: () => void = () => {};
+let alerts: string[] = [];
+
+const goal = (id: number, fields: Partial<Goal> = {}): Goal => ({
+  id,
+  name: `Cel ${id}`,
+  targetAmount: 1000,
+  currentAmount: 0,
+  deadline: '2026-12-31',
+  createdAt: '2026-01-01',
+  color: '#8B5CF6',
+  ...fields,
+});
+
+function stored<T>(key: string): T {
+  return JSON.parse(window.localStorage.getItem(key) ?? 'null') as T;
+}
+
+function openPage(data: Record<string, unknown> = {}, props: Parameters<typeof GoalsPage>[0] = {}) {
+  for (const [key, value] of Object.entries(data)) {
+    window.localStorage.setItem(key, typeof value === 'string' ? value : JSON.stringify(value));
+  }
+  return render(<GoalsPage now={() => NOON_31_JAN} {...props} />);
+}
+
+const click = (name: string | RegExp, scope: HTMLElement = document.body) =>
+  fireEvent.click(within(scope).getByRole('button', { name }));
+const type = (placeholder: string, value: string, scope: HTMLElement = document.body) =>
+  fireEvent.change(within(scope).getByPlaceholderText(placeholder), { target: { value } });
+const card = (name: string) =>
+  Array.from(document.querySelectorAll<HTMLElement>('.goal-card')).find((c) => c.querySelector('.goal-name')?.textContent === name)!;
+const statValue = (label: string) =>
+  Array.from(document.querySelectorAll('.goal-stat-row')).find((r) => r.firstChild?.textContent === label)?.lastChild?.textContent;
+
+beforeEach(() => {
+  window.localStorage.clear();
+  resetWriteGuard();
+  vi.spyOn(console, 'log').mockImplementation(() => {});
+  goalsSyncs = 0;
+  offSync = onAppEvent('goals_sync', () => (goalsSyncs += 1));
+  alerts = [];
+  window.appAlert = vi.fn(async (text?: unknown) => {
+    alerts.push(String(text));
+  });
+  window.appConfirmDelete = vi.fn(async () => true);
+});
+afterEach(() => {
+  cleanup();
+  offSync();
+  delete window.appAlert;
+  delete window.appConfirmDelete;
+  vi.restoreAllMocks();
+});
+
+describe('GoalsPage', () => {
+  it('opening stores the list with normalised deadlines and announces it once', () => {
+    openPage({ 'kstv.goals': [goal(1, { deadline: '31.12.2026', currentAmount: 5 })] });
+    expect(goalsSyncs).toBe(1);
+    expect(stored<Goal[]>('kstv.goals')[0]).toMatchObject({ deadline: '2026-12-31', currentAmount: 5 });
+    expect(card('Cel 1').textContent).toContain('Termin: 2026-12-31 (334 dni)');
+  });
+
+  it('leaves unreadable stored goals in place until the user changes the list', () => {
+    openPage({ 'kstv.goals': '{"broken"' });
+    expect(screen.getByText('Brak celów. Dodaj pierwszy powyżej.')).toBeTruthy();
+    expect(window.localStorage.getItem('kstv.goals')).toBe('{"broken"');
+    act(() => emitAppEvent('budget_sync'));
+    expect(window.localStorage.getItem('kstv.goals')).toBe('{"broken"');
+
+    type('Nazwa celu (np. Wakacje)', 'Rower');
+    type('Kwota docelowa', '800');
+    click('Dodaj cel');
+    expect(window.localStorage.getItem('kstv.goals.unreadable')).toBe('{"broken"');
+    expect(stored<Goal[]>('kstv.goals').map((g) => g.name)).toEqual(['Rower']);
+  });
+
+  it('adds a goal only with a name, a target above 0 and a deadline, then empties the form', () => {
+    openPage();
+    expect((screen.getAllByDisplayValue('2026-03-03')).length).toBe(1);
+    expect((screen.getAllByDisplayValue('2026-01-31')).length).toBe(1);
+    click('Dodaj cel');
+    type('Nazwa celu (np. Wakacje)', 'Wakacje');
+    type('Kwota docelowa', '0');
+    click('Dodaj cel');
+    type('Kwota docelowa', '1000,5');
+    click('Zielony');
+    click('Dodaj cel');
+    expect(alerts).toEqual(['Podaj nazwę celu.', 'Podaj poprawną kwotę docelową.']);
+    expect(stored<Goal[]>('kstv.goals')).toEqual([
+      {
+        id: NOON_31_JAN.getTime(),
+        name: 'Wakacje',
+        targetAmount: 1000.5,
+        currentAmount: 0,
+        deadline: '2026-03-03',
+        startDate: '2026-01-31',
+        createdAt: '2026-01-31',
+        color: '#10B981',
+      },
+    ]);
+    expect(screen.queryByDisplayValue('2026-03-03')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Fioletowy' }).getAttribute('aria-pressed')).toBe('true');
+    click('Dodaj cel');
+    expect(alerts.at(-1)).toBe('Podaj nazwę celu.');
+  });
+
+  it('funds and withdraws through "Zasil cel"; the card and statistics follow the entries', () => {
+    const ledgerReads: number[] = [];
+    const off = onAppEvent('budget_sync', () => ledgerReads.push(stored<Entry[]>('kstv.txs').length));
+    openPage({ 'kstv.goals': [goal(1, { name: 'Wakacje' })], 'kstv.txs': [] });
+    const wakacje = card('Wakacje');
+    click('Zasil cel', wakacje);
+    type('Kwota do dodania', '200', wakacje);
+    click('Dodaj', wakacje);
+    click('Zasil cel', wakacje);
+    type('Kwota do dodania', '1,5,5', wakacje);
+    click('Dodaj', wakacje);
+    expect(alerts).toEqual(['Podaj poprawną kwotę.']);
+    type('Kwota do dodania', '-50', wakacje);
+    click('Dodaj', wakacje);
+    off();
+    expect(ledgerReads).toEqual([1, 2]);
+    expect(card('Wakacje').textContent).toContain('150,00 zł');
+    expect(card('Wakacje').textContent).toContain('15%');
+    expect(statValue('Suma zaoszczędzana:')).toBe('150.00 zł');
+    expect(statValue('Pozostało do zebrania:')).toBe('850.00 zł');
+    expect(stored<Entry[]>('kstv.txs').map((e) => [e.type, e.amount, e.desc])).toEqual([
+      ['income', 50, 'Cel: Wakacje (wypłata)'],
+      ['expense', 200, 'Cel: Wakacje'],
+    ]);
+    expect(within(card('Wakacje')).queryByPlaceholderText('Kwota do dodania')).toBeNull();
+  });
+
+  it('recomputes on budget_sync from elsewhere and re-reads goals another part wrote', async () => {
+    openPage({
+      'kstv.goals': [goal(1, { currentAmount: 300 })],
+      'kstv.txs': [{ id: 1, amount: 120, type: 'expense', date: '2026-01-02', linkedGoalId: 1 }],
+    });
+    act(() => emitAppEvent('budget_sync'));
+    expect(card('Cel 1').textContent).toContain('120,00 zł');
+    // Its own announcement is behind it once the task that sent it has ended.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    window.localStorage.setItem('kstv.goals', JSON.stringify([goal(2, { name: 'Nowy' })]));
+    act(() => emitAppEvent('goals_sync'));
+    expect(card('Nowy')).toBeTruthy();
+  });
+
+  it('searches by name or date and offers to clear a search that finds nothing', () => {
+    openPage({ 'kstv.goals': [goal(1, { name: 'Auto', deadline: '2026-06-30' }), goal(2, { name: 'Dom' })] });
+    const search = screen.getByRole('searchbox', { name: 'Szukaj celów' });
+    fireEvent.change(search, { target: { value: '2026-06' } });
+    expect(document.querySelector('.goals-count')?.textContent).toBe('1 / 2');
+    fireEvent.change(search, { target: { value: 'zzz' } });
+    expect(screen.getByText('Nie znaleziono pasujących celów')).toBeTruthy();
+    click('Wyczyść wyszukiwanie');
+    expect(document.querySelector('.goals-count')?.textContent).toBe('2');
+  });
+
+  it('shows one chosen goal in the statistics and goes back to all when it is deleted with its entries', async () => {
+    openPage({
+      'kstv.goals': [goal(1, { name: 'Auto', currentAmount: 1500 }), goal(2, { name: 'Dom', currentAmount: 100 })],
+      'kstv.txs': [
+        { id: 1, amount: 1500, type: 'expense', date: '2026-01-02', linkedGoalId: 1 },
+        { id: 2, amount: 100, type: 'expense', date: '2026-01-02', linkedGoalId: 2, desc: 'Cel: Auto' },
+      ],
+    });
+    click('Wybierz cel do śledzenia statystyk');
+    fireEvent.click(screen.getByRole('option', { name: 'Auto' }));
+    expect(statValue('Liczba celów:')).toBe('1');
+    expect(statValue('Celów zrealizowanych:')).toBe('1');
+    expect(statValue('Postęp:')).toBe('100%');
+    await act(async () => click('Usuń cel Auto'));
+    expect(window.appConfirmDelete).toHaveBeenCalledWith('Czy na pewno chcesz usunąć ten cel?');
+    expect(statValue('Liczba celów:')).toBe('1');
+    expect(screen.getByRole('button', { name: 'Wybierz cel do śledzenia statystyk' }).textContent).toContain('Wszystkie cele');
+    expect(stored<Entry[]>('kstv.txs').map((e) => e.id)).toEqual([2]);
+  });
+
+  it('edits a goal keeping its saved amount and creation day', () => {
+    openPage({ 'kstv.goals': [goal(1, { name: 'Auto', currentAmount: 123.5 })] });
+    click('Edytuj cel Auto');
+    const editCard = document.querySelector<HTMLElement>('.goal-card.is-editing')!;
+    type('Nazwa celu', 'Samochód', editCard);
+    type('Kwota docelowa', '', editCard);
+    click('Zapisz zmiany');
+    expect(alerts).toEqual(['Podaj poprawną kwotę docelową.']);
+    type('Kwota docelowa', '2000', editCard);
+    click('Zapisz zmiany');
+    expect(stored<Goal[]>('kstv.goals')[0]).toMatchObject({ name: 'Samochód', targetAmount: 2000, currentAmount: 123.5, createdAt: '2026-01-01' });
+    expect(card('Samochód').textContent).toContain('123,50 zł');
+  });
+
+  it('saves a picked colour once (letter case ignored), still choosing it, and deleting it resets the form', async () => {
+    let pick: (color: string) => void = () => {};
+    openPage({}, { openColorPicker: (_anchor, _current, onPick) => (pick = onPick) });
+    click('Wybierz własny kolor celu');
+    act(() => pick('#12ab34'));
+    click('Dodaj wybrany kolor');
+    expect(stored('kstv.goal_custom_colors')).toEqual([{ name: 'Własny kolor', value: '#12ab34' }]);
+    click('Wybierz własny kolor celu');
+    act(() => pick('#12AB34'));
+    click('Czerwony');
+    click('Dodaj wybrany kolor');
+    expect(stored('kstv.goal_custom_colors')).toHaveLength(1);
+    expect(screen.getByRole('button', { name: 'Czerwony' }).getAttribute('aria-pressed')).toBe('false');
+    await act(async () => click('Usuń kolor Własny kolor'));
+    expect(window.appConfirmDelete).toHaveBeenCalledWith('Czy na pewno chcesz usunąć zapisany kolor \u201EWłasny kolor\u201D?');
+    expect(stored('kstv.goal_custom_colors')).toEqual([]);
+    expect(screen.getByRole('button', { name: 'Fioletowy' }).getAttribute('aria-pressed')).toBe('true');
+
+    act(() => emitAppEvent('goal_custom_colors_sync', [{ name: '', value: ' #ABCDEF ' }] as never));
+    expect(screen.getByRole('button', { name: 'Własny kolor' })).toBeTruthy();
+  });
+});

@@ -1,0 +1,376 @@
+import { Pencil, Plus, Trash2 } from 'lucide-react';
+import type { CSSProperties, ReactNode } from 'react';
+import { DateTextInput } from '../foundation/DateInput';
+import { Dropdown } from '../foundation/Dropdown';
+import { formatMoney } from '../foundation/amounts';
+import type { SavedColor } from '../tags/tagModel';
+import { GOAL_COLORS, goalProgress, type Goal } from './goal';
+import { daysLeft, goalCountText, goalStatistics, progressText, tileMoney } from './goalsPageRules';
+import { useGoalsPage, type GoalColorTarget, type GoalsPageOptions, type GoalsPageState } from './useGoalsPage';
+
+const DATE_LOG = '[GoalsPage][DateInput]';
+
+const HELP_TEXTS = [
+  '1. Stwórz cel z nazwą, kwotą docelową i terminem realizacji.',
+  '2. Wybierz kolor dla łatwiejszej identyfikacji.',
+  '3. Zasilaj cel klikając "Zasil cel" i wpisując kwotę.',
+  '4. Możesz także odjąć środki wpisując ujemną kwotę (np. -20).',
+  '5. Edytuj cel klikając "Edytuj" aby zmienić nazwę, kwotę lub termin.',
+  '6. Śledź postęp na pasku i sprawdzaj pozostały czas.',
+  '7. Wszystkie operacje są zapisywane w historii budżetu.',
+];
+
+interface ColorRowProps {
+  page: GoalsPageState;
+  target: GoalColorTarget;
+  color: string;
+  onColor: (color: string) => void;
+  /** The edited goal's name; absent in the add card. */
+  goalName?: string;
+  onOpenPicker: (target: GoalColorTarget, anchor: HTMLElement, color: string) => void;
+}
+
+/** The named colours, saving the picked one, the chosen colour's bar and the system picker. */
+function GoalColorRow({ page, target, color, onColor, goalName, onOpenPicker }: ColorRowProps) {
+  const current = color.toLowerCase();
+  return (
+    <div className="goal-color-row flex flex-wrap items-center gap-2">
+      {GOAL_COLORS.map((c) => (
+        <button
+          key={c.value}
+          type="button"
+          className={`goal-swatch${c.value.toLowerCase() === current ? ' is-selected' : ''}`}
+          style={{ '--swatch-color': c.value } as CSSProperties}
+          title={c.name}
+          aria-label={c.name}
+          aria-pressed={c.value.toLowerCase() === current}
+          onClick={() => onColor(c.value)}
+        />
+      ))}
+      <button
+        type="button"
+        className={`goal-swatch goal-color-add${page.pendingColor ? ' is-pending' : ''}`}
+        title="Dodaj wybrany kolor"
+        aria-label="Dodaj wybrany kolor"
+        onClick={() => page.addPendingColor(target)}
+      >
+        <Plus size={16} aria-hidden="true" />
+      </button>
+      <span className="goal-color-bar" style={{ '--swatch-color': color } as CSSProperties} aria-hidden="true" />
+      <button
+        type="button"
+        className="btn btn-icon-action btn-icon-edit"
+        title="Wybierz własny kolor"
+        aria-label={goalName === undefined ? 'Wybierz własny kolor celu' : `Wybierz własny kolor celu ${goalName}`}
+        onClick={(event) => onOpenPicker(target, event.currentTarget, color)}
+      >
+        <Pencil size={16} strokeWidth={1.8} aria-hidden="true" />
+      </button>
+    </div>
+  );
+}
+
+function SavedColors({ colors, color, onColor, onDelete }: {
+  colors: readonly SavedColor[];
+  color: string;
+  onColor: (color: string) => void;
+  onDelete: (color: SavedColor) => void;
+}) {
+  if (colors.length === 0) return null;
+  const current = color.toLowerCase();
+  return (
+    <div className="mt-3">
+      <div className="text-sm">Zapisane kolory:</div>
+      <div className="mt-2 flex flex-wrap items-center gap-3">
+        {colors.map((saved, index) => (
+          <span key={`${saved.value}:${index}`} className="goal-saved-color relative inline-flex">
+            <button
+              type="button"
+              className={`goal-swatch${saved.value.toLowerCase() === current ? ' is-selected' : ''}`}
+              style={{ '--swatch-color': saved.value } as CSSProperties}
+              title={saved.name}
+              aria-label={saved.name}
+              onClick={() => onColor(saved.value)}
+            />
+            <button
+              type="button"
+              className="btn btn-icon-action btn-icon-delete custom-color-delete"
+              title={`Usuń kolor ${saved.name}`}
+              aria-label={`Usuń kolor ${saved.name}`}
+              onClick={() => onDelete(saved)}
+            >
+              <Trash2 size={13} aria-hidden="true" />
+            </button>
+          </span>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+function GoalCard({ goal, page, colorRow }: { goal: Goal; page: GoalsPageState; colorRow: (target: GoalColorTarget, color: string, onColor: (c: string) => void, name?: string) => ReactNode }) {
+  const editing = page.editing && page.editing.id === goal.id ? page.editing : null;
+  const border = editing ? editing.color : goal.color;
+  if (editing) {
+    return (
+      <div className="goal-card is-editing" style={{ '--goal-color': border } as CSSProperties}>
+        <div className="font-bold">Edytuj cel</div>
+        <input
+          className="input mt-2 w-full"
+          placeholder="Nazwa celu"
+          value={editing.name}
+          onChange={(event) => page.updateEdit({ name: event.target.value })}
+        />
+        <input
+          className="input mt-2 w-full"
+          placeholder="Kwota docelowa"
+          inputMode="decimal"
+          value={editing.target}
+          onChange={(event) => page.updateEdit({ target: event.target.value })}
+        />
+        <div className="mt-2 grid gap-2 sm:grid-cols-2">
+          <label className="block text-sm">
+            Data rozpoczęcia (opcjonalnie):
+            <DateTextInput logLabel={DATE_LOG} value={editing.startDate} onChange={(text) => page.updateEdit({ startDate: text })} />
+          </label>
+          <label className="block text-sm">
+            Data zakończenia:
+            <DateTextInput logLabel={DATE_LOG} value={editing.deadline} onChange={(text) => page.updateEdit({ deadline: text })} />
+          </label>
+        </div>
+        <div className="mt-3 text-sm">Wybierz kolor:</div>
+        <div className="mt-2">{colorRow(goal.id, editing.color, (color) => page.updateEdit({ color }), String(goal.name))}</div>
+        <SavedColors
+          colors={page.savedColors}
+          color={editing.color}
+          onColor={(color) => page.updateEdit({ color })}
+          onDelete={(c) => void page.deleteSavedColor(c)}
+        />
+        <div className="mt-3 flex gap-2">
+          <button type="button" className="btn btn-green" onClick={page.saveEdit}>
+            Zapisz zmiany
+          </button>
+          <button type="button" className="btn btn-ghost" onClick={page.cancelEdit}>
+            Anuluj
+          </button>
+        </div>
+      </div>
+    );
+  }
+  const name = String(goal.name ?? '');
+  const days = daysLeft(goal.deadline, page.now().getTime());
+  const funding = page.funding && page.funding.id === goal.id ? page.funding : null;
+  return (
+    <div className="goal-card" style={{ '--goal-color': border } as CSSProperties}>
+      <div className="flex items-start justify-between gap-2">
+        <h3 className="scrollable-text goal-name text-lg font-bold">{name}</h3>
+        <div className="flex shrink-0 items-center gap-1">
+          <button
+            type="button"
+            className="btn btn-icon-action btn-icon-edit"
+            title="Edytuj cel"
+            aria-label={`Edytuj cel ${name}`}
+            onClick={() => page.startEdit(goal)}
+          >
+            <Pencil size={16} strokeWidth={1.8} aria-hidden="true" />
+          </button>
+          <button
+            type="button"
+            className="btn btn-icon-action btn-icon-delete"
+            title="Usuń cel"
+            aria-label={`Usuń cel ${name}`}
+            onClick={() => void page.removeGoal(goal.id)}
+          >
+            <Trash2 size={16} strokeWidth={1.8} aria-hidden="true" />
+          </button>
+        </div>
+      </div>
+      <div className="goal-dates text-xs">
+        Utworzono: {String(goal.createdAt ?? '')}{' '}
+        {goal.startDate ? `• Rozpoczęcie: ${String(goal.startDate)}` : ''} • Termin: {String(goal.deadline ?? '')} ({days} dni)
+      </div>
+      <div className="goal-figures mt-3 flex items-baseline justify-between gap-2">
+        <span className="font-bold amount-positive">{tileMoney(goal.currentAmount)}</span>
+        <span className="goal-progress-text text-sm">{progressText(goal)}</span>
+        <span className="font-bold amount-positive">{tileMoney(goal.targetAmount)}</span>
+      </div>
+      <div className="goal-progress mt-2" aria-hidden="true">
+        <div className="goal-progress-fill" style={{ width: `${goalProgress(goal)}%` }} />
+      </div>
+      {funding ? (
+        <div className="goal-funding mt-3 flex flex-wrap items-center gap-2">
+          <input
+            className="input flex-1"
+            placeholder="Kwota do dodania"
+            inputMode="decimal"
+            value={funding.text}
+            onChange={(event) => page.setFundingText(event.target.value)}
+          />
+          <button type="button" className="btn btn-sm btn-green" onClick={page.fund}>
+            Dodaj
+          </button>
+          <button type="button" className="btn btn-sm btn-ghost" onClick={page.closeFunding}>
+            Anuluj
+          </button>
+        </div>
+      ) : (
+        <button type="button" className="goal-fund-button mt-3" onClick={() => page.openFunding(goal.id)}>
+          Zasil cel
+        </button>
+      )}
+    </div>
+  );
+}
+
+function StatisticsCard({ page }: { page: GoalsPageState }) {
+  const stats = goalStatistics(page.statisticsGoals);
+  const one = page.choice !== 'all' ? page.statisticsGoals[0] : undefined;
+  const row = (label: string, value: ReactNode, className = '') => (
+    <div className="goal-stat-row flex items-center justify-between gap-2">
+      <span className="goal-stat-label">{label}</span>
+      <span className={`font-semibold ${className}`}>{value}</span>
+    </div>
+  );
+  return (
+    <div className="card p-5 goal-stats-card">
+      <div className="flex items-center justify-between gap-3">
+        <h2 className="text-lg font-extrabold">Statystyki</h2>
+        <Dropdown
+          className="goal-stats-dropdown"
+          label="Wybierz cel"
+          ariaLabel="Wybierz cel do śledzenia statystyk"
+          value={page.choice}
+          items={[
+            { key: 'all', text: 'Wszystkie cele' },
+            ...page.goals.map((g) => ({ key: g.id, text: String(g.name ?? '') })),
+          ]}
+          onChange={(key) => page.setChoice(key === 'all' ? 'all' : Number(key))}
+        />
+      </div>
+      <div className="mt-4 space-y-2 text-sm">
+        {row('Liczba celów:', stats.count)}
+        {row('Celów zrealizowanych:', stats.reached, 'goal-ok')}
+        {row('Suma docelowa:', formatMoney(stats.target), 'amount-positive')}
+        {row('Suma zaoszczędzana:', formatMoney(stats.saved), 'goal-ok')}
+        {row('Pozostało do zebrania:', formatMoney(stats.remaining), 'amount-positive')}
+        {one && (
+          <div className="goal-stats-one space-y-2 pt-2">
+            {row('Postęp:', progressText(one))}
+            {row('Termin (dni):', `${daysLeft(one.deadline, page.now().getTime())} dni`)}
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}
+
+export interface GoalsPageProps extends GoalsPageOptions {
+  /** Opens the system colour picker over the anchor; the chosen colour goes to `onPick`. */
+  openColorPicker?: (anchor: HTMLElement, current: string, onPick: (color: string) => void) => void;
+}
+
+/** The "goals" view: create, fund, edit, search and delete savings goals, with statistics. */
+export function GoalsPage({ openColorPicker, ...options }: GoalsPageProps = {}) {
+  const page = useGoalsPage(options);
+  const openPicker = (target: GoalColorTarget, anchor: HTMLElement, color: string) =>
+    openColorPicker?.(anchor, color, (picked) => page.pickColor(target, picked));
+  const colorRow = (target: GoalColorTarget, color: string, onColor: (c: string) => void, name?: string) => (
+    <GoalColorRow page={page} target={target} color={color} onColor={onColor} goalName={name} onOpenPicker={openPicker} />
+  );
+  const { form } = page;
+
+  return (
+    <div className="goals-page grid gap-6 lg:grid-cols-3">
+      <div className="goals-main-column flex flex-col gap-6 lg:col-span-2">
+        <div className="card p-5 goal-add-card">
+          <h2 className="text-lg font-extrabold">Dodaj nowy cel oszczędnościowy</h2>
+          <div className="mt-4 grid gap-3 sm:grid-cols-2">
+            <input
+              className="input"
+              placeholder="Nazwa celu (np. Wakacje)"
+              value={form.name}
+              onChange={(event) => page.updateForm({ name: event.target.value })}
+            />
+            <input
+              className="input"
+              placeholder="Kwota docelowa"
+              inputMode="decimal"
+              value={form.target}
+              onChange={(event) => page.updateForm({ target: event.target.value })}
+            />
+          </div>
+          <div className="mt-3 grid gap-3 sm:grid-cols-2">
+            <label className="block text-sm">
+              Data rozpoczęcia (opcjonalne):
+              <DateTextInput logLabel={DATE_LOG} value={form.startDate} onChange={(text) => page.updateForm({ startDate: text })} />
+            </label>
+            <label className="block text-sm">
+              Data zakończenia:
+              <DateTextInput logLabel={DATE_LOG} value={form.deadline} onChange={(text) => page.updateForm({ deadline: text })} />
+            </label>
+          </div>
+          <div className="mt-3 text-sm">Wybierz kolor:</div>
+          <div className="mt-2">{colorRow('new', form.color, (color) => page.updateForm({ color }))}</div>
+          <SavedColors
+            colors={page.savedColors}
+            color={form.color}
+            onColor={(color) => page.updateForm({ color })}
+            onDelete={(c) => void page.deleteSavedColor(c)}
+          />
+          <button type="button" className="btn btn-green mt-4" onClick={page.addGoal}>
+            Dodaj cel
+          </button>
+        </div>
+
+        <div className="card p-5 goals-list-card">
+          <div className="goals-list-header flex items-center justify-between gap-3">
+            <h2 className="text-lg font-extrabold">
+              Twoje cele{' '}
+              <span className="goals-count text-sm font-normal">{goalCountText(page.shownGoals.length, page.goals.length)}</span>
+            </h2>
+            <input
+              className="input goal-search"
+              type="search"
+              aria-label="Szukaj celów"
+              placeholder="Szukaj celu lub daty"
+              value={page.query}
+              onChange={(event) => page.setQuery(event.target.value)}
+            />
+          </div>
+          <div className="goals-list mt-4">
+            {page.goals.length === 0 ? (
+              <p className="goals-empty text-sm">Brak celów. Dodaj pierwszy powyżej.</p>
+            ) : page.shownGoals.length === 0 ? (
+              <div className="history-empty-state">
+                <p>Nie znaleziono pasujących celów</p>
+                <button type="button" className="btn btn-ghost mt-3" onClick={() => page.setQuery('')}>
+                  Wyczyść wyszukiwanie
+                </button>
+              </div>
+            ) : (
+              <div className="grid gap-4 md:grid-cols-2">
+                {page.shownGoals.map((goal) => (
+                  <GoalCard key={goal.id} goal={goal} page={page} colorRow={colorRow} />
+                ))}
+              </div>
+            )}
+          </div>
+        </div>
+      </div>
+
+      <div className="goals-side-column flex flex-col gap-6">
+        <StatisticsCard page={page} />
+        <div className="card p-5 goal-help-card">
+          <h2 className="text-lg font-extrabold">Jak to działa?</h2>
+          <div className="mt-3 space-y-2 text-sm">
+            {HELP_TEXTS.map((text) => (
+              <p key={text}>{text}</p>
+            ))}
+          </div>
+        </div>
+      </div>
+    </div>
+  );
+}
+
+export default GoalsPage;
