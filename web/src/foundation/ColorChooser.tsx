@@ -1,6 +1,6 @@
 // The colour chooser of the pages that colour things (tags, goals): a row of swatches, the
 // system colour picker with a button to save the colour picked, and the saved colours.
-import { Pencil, Plus, X } from 'lucide-react';
+import { Pencil, Plus, X, type LucideIcon } from 'lucide-react';
 import { useEffect, useRef, type CSSProperties } from 'react';
 import { isHexColor } from './hexColor';
 import type { SavedColor } from './records';
@@ -34,13 +34,21 @@ export function useSystemColorPicker(onPick: (color: string, done: boolean) => v
       onPickRef.current(input.value.toLowerCase(), true);
       Object.assign(input.style, OFF_SCREEN);
     };
+    // Closed without a change: the input must not stay, invisible, over the page's controls.
+    const onClose = () => {
+      Object.assign(input.style, OFF_SCREEN);
+    };
     input.addEventListener('input', onInput);
     input.addEventListener('change', onChange);
+    input.addEventListener('blur', onClose);
+    input.addEventListener('cancel', onClose);
     document.body.appendChild(input);
     inputRef.current = input;
     return () => {
       input.removeEventListener('input', onInput);
       input.removeEventListener('change', onChange);
+      input.removeEventListener('blur', onClose);
+      input.removeEventListener('cancel', onClose);
       input.remove();
       inputRef.current = null;
     };
@@ -50,7 +58,8 @@ export function useSystemColorPicker(onPick: (color: string, done: boolean) => v
     const input = inputRef.current;
     if (!input) return;
     try {
-      input.value = isHexColor(current) ? current : '#000000';
+      const preset = current.toLowerCase();
+      input.value = isHexColor(preset) ? preset : '#000000';
       const rect = button.getBoundingClientRect();
       Object.assign(input.style, {
         left: `${Math.max(0, Math.trunc(rect.left))}px`,
@@ -82,11 +91,13 @@ export function useSystemColorPicker(onPick: (color: string, done: boolean) => v
   };
 }
 
+/** A fixed colour offered first; a named one is titled with its name. */
+export type Swatch = string | { name: string; value: string };
+
 export interface ColorChooserProps {
   color: string;
   onColor: (color: string) => void;
-  /** The fixed colours offered first. */
-  swatches: readonly string[];
+  swatches: readonly Swatch[];
   /** Whether the colour last picked in the system picker may be saved now. */
   canSaveColor: boolean;
   savedColors: readonly SavedColor[];
@@ -96,33 +107,43 @@ export interface ColorChooserProps {
   onOpenPicker: (button: HTMLElement) => void;
   /** Accessible name of the button that opens the system colour picker. */
   customColorLabel: string;
+  /** Label of the button that saves the picked colour. */
+  saveColorLabel?: string;
+  /** Icon of a saved colour's delete button. */
+  deleteSavedIcon?: LucideIcon;
+  /** Extra class of the chooser, for the page's sizes. */
+  className?: string;
 }
 
 /** Swatches, the system colour picker and the saved colours of a page that colours things. */
 export function ColorChooser(props: ColorChooserProps) {
   const { color, onColor, swatches, savedColors } = props;
   const current = color.toLowerCase();
+  const saveLabel = props.saveColorLabel ?? 'Zapisz wybrany kolor';
+  const DeleteIcon = props.deleteSavedIcon ?? X;
   return (
-    <div className="tag-color-choice flex flex-wrap items-center gap-2">
+    <div className={`tag-color-choice flex flex-wrap items-center gap-2${props.className ? ` ${props.className}` : ''}`}>
       {swatches.map((swatch, i) => {
-        const chosen = swatch.toLowerCase() === current;
+        const value = typeof swatch === 'string' ? swatch : swatch.value;
+        const chosen = value.toLowerCase() === current;
         return (
           <button
-            key={swatch}
+            key={value}
             type="button"
             className={`tag-swatch${chosen ? ' is-selected' : ''}`}
-            style={{ '--swatch-color': swatch } as CSSProperties}
-            aria-label={`Wybierz kolor ${i + 1}`}
+            style={{ '--swatch-color': value } as CSSProperties}
+            title={typeof swatch === 'string' ? undefined : swatch.name}
+            aria-label={typeof swatch === 'string' ? `Wybierz kolor ${i + 1}` : swatch.name}
             aria-pressed={chosen}
-            onClick={() => onColor(swatch)}
+            onClick={() => onColor(value)}
           />
         );
       })}
       <button
         type="button"
         className="btn btn-icon-action tag-color-save"
-        title="Zapisz wybrany kolor"
-        aria-label="Zapisz wybrany kolor"
+        title={saveLabel}
+        aria-label={saveLabel}
         disabled={!props.canSaveColor}
         onClick={props.onSaveColor}
       >
@@ -145,7 +166,7 @@ export function ColorChooser(props: ColorChooserProps) {
             <span key={`${saved.value}:${index}`} className="tag-saved-color relative inline-flex">
               <button
                 type="button"
-                className={`tag-swatch${saved.value === current ? ' is-selected' : ''}`}
+                className={`tag-swatch${saved.value.toLowerCase() === current ? ' is-selected' : ''}`}
                 style={{ '--swatch-color': saved.value } as CSSProperties}
                 title={saved.name}
                 aria-label={saved.name}
@@ -158,7 +179,7 @@ export function ColorChooser(props: ColorChooserProps) {
                 aria-label={`Usuń kolor ${saved.name}`}
                 onClick={() => props.onDeleteSaved(saved)}
               >
-                <X size={10} aria-hidden="true" />
+                <DeleteIcon size={10} aria-hidden="true" />
               </button>
             </span>
           ))}

@@ -1,8 +1,8 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { emitAppEvent, onAppEvent } from '../foundation/events';
-import type { Entry } from '../ledger/entry';
-import { resetWriteGuard } from '../ledger/writeGuard';
+import type { Entry } from '../foundation/records';
+import { resetWriteGuard } from '../foundation/writeGuard';
 import type { Goal } from './goal';
 import { GoalsPage } from './GoalsPage';
 
@@ -201,14 +201,22 @@ describe('GoalsPage', () => {
   });
 
   it('saves a picked colour once (letter case ignored), still choosing it, and deleting it resets the form', async () => {
-    let pick: (color: string) => void = () => {};
-    openPage({}, { openColorPicker: (_anchor, _current, onPick) => (pick = onPick) });
+    openPage();
+    const picker = document.querySelector<HTMLInputElement>('input[type="color"]')!;
+    const pick = (color: string, event: 'input' | 'change') => {
+      picker.value = color;
+      fireEvent(picker, new Event(event, { bubbles: true }));
+    };
     click('Wybierz własny kolor celu');
-    act(() => pick('#12ab34'));
+    act(() => pick('#12ab34', 'change'));
     click('Dodaj wybrany kolor');
     expect(stored('kstv.goal_custom_colors')).toEqual([{ name: 'Własny kolor', value: '#12ab34' }]);
+    // Once the picker has closed, its later events no longer reach the form.
+    act(() => pick('#000000', 'input'));
+    expect(screen.getByRole('button', { name: 'Własny kolor' }).className).toContain('is-selected');
+
     click('Wybierz własny kolor celu');
-    act(() => pick('#12AB34'));
+    act(() => pick('#12ab34', 'input'));
     click('Czerwony');
     click('Dodaj wybrany kolor');
     expect(stored('kstv.goal_custom_colors')).toHaveLength(1);
@@ -218,7 +226,7 @@ describe('GoalsPage', () => {
     expect(stored('kstv.goal_custom_colors')).toEqual([]);
     expect(screen.getByRole('button', { name: 'Fioletowy' }).getAttribute('aria-pressed')).toBe('true');
 
-    act(() => emitAppEvent('goal_custom_colors_sync', [{ name: '', value: ' #ABCDEF ' }] as never));
+    act(() => emitAppEvent('goal_custom_colors_sync', [{ name: '', value: ' #ABCDEF ' }]));
     expect(screen.getByRole('button', { name: 'Własny kolor' })).toBeTruthy();
   });
 });

@@ -1,9 +1,9 @@
-import { Pencil, Plus, Trash2 } from 'lucide-react';
+import { Pencil, Trash2 } from 'lucide-react';
 import type { CSSProperties, ReactNode } from 'react';
+import { ColorChooser } from '../foundation/ColorChooser';
 import { DateTextInput } from '../foundation/DateInput';
 import { Dropdown } from '../foundation/Dropdown';
 import { formatMoney } from '../foundation/amounts';
-import type { SavedColor } from '../tags/tagModel';
 import { GOAL_COLORS, goalProgress, type Goal } from './goal';
 import { daysLeft, goalCountText, goalStatistics, progressText, tileMoney } from './goalsPageRules';
 import { useGoalsPage, type GoalColorTarget, type GoalsPageOptions, type GoalsPageState } from './useGoalsPage';
@@ -20,95 +20,34 @@ const HELP_TEXTS = [
   '7. Wszystkie operacje są zapisywane w historii budżetu.',
 ];
 
-interface ColorRowProps {
+/** The colour choice of the add card (target "new") or of a goal in edit mode. */
+function GoalColorChoice({ page, target, color, onColor, goalName }: {
   page: GoalsPageState;
   target: GoalColorTarget;
   color: string;
   onColor: (color: string) => void;
   /** The edited goal's name; absent in the add card. */
   goalName?: string;
-  onOpenPicker: (target: GoalColorTarget, anchor: HTMLElement, color: string) => void;
-}
-
-/** The named colours, saving the picked one, the chosen colour's bar and the system picker. */
-function GoalColorRow({ page, target, color, onColor, goalName, onOpenPicker }: ColorRowProps) {
-  const current = color.toLowerCase();
-  return (
-    <div className="goal-color-row flex flex-wrap items-center gap-2">
-      {GOAL_COLORS.map((c) => (
-        <button
-          key={c.value}
-          type="button"
-          className={`goal-swatch${c.value.toLowerCase() === current ? ' is-selected' : ''}`}
-          style={{ '--swatch-color': c.value } as CSSProperties}
-          title={c.name}
-          aria-label={c.name}
-          aria-pressed={c.value.toLowerCase() === current}
-          onClick={() => onColor(c.value)}
-        />
-      ))}
-      <button
-        type="button"
-        className={`goal-swatch goal-color-add${page.pendingColor ? ' is-pending' : ''}`}
-        title="Dodaj wybrany kolor"
-        aria-label="Dodaj wybrany kolor"
-        onClick={() => page.addPendingColor(target)}
-      >
-        <Plus size={16} aria-hidden="true" />
-      </button>
-      <span className="goal-color-bar" style={{ '--swatch-color': color } as CSSProperties} aria-hidden="true" />
-      <button
-        type="button"
-        className="btn btn-icon-action btn-icon-edit"
-        title="Wybierz własny kolor"
-        aria-label={goalName === undefined ? 'Wybierz własny kolor celu' : `Wybierz własny kolor celu ${goalName}`}
-        onClick={(event) => onOpenPicker(target, event.currentTarget, color)}
-      >
-        <Pencil size={16} strokeWidth={1.8} aria-hidden="true" />
-      </button>
-    </div>
-  );
-}
-
-function SavedColors({ colors, color, onColor, onDelete }: {
-  colors: readonly SavedColor[];
-  color: string;
-  onColor: (color: string) => void;
-  onDelete: (color: SavedColor) => void;
 }) {
-  if (colors.length === 0) return null;
-  const current = color.toLowerCase();
   return (
-    <div className="mt-3">
-      <div className="text-sm">Zapisane kolory:</div>
-      <div className="mt-2 flex flex-wrap items-center gap-3">
-        {colors.map((saved, index) => (
-          <span key={`${saved.value}:${index}`} className="goal-saved-color relative inline-flex">
-            <button
-              type="button"
-              className={`goal-swatch${saved.value.toLowerCase() === current ? ' is-selected' : ''}`}
-              style={{ '--swatch-color': saved.value } as CSSProperties}
-              title={saved.name}
-              aria-label={saved.name}
-              onClick={() => onColor(saved.value)}
-            />
-            <button
-              type="button"
-              className="btn btn-icon-action btn-icon-delete custom-color-delete"
-              title={`Usuń kolor ${saved.name}`}
-              aria-label={`Usuń kolor ${saved.name}`}
-              onClick={() => onDelete(saved)}
-            >
-              <Trash2 size={13} aria-hidden="true" />
-            </button>
-          </span>
-        ))}
-      </div>
-    </div>
+    <ColorChooser
+      className="goal-color-choice"
+      color={color}
+      onColor={onColor}
+      swatches={GOAL_COLORS}
+      canSaveColor={page.pendingColor !== null}
+      saveColorLabel="Dodaj wybrany kolor"
+      savedColors={page.savedColors}
+      onSaveColor={() => page.addPendingColor(target)}
+      onDeleteSaved={(saved) => void page.deleteSavedColor(saved)}
+      deleteSavedIcon={Trash2}
+      onOpenPicker={(button) => page.openColorPicker(target, button, color)}
+      customColorLabel={goalName === undefined ? 'Wybierz własny kolor celu' : `Wybierz własny kolor celu ${goalName}`}
+    />
   );
 }
 
-function GoalCard({ goal, page, colorRow }: { goal: Goal; page: GoalsPageState; colorRow: (target: GoalColorTarget, color: string, onColor: (c: string) => void, name?: string) => ReactNode }) {
+function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
   const editing = page.editing && page.editing.id === goal.id ? page.editing : null;
   const border = editing ? editing.color : goal.color;
   if (editing) {
@@ -139,13 +78,15 @@ function GoalCard({ goal, page, colorRow }: { goal: Goal; page: GoalsPageState; 
           </label>
         </div>
         <div className="mt-3 text-sm">Wybierz kolor:</div>
-        <div className="mt-2">{colorRow(goal.id, editing.color, (color) => page.updateEdit({ color }), String(goal.name))}</div>
-        <SavedColors
-          colors={page.savedColors}
-          color={editing.color}
-          onColor={(color) => page.updateEdit({ color })}
-          onDelete={(c) => void page.deleteSavedColor(c)}
-        />
+        <div className="mt-2">
+          <GoalColorChoice
+            page={page}
+            target={goal.id}
+            color={editing.color}
+            onColor={(color) => page.updateEdit({ color })}
+            goalName={String(goal.name ?? '')}
+          />
+        </div>
         <div className="mt-3 flex gap-2">
           <button type="button" className="btn btn-green" onClick={page.saveEdit}>
             Zapisz zmiany
@@ -264,19 +205,9 @@ function StatisticsCard({ page }: { page: GoalsPageState }) {
   );
 }
 
-export interface GoalsPageProps extends GoalsPageOptions {
-  /** Opens the system colour picker over the anchor; the chosen colour goes to `onPick`. */
-  openColorPicker?: (anchor: HTMLElement, current: string, onPick: (color: string) => void) => void;
-}
-
 /** The "goals" view: create, fund, edit, search and delete savings goals, with statistics. */
-export function GoalsPage({ openColorPicker, ...options }: GoalsPageProps = {}) {
+export function GoalsPage(options: GoalsPageOptions = {}) {
   const page = useGoalsPage(options);
-  const openPicker = (target: GoalColorTarget, anchor: HTMLElement, color: string) =>
-    openColorPicker?.(anchor, color, (picked) => page.pickColor(target, picked));
-  const colorRow = (target: GoalColorTarget, color: string, onColor: (c: string) => void, name?: string) => (
-    <GoalColorRow page={page} target={target} color={color} onColor={onColor} goalName={name} onOpenPicker={openPicker} />
-  );
   const { form } = page;
 
   return (
@@ -310,13 +241,9 @@ export function GoalsPage({ openColorPicker, ...options }: GoalsPageProps = {}) 
             </label>
           </div>
           <div className="mt-3 text-sm">Wybierz kolor:</div>
-          <div className="mt-2">{colorRow('new', form.color, (color) => page.updateForm({ color }))}</div>
-          <SavedColors
-            colors={page.savedColors}
-            color={form.color}
-            onColor={(color) => page.updateForm({ color })}
-            onDelete={(c) => void page.deleteSavedColor(c)}
-          />
+          <div className="mt-2">
+            <GoalColorChoice page={page} target="new" color={form.color} onColor={(color) => page.updateForm({ color })} />
+          </div>
           <button type="button" className="btn btn-green mt-4" onClick={page.addGoal}>
             Dodaj cel
           </button>
@@ -350,7 +277,7 @@ export function GoalsPage({ openColorPicker, ...options }: GoalsPageProps = {}) 
             ) : (
               <div className="grid gap-4 md:grid-cols-2">
                 {page.shownGoals.map((goal) => (
-                  <GoalCard key={goal.id} goal={goal} page={page} colorRow={colorRow} />
+                  <GoalCard key={goal.id} goal={goal} page={page} />
                 ))}
               </div>
             )}

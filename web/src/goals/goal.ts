@@ -1,10 +1,7 @@
 // The savings goal of a budget, its stored keys and named colours, and how far a goal has come.
 import { normalizeDate } from '../foundation/dates';
 import { readStoredNumber } from '../foundation/storedNumber';
-import { recordsOnly } from '../ledger/storedList';
-
-export const GOALS_KEY = 'kstv.goals';
-export const GOAL_CUSTOM_COLORS_KEY = 'kstv.goal_custom_colors';
+import { recordsOnly } from '../foundation/storedList';
 
 export interface Goal {
   /** Creation time in milliseconds. */

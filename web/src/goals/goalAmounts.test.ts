@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { TestStorage } from '../ledger/testStorage';
-import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../ledger/writeGuard';
+import { TestStorage } from '../foundation/testStorage';
+import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../foundation/writeGuard';
 import type { Goal } from './goal';
 import { recomputeGoalAmounts } from './goalAmounts';
 import { createGoalsList, recomputeStoredGoals } from './goalsStore';

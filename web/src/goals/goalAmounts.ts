@@ -2,7 +2,7 @@
 // withdrawals (any other type) subtract, and only the whole sum is floored at 0, so a withdrawal
 // beyond the saved amount is made up by later contributions first.
 import { summableNumber } from '../foundation/storedNumber';
-import { isRecord } from '../ledger/storedList';
+import { isRecord } from '../foundation/storedList';
 import { goalIdKey, type Goal } from './goal';
 
 /** The signed sum of the linked entries per goal id (as text). */

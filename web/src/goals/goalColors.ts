@@ -1,7 +1,8 @@
 // The colours a user saved for goals. Unlike saved tag colours, any non-empty value is kept and
 // its letter case stays as written.
-import { isRecord } from '../ledger/storedList';
-import { SAVED_COLOR_DEFAULT_NAME, type SavedColor } from '../tags/tagModel';
+import { isRecord } from '../foundation/storedList';
+import type { SavedColor } from '../foundation/records';
+import { SAVED_COLOR_DEFAULT_NAME } from '../tags/tagModel';
 
 /** The saved colours of a stored or announced list: unnamed ones get the default name, empty values go. */
 export function normalizeGoalColors(list: unknown): SavedColor[] {

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Entry } from '../ledger/entry';
+import type { Entry } from '../foundation/records';
 import { createLedgerStore } from '../ledger/ledgerStore';
-import { TestStorage } from '../ledger/testStorage';
-import { onWriteRefused, resetWriteGuard } from '../ledger/writeGuard';
+import { TestStorage } from '../foundation/testStorage';
+import { onWriteRefused, resetWriteGuard } from '../foundation/writeGuard';
 import type { Goal } from './goal';
 import { addGoalContribution, type ContributionInput } from './goalContribution';
 import { createGoalsList } from './goalsStore';

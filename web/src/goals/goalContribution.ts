@@ -1,8 +1,8 @@
 // Paying the entry form's amount into a goal ("Dodaj do celu"), or out of it with a negative one.
 import { evaluateAmountExpression } from '../foundation/amounts';
-import type { Entry } from '../ledger/entry';
-import { amountRefusal } from '../ledger/entryForm';
-import { INVALID_DATE_MESSAGE, isUsableEntryDate } from '../ledger/entryDates';
+import type { Entry } from '../foundation/records';
+import { amountRefusal } from '../ledger/entryFormRules';
+import { INVALID_DATE_MESSAGE, isUsableDateText } from '../foundation/dates';
 import { goalIdKey, type Goal } from './goal';
 import { moveGoalAmount } from './goalAmounts';
 import { buildGoalEntry, contributionDescription, goalEntryDate } from './goalEntry';
@@ -43,7 +43,7 @@ export function addGoalContribution(input: ContributionInput): ContributionResul
   const evaluation = evaluateAmountExpression(input.amountText);
   const refusal = amountRefusal(evaluation);
   if (refusal !== null || !evaluation.valid) return { status: 'refused', message: refusal ?? '' };
-  if (!isUsableEntryDate(input.date)) return { status: 'refused', message: INVALID_DATE_MESSAGE };
+  if (!isUsableDateText(input.date)) return { status: 'refused', message: INVALID_DATE_MESSAGE };
   const value = evaluation.value;
   const key = goalIdKey(input.goalId);
   const goal = input.goals.find((g) => goalIdKey(g.id) === key);

@@ -1,6 +1,6 @@
 // The history entry that pays into a goal (an expense) or takes money out of it (an income).
 import { isIsoDateText, normalizeDate } from '../foundation/dates';
-import type { Entry } from '../ledger/entry';
+import type { Entry } from '../foundation/records';
 import type { Goal } from './goal';
 
 export const WITHDRAWAL_SUFFIX = ' (wypłata)';

@@ -1,7 +1,7 @@
 // What the goals page shows and accepts: the goal form, search, days left, tiles and statistics.
 import { formatMoney } from '../foundation/amounts';
 import { normalizeDate, toIsoDate } from '../foundation/dates';
-import { polishLower } from '../tags/tagModel';
+import { polishLower } from '../foundation/polishText';
 import { goalFigure, goalIdKey, goalProgress, isGoalReached, type Goal } from './goal';
 import { readGoalAmountText } from './goalEntry';
 

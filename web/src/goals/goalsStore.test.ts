@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Entry } from '../ledger/entry';
-import { TestStorage } from '../ledger/testStorage';
-import { onWriteRefused, resetWriteGuard } from '../ledger/writeGuard';
+import type { Entry } from '../foundation/records';
+import { TestStorage } from '../foundation/testStorage';
+import { onWriteRefused, resetWriteGuard } from '../foundation/writeGuard';
 import type { Goal } from './goal';
 import { readFundingAmount } from './goalEntry';
 import { addToGoal, createGoalsList, deleteGoal, recomputeStoredGoals, type GoalsPageContext } from './goalsStore';

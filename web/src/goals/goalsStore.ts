@@ -1,17 +1,17 @@
 // The goals page's stored lists and the operations that change a goal's money from that page:
 // recomputing every goal from the entries, funding a goal ("Zasil cel") and deleting a goal.
 import { normalizeDate } from '../foundation/dates';
-import { ENTRIES_KEY } from '../ledger/ledgerStore';
+import { ENTRIES_KEY, GOAL_CUSTOM_COLORS_KEY, GOALS_KEY } from '../foundation/storageKeys';
+import { defaultStorage } from '../foundation/storage';
 import {
   createStoredList,
-  defaultStorage,
   readStoredArray,
   type StorageLike,
   type StoredList,
-} from '../ledger/storedList';
-import { guardedWrite } from '../ledger/writeGuard';
-import type { SavedColor } from '../tags/tagModel';
-import { goalIdKey, GOAL_CUSTOM_COLORS_KEY, GOALS_KEY, parseStoredGoals, withNormalizedDeadlines, type Goal } from './goal';
+} from '../foundation/storedList';
+import { guardedWrite } from '../foundation/writeGuard';
+import type { SavedColor } from '../foundation/records';
+import { goalIdKey, parseStoredGoals, withNormalizedDeadlines, type Goal } from './goal';
 import { goalSums, moveGoalAmount, recomputeGoalAmounts } from './goalAmounts';
 import { buildGoalEntry, fundingDescription, goalEntryDate, INVALID_AMOUNT_MESSAGE, readFundingAmount } from './goalEntry';
 import { normalizeGoalColors } from './goalColors';
@@ -67,7 +67,10 @@ function readEntriesJson(storage: StorageLike | undefined): EntriesRead {
  * changed) when the goals cannot be read or the entries are not JSON; entries that are JSON but no
  * list leave every goal at 0.
  */
-export function recomputeStoredGoals(goalsList: StoredList<Goal[]>, storage = defaultStorage()): Goal[] | null {
+export function recomputeStoredGoals(
+  goalsList: StoredList<Goal[]>,
+  storage: StorageLike | undefined = defaultStorage(),
+): Goal[] | null {
   const goalsRead = readStoredArray(storage, GOALS_KEY);
   if (goalsRead.state === 'unreadable') return null;
   const entries = readEntriesJson(storage);

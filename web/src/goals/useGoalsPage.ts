@@ -4,11 +4,14 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { appAlertIfPresent, appConfirmDeleteIfPresent } from '../foundation/dialogs';
 import { normalizeDate, todayIso } from '../foundation/dates';
+import { useSystemColorPicker } from '../foundation/ColorChooser';
 import { emitAppEvent, onAppEvent } from '../foundation/events';
-import { defaultStorage, type StorageLike } from '../ledger/storedList';
-import type { SavedColor } from '../tags/tagModel';
+import { useSyncedStoredList } from '../foundation/useSyncedStoredList';
+import { addSavedColor, deleteSavedColorQuestion, removeSavedColor } from '../tags/tagPageRules';
+import { defaultStorage, type StorageLike } from '../foundation/storage';
+import type { SavedColor } from '../foundation/records';
 import { DEFAULT_GOAL_COLOR, GOAL_COLORS, type Goal } from './goal';
-import { normalizeGoalColors } from './goalColors';
+import { normalizeGoalColors, normalizeHexColor } from './goalColors';
 import {
   chosenGoals,
   defaultDeadline,
@@ -57,11 +60,14 @@ export function useGoalsPage(options: GoalsPageOptions = {}) {
   const [storage] = useState(() => options.storage ?? defaultStorage());
   const clock = options.now ?? (() => new Date());
   const [goalsList] = useState(() => createGoalsList(storage));
-  const [colorsList] = useState(() => createGoalColorsList(storage));
   const [sync] = useState(() => createGoalsSyncSender());
 
   const [goals, setGoals] = useState<Goal[]>(() => goalsList.load());
-  const [savedColors, setSavedColors] = useState<SavedColor[]>(() => colorsList.load());
+  const [savedColors, setSavedColors] = useSyncedStoredList(
+    () => createGoalColorsList(storage),
+    'goal_custom_colors_sync',
+    normalizeGoalColors,
+  );
   const [query, setQuery] = useState('');
   const [choice, setChoice] = useState<StatisticsChoice>('all');
   const [form, setForm] = useState<GoalFormFields>(() => {
@@ -86,10 +92,6 @@ export function useGoalsPage(options: GoalsPageOptions = {}) {
   }, [goals, goalsList, sync]);
 
   useEffect(() => {
-    colorsList.save(savedColors);
-  }, [savedColors, colorsList]);
-
-  useEffect(() => {
     const offGoals = onAppEvent('goals_sync', () => {
       if (sync.isOwnSend()) {
         logGoals('[GoalsPage] goals_sync ignored (local emit)');
@@ -112,13 +114,9 @@ export function useGoalsPage(options: GoalsPageOptions = {}) {
         console.error('[GoalsPage] budget_sync handler error', error);
       }
     });
-    const offColors = onAppEvent('goal_custom_colors_sync', (detail) => {
-      if (Array.isArray(detail)) setSavedColors(normalizeGoalColors(detail));
-    });
     return () => {
       offGoals();
       offBudget();
-      offColors();
     };
   }, [goalsList, storage, sync]);
 
@@ -210,30 +208,37 @@ export function useGoalsPage(options: GoalsPageOptions = {}) {
     deleteGoalOperation(context(), id);
   };
 
-  /** A colour the system picker chose goes to the form it was opened for, and waits to be saved. */
-  const pickColor = (target: GoalColorTarget, color: string) => {
+  // A colour the system picker chose goes to the form it was opened for, and waits to be saved;
+  // once the picker reports its final choice, later input events go nowhere.
+  const pickerTarget = useRef<GoalColorTarget | null>(null);
+  const openSystemPicker = useSystemColorPicker((picked, done) => {
+    const target = pickerTarget.current;
+    if (target === null) return;
+    const color = normalizeHexColor(picked);
     setPendingColor(color);
     if (target === 'new') setForm((f) => ({ ...f, color }));
     else setEditing((e) => (e && e.id === target ? { ...e, color } : e));
+    if (done) pickerTarget.current = null;
+  });
+  const openColorPicker = (target: GoalColorTarget, anchor: HTMLElement, current: string) => {
+    pickerTarget.current = target;
+    openSystemPicker(anchor, current || '#000000');
   };
 
   const addPendingColor = (target: GoalColorTarget) => {
     if (!pendingColor) return;
     logGoals('[GoalsPage] addPendingColor', pendingColor, 'forEdit=', target);
     const color = pendingColor;
-    setSavedColors((list) =>
-      list.some((c) => sameColor(c.value, color)) ? list : [{ name: 'Własny kolor', value: color }, ...list],
-    );
+    setSavedColors((list) => addSavedColor(list, color));
     if (target === 'new') setForm((f) => ({ ...f, color }));
     else setEditing((e) => (e ? { ...e, color } : e));
     setPendingColor(null);
   };
 
   const deleteSavedColor = async (color: SavedColor) => {
-    const named = color.name ? ` \u201E${color.name}\u201D` : '';
-    const confirmed = await appConfirmDeleteIfPresent(`Czy na pewno chcesz usunąć zapisany kolor${named}?`);
+    const confirmed = await appConfirmDeleteIfPresent(deleteSavedColorQuestion(color));
     if (!confirmed) return;
-    setSavedColors((list) => list.filter((c) => !sameColor(c.value, color.value)));
+    setSavedColors((list) => removeSavedColor(list, color.value));
     const fallback = GOAL_COLORS[0].value;
     setForm((f) => (sameColor(f.color, color.value) ? { ...f, color: fallback } : f));
     setEditing((e) => (e && sameColor(e.color, color.value) ? { ...e, color: fallback } : e));
@@ -263,7 +268,7 @@ export function useGoalsPage(options: GoalsPageOptions = {}) {
     fund,
     removeGoal,
     pendingColor,
-    pickColor,
+    openColorPicker,
     addPendingColor,
     deleteSavedColor,
     now: clock,
