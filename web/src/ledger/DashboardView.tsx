@@ -11,14 +11,24 @@ export interface DashboardViewProps extends Partial<Pick<HistoryActions, 'onTran
   statistics?: ReactNode;
   /** The entry form's button into the transfer dialog. */
   transferButton?: ReactNode;
+  /** The entry form's "Dodaj do celu". */
+  onAddToGoal?: () => void;
 }
 
 /** The dashboard (view id "budget"): entry form and month history on the left, statistics on the right. */
-export function DashboardView({ ledger, dashboard, statistics, transferButton, onTransferEdit, onTransferUndo }: DashboardViewProps) {
+export function DashboardView({
+  ledger,
+  dashboard,
+  statistics,
+  transferButton,
+  onAddToGoal,
+  onTransferEdit,
+  onTransferUndo,
+}: DashboardViewProps) {
   return (
     <div className="grid gap-6 lg:grid-cols-3 h-[calc(100vh-100px)] px-1">
       <div className="lg:col-span-2 flex flex-col gap-6 min-h-0">
-        <EntryForm dashboard={dashboard} tags={ledger.tags} transferButton={transferButton} />
+        <EntryForm dashboard={dashboard} tags={ledger.tags} transferButton={transferButton} onAddToGoal={onAddToGoal} />
         <HistoryCard
           dashboard={dashboard}
           tags={ledger.tags}

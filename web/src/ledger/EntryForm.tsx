@@ -10,13 +10,15 @@ export interface EntryFormProps {
   tags: readonly Tag[];
   /** The button into the transfer dialog, beside the tag picker (drawn by the budgets). */
   transferButton?: ReactNode;
+  /** Opens the goal picker ("Dodaj do celu"); the goals are a layer above the ledger. */
+  onAddToGoal?: () => void;
 }
 
 const SERIES_HINT =
   'Przed każdą kwotą wpisz + (przychód) lub - (wydatek). Opis, data i pozostałe ustawienia będą wspólne dla serii. Kliknij \u201EDodaj przychód\u201D lub \u201EDodaj wydatek\u201D, aby zapisać ją.';
 
 /** "Dodaj transakcja": one income or expense at a time, or a whole +/- series. */
-export function EntryForm({ dashboard, tags, transferButton }: EntryFormProps) {
+export function EntryForm({ dashboard, tags, transferButton, onAddToGoal }: EntryFormProps) {
   const { form, updateForm, addEntry, quickAdd, editPreset } = dashboard;
   const series = form.seriesMode;
   return (
@@ -70,6 +72,11 @@ export function EntryForm({ dashboard, tags, transferButton }: EntryFormProps) {
         >
           Dodaj wydatek
         </button>
+        {onAddToGoal && (
+          <button type="button" className="btn btn-ghost btn-add-goal btn-transaction-size" onClick={onAddToGoal}>
+            Dodaj do celu
+          </button>
+        )}
       </div>
     </div>
   );

@@ -18,9 +18,15 @@ afterEach(() => {
 const e = (fields: Partial<Entry> & Pick<Entry, 'id'>): Entry => ({ amount: 10, desc: '', date: '2025-03-01', type: 'expense', ...fields });
 const tax: TaxEntry = { id: 20, gross: 100, rate: 23, desc: '', date: '2025-03-01', addedDate: '2025-03-01', linkedTxId: 21 };
 
-function run(id: number, entries: Entry[], storage: TestStorage, taxEntries: TaxEntry[] = []) {
+function run(
+  id: number,
+  entries: Entry[],
+  storage: TestStorage,
+  taxEntries: TaxEntry[] = [],
+  recomputeGoals?: (left: readonly Entry[]) => boolean,
+) {
   const store = createLedgerStore(storage);
-  return deleteEntryCascade(id, { entries, taxEntries, storage, saveEntries: (list) => store.saveEntries(list) });
+  return deleteEntryCascade(id, { entries, taxEntries, storage, recomputeGoals, saveEntries: (list) => store.saveEntries(list) });
 }
 
 describe('deleteEntryCascade', () => {
@@ -34,46 +40,35 @@ describe('deleteEntryCascade', () => {
     expect(run(1, entries, storage).entries.map((x) => x.id)).toEqual([21, 3]);
   });
 
-  it('a goal entry leaves memory (not replaced by the stored list) and the goals are recomputed, floored at 0', () => {
-    const storage = new TestStorage({
-      [ENTRIES_KEY]: '[]',
-      'kstv.goals': JSON.stringify([
-        { id: 7, name: 'Auto', currentAmount: 250 },
-        { id: 8, name: 'Dom', currentAmount: 5 },
-      ]),
-    });
+  it('a goal entry leaves memory (not replaced by the stored list) and the goals are recomputed from the rest', () => {
+    const storage = new TestStorage({ [ENTRIES_KEY]: '[]' });
     const entries = [
       e({ id: 1, amount: 100, linkedGoalId: 7 }),
-      e({ id: 2, amount: 150, linkedGoalId: 7 }),
-      e({ id: 3, amount: 40, linkedGoalId: 8, type: 'income', desc: 'Dom (wypłata)' }),
-      e({ id: 4, amount: 20, linkedGoalId: 8 }),
+      e({ id: 2, parentTxId: 1 }),
       e({ id: 5, amount: 1, desc: 'not yet stored' }),
     ];
-    const result = run(1, entries, storage);
-    expect(result.entries.map((x) => x.id)).toEqual([2, 3, 4, 5]);
-    expect(result.goals?.map((g) => g.currentAmount)).toEqual([150, 0]);
-    expect(storage.json('kstv.goals')).toEqual(result.goals);
-    expect((storage.json(ENTRIES_KEY) as Entry[]).map((x) => x.id)).toEqual([2, 3, 4, 5]);
+    const recompute = vi.fn(() => true);
+    const result = run(1, entries, storage, [], recompute);
+    expect(recompute).toHaveBeenCalledWith([entries[1], entries[2]]);
+    expect(result.entries.map((x) => x.id)).toEqual([5]);
+    expect((storage.json(ENTRIES_KEY) as Entry[]).map((x) => x.id)).toEqual([5]);
     expect(result.events).toEqual(['budget_sync', 'goals_sync', 'categories_sync']);
   });
 
-  it('does not announce entries or goals that the storage refused', () => {
-    const storage = new TestStorage({ 'kstv.goals': '[]' });
-    storage.refuseFrom = 1;
-    const result = run(1, [e({ id: 1, linkedGoalId: 7 })], storage);
-    expect(result.entries).toEqual([]);
-    expect(result.events).toEqual([]);
+  it('does not announce entries or goals that were not stored', () => {
+    const refused = new TestStorage();
+    refused.refuseFrom = 1;
+    expect(run(1, [e({ id: 1, linkedGoalId: 7 })], refused, [], () => false).events).toEqual([]);
+    const goalsRefused = run(1, [e({ id: 1, linkedGoalId: 7 })], new TestStorage(), [], () => false);
+    expect(goalsRefused.events).toEqual(['budget_sync', 'categories_sync']);
   });
 
-  it('leaves unreadable goals and categories untouched', () => {
-    const storage = new TestStorage({ 'kstv.goals': '{bad', 'kstv.categories': 'also bad' });
-    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
-    const result = run(1, [e({ id: 1, linkedGoalId: 7 }), e({ id: 2, parentTxId: 1 })], storage);
+  it('leaves unreadable categories untouched', () => {
+    const storage = new TestStorage({ 'kstv.categories': 'also bad' });
+    const result = run(1, [e({ id: 1 }), e({ id: 2, parentTxId: 1 })], storage);
     expect(result.entries).toEqual([]);
-    expect(storage.getItem('kstv.goals')).toBe('{bad');
     expect(storage.getItem('kstv.categories')).toBe('also bad');
-    expect(error).toHaveBeenCalledWith('[delTx] recompute goals error', expect.any(Error));
-    error.mockRestore();
+    expect(result.events).toEqual([]);
   });
 
   it('the income entry of an older category removes the category and every entry it lists', () => {

@@ -1,29 +1,14 @@
 // Deleting a history entry with everything that hangs on it: related entries, its tax entry,
 // goal amounts that counted it and its traces in older category records.
 import { findListedEntry, hasParent } from './entry';
-import { type LedgerGoal } from './ledgerStore';
 import { hasTaxLink } from './normalizeLedger';
 import { isRecord, readStoredArray, type StorageLike } from '../foundation/storedList';
 import { guardedWrite } from '../foundation/writeGuard';
-import { CATEGORIES_KEY, GOALS_KEY } from '../foundation/storageKeys';
+import { CATEGORIES_KEY } from '../foundation/storageKeys';
 import { defaultStorage } from '../foundation/storage';
 import { type Entry, type LegacyCategory, type TaxEntry } from '../foundation/records';
 
 export const DELETE_ENTRY_QUESTION = 'Czy na pewno chcesz usunąć ten wpis z historii?';
-
-/** Every goal's saved amount: the floored sum of its linked entries (expenses add, others subtract). */
-export function recomputeGoalAmounts<G extends { id: number; currentAmount: number }>(
-  goals: readonly G[],
-  entries: readonly Entry[],
-): G[] {
-  const sums = new Map<number, number>();
-  for (const e of entries) {
-    if (e.linkedGoalId === undefined || e.linkedGoalId === null) continue;
-    const amount = typeof e.amount === 'number' && !Number.isNaN(e.amount) ? e.amount : 0;
-    sums.set(e.linkedGoalId, (sums.get(e.linkedGoalId) ?? 0) + (e.type === 'expense' ? amount : -amount));
-  }
-  return goals.map((g) => (isRecord(g) ? { ...g, currentAmount: Math.max(0, sums.get(g.id) ?? 0) } : g));
-}
 
 /**
  * The entries left once the entry and its related entries (and any extra ids) are gone. Only the
@@ -57,14 +42,17 @@ export interface DeletionInput {
    * goal-linked entry, so that the stored list matches memory before `budget_sync` is sent.
    */
   saveEntries: (entries: Entry[]) => boolean;
+  /**
+   * Sets every stored goal's saved amount from the entries left (the goals own that rule); true
+   * when the goals were stored. Without it a goal entry goes like any other.
+   */
+  recomputeGoals?: (entriesLeft: readonly Entry[]) => boolean;
   storage?: StorageLike;
 }
 
 export interface DeletionResult {
   entries: Entry[];
   taxEntries: TaxEntry[];
-  /** New goals for the ledger, when they were recomputed. */
-  goals?: LedgerGoal[];
   /** New older categories for the ledger, when they were rewritten. */
   categories?: LegacyCategory[];
   /** Window events to send, in order, after the lists are set. */
@@ -82,19 +70,8 @@ export function deleteEntryCascade(id: number, input: DeletionInput): DeletionRe
   if (e && hasTaxLink(e)) taxEntries = taxEntries.filter((t) => t.id !== e.linkedTaxId);
 
   const goalLinked = e !== undefined && e.linkedGoalId !== undefined && e.linkedGoalId !== null;
-  let goals: LedgerGoal[] | undefined;
-  let goalsStored = false;
-  if (goalLinked) {
-    // The goal amounts count the list without the entry itself (its related entries stay there).
-    const withoutEntry = input.entries.filter((x) => x !== e);
-    const goalsRead = readStoredArray(storage, GOALS_KEY);
-    if (goalsRead.state === 'unreadable') {
-      console.error('[delTx] recompute goals error', new Error(`${GOALS_KEY} cannot be read`));
-    } else {
-      goals = recomputeGoalAmounts((goalsRead.state === 'ok' ? goalsRead.items : []) as LedgerGoal[], withoutEntry);
-      goalsStored = guardedWrite(GOALS_KEY, JSON.stringify(goals), storage);
-    }
-  }
+  // The goal amounts count the list without the entry itself (its related entries stay there).
+  const goalsStored = goalLinked && input.recomputeGoals ? input.recomputeGoals(input.entries.filter((x) => x !== e)) : false;
 
   let entries: Entry[] | undefined;
   let categories: LegacyCategory[] | undefined;
@@ -133,7 +110,6 @@ export function deleteEntryCascade(id: number, input: DeletionInput): DeletionRe
   if (goalsStored) events.push('goals_sync');
   if (categories) events.push('categories_sync');
   const result: DeletionResult = { entries, taxEntries, events };
-  if (goals) result.goals = goals;
   if (categories) result.categories = categories;
   return result;
 }

@@ -25,13 +25,11 @@ describe('loading the ledger', () => {
       [ENTRIES_KEY]: stored([null, 5, 'x', [1], { id: 1, amount: 3, date: '2025-03-01', type: 'expense', tag: 'Dom' }]),
       [TAX_ENTRIES_KEY]: stored([{ id: 9, gross: 1, rate: 1 }, null, 'y']),
       'kstv.categories': stored([{ id: 1, name: 'Wakacje', initialAmount: 1, expenses: [] }, 7]),
-      'kstv.goals': stored([false, { id: 3, name: 'Auto', currentAmount: 0 }]),
     });
     const lists = createLedgerStore(storage).load();
     expect(lists.entries).toEqual([{ id: 1, amount: 3, date: '2025-03-01', type: 'expense', tags: ['Dom'] }]);
     expect(lists.taxEntries.map((t) => t.id)).toEqual([9]);
     expect(lists.categories).toHaveLength(1);
-    expect(lists.goals.map((g) => g.id)).toEqual([3]);
     expect(lists.tags).toEqual(DEFAULT_TAGS);
   });
 

@@ -1,27 +1,14 @@
 // Reading and writing the active budget's ledger lists (plain keys; the storage layer scopes them).
-import { CATEGORIES_KEY, ENTRIES_KEY, GOALS_KEY, TAGS_KEY, TAX_ENTRIES_KEY } from '../foundation/storageKeys';
+import { CATEGORIES_KEY, ENTRIES_KEY, TAGS_KEY, TAX_ENTRIES_KEY } from '../foundation/storageKeys';
 import { createStoredList, recordsOnly, type StorageLike, type StoredList } from '../foundation/storedList';
 import { DEFAULT_TAGS, normalizeTagList, normalizeTags } from '../tags/tagModel';
 import { type Entry, type LegacyCategory, type Tag, type TaxEntry } from '../foundation/records';
-
-/** The fields of a savings goal the ledger touches. */
-export interface LedgerGoal {
-  id: number;
-  name: string;
-  targetAmount: number;
-  currentAmount: number;
-  deadline: string;
-  startDate?: string;
-  createdAt: string;
-  color: string;
-}
 
 export interface LedgerLists {
   entries: Entry[];
   taxEntries: TaxEntry[];
   tags: Tag[];
   categories: LegacyCategory[];
-  goals: LedgerGoal[];
 }
 
 /** The lists the ledger writes back, in the order it writes them. */
@@ -29,7 +16,7 @@ export type WrittenList = 'tags' | 'entries' | 'taxEntries';
 export const WRITTEN_LISTS: readonly WrittenList[] = ['tags', 'entries', 'taxEntries'];
 
 export interface LedgerStore {
-  /** Reads all five lists at mount. */
+  /** Reads all four lists at mount. */
   load(): LedgerLists;
   saveTags(tags: Tag[]): boolean;
   saveEntries(entries: Entry[]): boolean;
@@ -43,8 +30,6 @@ export interface LedgerStore {
   reloadEntries(): Entry[] | null;
   /** Re-reads on `categories_sync`; null leaves the list as it is. */
   reloadCategories(): LegacyCategory[] | null;
-  /** Re-reads on `goals_sync`; null leaves the list as it is. */
-  reloadGoals(): LedgerGoal[] | null;
   /** Lists whose last write was refused. */
   pendingRetries(): WrittenList[];
 }
@@ -99,12 +84,6 @@ export function createLedgerStore(storage?: StorageLike): LedgerStore {
     fallback: () => [],
     storage,
   });
-  const goals: StoredList<LedgerGoal[]> = createStoredList({
-    key: GOALS_KEY,
-    parse: (items) => (items ? recordsOnly<LedgerGoal>(items) : []),
-    fallback: () => [],
-    storage,
-  });
 
   const written = { tags, entries, taxEntries } as const;
 
@@ -115,7 +94,6 @@ export function createLedgerStore(storage?: StorageLike): LedgerStore {
         taxEntries: taxEntries.load(),
         tags: tags.load(),
         categories: categories.load(),
-        goals: goals.load(),
       };
     },
     saveTags: (list) => tags.save(list),
@@ -132,7 +110,6 @@ export function createLedgerStore(storage?: StorageLike): LedgerStore {
     },
     reloadEntries: () => entries.reload(),
     reloadCategories: () => categories.reload(),
-    reloadGoals: () => goals.reload(),
     pendingRetries: () => WRITTEN_LISTS.filter((name) => written[name].needsRetry()),
   };
 }

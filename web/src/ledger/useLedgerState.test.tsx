@@ -12,8 +12,8 @@ let ledger: LedgerState;
 
 // The ledger's steps in the order the application's start-up runs them, without the steps of
 // other subsystems between them.
-function Harness({ storage }: { storage: TestStorage }) {
-  const state = useLedgerState({ storage });
+function Harness({ storage, recomputeGoals }: { storage: TestStorage; recomputeGoals?: (left: readonly Entry[]) => boolean }) {
+  const state = useLedgerState({ storage, recomputeGoals });
   const { effects, entries, taxEntries, tags } = state;
   useEffect(() => effects.listenForBudgetSync(), [effects]);
   useEffect(() => effects.storeTags(tags), [effects, tags]);
@@ -21,14 +21,13 @@ function Harness({ storage }: { storage: TestStorage }) {
   useEffect(() => effects.normalizeLedgerEntries(entries, taxEntries), [effects, entries, taxEntries]);
   useEffect(() => effects.storeEntries(entries), [effects, entries]);
   useEffect(() => effects.storeTaxEntries(taxEntries), [effects, taxEntries]);
-  useEffect(() => effects.listenForGoalsSync(), [effects]);
   ledger = state;
   return null;
 }
 
-function mount(initial: Record<string, string> = {}) {
+function mount(initial: Record<string, string> = {}, recomputeGoals?: (left: readonly Entry[]) => boolean) {
   const storage = new TestStorage(initial);
-  render(<Harness storage={storage} />);
+  render(<Harness storage={storage} recomputeGoals={recomputeGoals} />);
   return storage;
 }
 
@@ -125,7 +124,7 @@ describe('refused writes', () => {
 });
 
 describe('re-reading on window events', () => {
-  it('budget_sync replaces the entries; unreadable text leaves them; categories and goals follow theirs', () => {
+  it('budget_sync replaces the entries; unreadable text leaves them; the categories follow theirs', () => {
     const storage = mount();
     storage.setItem('kstv.txs', JSON.stringify([{ id: 3, amount: 1, date: '2025-03-01', type: 'expense', tag: 'Dom' }]));
     act(() => emitAppEvent('budget_sync'));
@@ -136,13 +135,8 @@ describe('re-reading on window events', () => {
     expect(ledger.entries).toHaveLength(1);
 
     storage.setItem('kstv.categories', JSON.stringify([{ id: 1, name: 'Wakacje', initialAmount: 5, expenses: [] }]));
-    storage.setItem('kstv.goals', JSON.stringify([{ id: 2, name: 'Auto', currentAmount: 0 }]));
-    act(() => {
-      emitAppEvent('categories_sync');
-      emitAppEvent('goals_sync');
-    });
+    act(() => emitAppEvent('categories_sync'));
     expect(ledger.categories.map((c) => c.name)).toEqual(['Wakacje']);
-    expect(ledger.goals.map((g) => g.name)).toEqual(['Auto']);
   });
 });
 
@@ -157,7 +151,6 @@ describe('deleteEntry', () => {
       { id: 11, amount: 1000, netAmount: 770, desc: 'Faktura', date: '2025-03-03', type: 'income', linkedTaxId: 10 },
     ]),
     'kstv.tax.txs': JSON.stringify([{ id: 10, gross: 1000, rate: 23, desc: 'Faktura', date: '2025-03-03', linkedTxId: 11 }]),
-    'kstv.goals': JSON.stringify([{ id: 50, name: 'Auto', currentAmount: 350 }]),
   };
 
   it('does nothing when the user declines', async () => {
@@ -179,8 +172,9 @@ describe('deleteEntry', () => {
     expect((storage.json('kstv.txs') as Entry[]).map((e) => e.id)).toEqual(left);
   });
 
-  it('takes a goal contribution out of memory and storage and recomputes the goal', async () => {
-    const storage = mount(seeded);
+  it('takes a goal contribution out of memory and storage and has the goals recomputed from what is left', async () => {
+    const recompute = vi.fn((left: readonly Entry[]) => left.length > 0);
+    const storage = mount(seeded, recompute);
     window.appConfirmDelete = vi.fn(async () => true);
     const events: string[] = [];
     for (const name of ['budget_sync', 'goals_sync', 'categories_sync']) {
@@ -191,7 +185,8 @@ describe('deleteEntry', () => {
     expect(events).toEqual(['budget_sync', 'goals_sync', 'categories_sync']);
     expect(ledger.entries.map((e) => e.id)).toEqual([1, 2, 4, 11]);
     expect((storage.json('kstv.txs') as Entry[]).map((e) => e.id)).toEqual([1, 2, 4, 11]);
-    expect(ledger.goals[0].currentAmount).toBe(250);
+    // The goals count every entry but the deleted one; its related entry goes afterwards.
+    expect(recompute.mock.calls[0][0].map((e) => e.id)).toEqual([1, 2, 4, 5, 11]);
   });
 });
 

@@ -6,7 +6,7 @@ import { emitAppEvent, onAppEvent } from '../foundation/events';
 import { deleteTag as deleteTagCascade, renameTag as renameTagCascade } from '../tags/tagCascade';
 import { DELETE_ENTRY_QUESTION, deleteEntryCascade } from './deleteEntry';
 import { buildFoldedLedger, type FoldedLedger } from './history';
-import { createLedgerStore, keepUnsavedEntries, type LedgerGoal, type LedgerStore } from './ledgerStore';
+import { createLedgerStore, keepUnsavedEntries, type LedgerStore } from './ledgerStore';
 import { indexTaxEntries, linkedTaxRate, normalizeLedger } from './normalizeLedger';
 import type { StorageLike } from '../foundation/storedList';
 import { type Entry, type LegacyCategory, type Tag, type TaxEntry } from '../foundation/records';
@@ -22,7 +22,6 @@ export interface LedgerEffects {
   normalizeLedgerEntries(entries: Entry[], taxEntries: TaxEntry[]): void;
   storeEntries(entries: Entry[]): void;
   storeTaxEntries(taxEntries: TaxEntry[]): void;
-  listenForGoalsSync(): () => void;
 }
 
 export interface LedgerState {
@@ -30,12 +29,10 @@ export interface LedgerState {
   taxEntries: TaxEntry[];
   tags: Tag[];
   categories: LegacyCategory[];
-  goals: LedgerGoal[];
   setEntries: Dispatch<SetStateAction<Entry[]>>;
   setTaxEntries: Dispatch<SetStateAction<TaxEntry[]>>;
   setTags: Dispatch<SetStateAction<Tag[]>>;
   setCategories: Dispatch<SetStateAction<LegacyCategory[]>>;
-  setGoals: Dispatch<SetStateAction<LedgerGoal[]>>;
   /** Folded view of all entries with its id lookup, rebuilt only when the entries change. */
   folded: FoldedLedger;
   taxById: ReadonlyMap<number, TaxEntry>;
@@ -55,8 +52,10 @@ export interface LedgerStateOptions {
   /** Where the lists live; the browser's storage (scoped to the active budget) by default. */
   storage?: StorageLike;
   store?: LedgerStore;
-  /** Called after the older categories or the goals were re-read on their events. */
-  onListReloaded?: (list: 'categories' | 'goals') => void;
+  /** Called after the older categories were re-read on their event. */
+  onListReloaded?: (list: 'categories') => void;
+  /** The goals' recomputation after a goal entry was deleted (see `deleteEntryCascade`). */
+  recomputeGoals?: (entriesLeft: readonly Entry[]) => boolean;
 }
 
 export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
@@ -68,7 +67,6 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
   const [taxEntries, setTaxEntries] = useState<TaxEntry[]>(initial.taxEntries);
   const [tags, setTags] = useState<Tag[]>(initial.tags);
   const [categories, setCategories] = useState<LegacyCategory[]>(initial.categories);
-  const [goals, setGoals] = useState<LedgerGoal[]>(initial.goals);
 
   // The lists as last drawn, for the writes that retry an earlier refused one and for the
   // operations that run outside a render.
@@ -76,6 +74,8 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
   current.current = { entries, taxEntries, tags };
   const onListReloaded = useRef(options.onListReloaded);
   onListReloaded.current = options.onListReloaded;
+  const recomputeGoals = useRef(options.recomputeGoals);
+  recomputeGoals.current = options.recomputeGoals;
   // Set while a normalised pair of lists is on its way; the lists of this pass are not written.
   const normalising = useRef(false);
 
@@ -116,13 +116,6 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
         if (normalising.current) return;
         store.saveChanged({ taxEntries: list }, current.current);
       },
-      listenForGoalsSync: () =>
-        onAppEvent('goals_sync', () => {
-          const reloaded = store.reloadGoals();
-          if (!reloaded) return;
-          setGoals(reloaded);
-          onListReloaded.current?.('goals');
-        }),
     }),
     [store],
   );
@@ -136,6 +129,7 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
         entry,
         taxEntries: current.current.taxEntries,
         saveEntries: (list) => store.saveEntries(list),
+        recomputeGoals: recomputeGoals.current,
         storage,
       });
       // The events make every holder re-read what was stored; the ledger's own result is set
@@ -143,7 +137,6 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
       for (const name of result.events) emitAppEvent(name);
       setEntries(result.entries);
       setTaxEntries(result.taxEntries);
-      if (result.goals) setGoals(result.goals);
       if (result.categories) setCategories(result.categories);
     },
     [store, storage],
@@ -174,12 +167,10 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
     taxEntries,
     tags,
     categories,
-    goals,
     setEntries,
     setTaxEntries,
     setTags,
     setCategories,
-    setGoals,
     folded,
     taxById,
     linkedTaxRate: rateOf,

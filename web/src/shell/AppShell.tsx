@@ -2,6 +2,8 @@
 // workspace dialogs and the current view from the view registry.
 import { useState, type Dispatch, type SetStateAction } from 'react';
 import { useBudgets } from '../budgets/useBudgets';
+import { useGoalContribution } from '../goals/useGoalContribution';
+import { useGoalList } from '../goals/useGoalList';
 import { MonthNavigation } from '../ledger/MonthNavigation';
 import { useDashboardView } from '../ledger/useDashboardView';
 import { useLedgerState } from '../ledger/useLedgerState';
@@ -42,20 +44,28 @@ export function AppShell({
   const [view, setView] = useState<ViewId>(START_VIEW);
   const [aboutOpen, setAboutOpen] = useState(false);
   const appearance = useAppearance();
-  const ledger = useLedgerState();
+  const goalList = useGoalList();
+  const ledger = useLedgerState({ recomputeGoals: goalList.recomputeAfterEntryDeleted });
   const budgets = useBudgets({ activeAccountId, onSwitchAccount, ledger });
   const dashboard = useDashboardView(ledger, { orphanTransferLinks: budgets.transfers.orphanLinks });
+  const goalContribution = useGoalContribution(ledger, dashboard, goalList);
   const taxView = useTaxViewState();
   const annualSummary = useAnnualSummaryState(ledger.entries, ledger.taxEntries, ledger.folded.folded);
   const reportPeriod = useReportPeriodState();
 
-  useStartupEffects({ aboutOpen, appearance, ledger, annualSummary, reportPeriod });
+  useStartupEffects({ aboutOpen, appearance, ledger, goalList, annualSummary, reportPeriod });
 
   return (
     <div className={frameClassName(sidebarExpanded, appearance.navHoverLabels, disableEntryAnimation)}>
       <Sidebar tab={view} setTab={setView} onOpenAbout={() => setAboutOpen(true)} />
       <div className="workspace">
-        <WorkspaceDialogs ledger={ledger} dashboard={dashboard} budgets={budgets} />
+        <WorkspaceDialogs
+          ledger={ledger}
+          dashboard={dashboard}
+          budgets={budgets}
+          goalList={goalList}
+          goalContribution={goalContribution}
+        />
         <TopBar
           view={view}
           sidebarExpanded={sidebarExpanded}
@@ -71,7 +81,7 @@ export function AppShell({
         />
         <main className="main-area">
           <div className={view === 'settings' ? 'workspace-content is-settings' : 'workspace-content'}>
-            {renderView(view, { ledger, dashboard, taxView, annualSummary, appearance, reportPeriod, budgets })}
+            {renderView(view, { ledger, dashboard, goalContribution, taxView, annualSummary, appearance, reportPeriod, budgets })}
           </div>
         </main>
       </div>

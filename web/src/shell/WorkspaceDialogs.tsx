@@ -3,6 +3,9 @@
 import { TransferDialog } from '../budgets/TransferDialog';
 import type { BudgetsState } from '../budgets/useBudgets';
 import { DialogHost } from '../foundation/DialogHost';
+import { GoalPicker } from '../goals/GoalPicker';
+import type { GoalContributionState } from '../goals/useGoalContribution';
+import type { GoalList } from '../goals/useGoalList';
 import { EntryEditDialog } from '../ledger/EntryEditDialog';
 import { PresetDialog } from '../ledger/PresetDialog';
 import type { DashboardState } from '../ledger/useDashboardView';
@@ -12,9 +15,11 @@ export interface WorkspaceDialogsProps {
   ledger: LedgerState;
   dashboard: DashboardState;
   budgets: BudgetsState;
+  goalList: Pick<GoalList, 'goals'>;
+  goalContribution: GoalContributionState;
 }
 
-export function WorkspaceDialogs({ ledger, dashboard, budgets }: WorkspaceDialogsProps) {
+export function WorkspaceDialogs({ ledger, dashboard, budgets, goalList, goalContribution }: WorkspaceDialogsProps) {
   return (
     <>
       <DialogHost />
@@ -25,7 +30,13 @@ export function WorkspaceDialogs({ ledger, dashboard, budgets }: WorkspaceDialog
         activeAccountId={budgets.activeAccountId}
         entries={ledger.entries}
       />
-      {/* The goal picker comes here. */}
+      {goalContribution.pickerOpen && (
+        <GoalPicker
+          goals={goalList.goals}
+          onPick={goalContribution.contribute}
+          onCancel={goalContribution.closePicker}
+        />
+      )}
       <EntryEditDialog
         dashboard={dashboard}
         tags={ledger.tags}

@@ -46,6 +46,22 @@ vi.mock('../ledger/useLedgerState', async (importOriginal) => {
     },
   };
 });
+// The application's goal list listens for goals_sync at its step.
+vi.mock('../goals/useGoalList', async (importOriginal) => {
+  const actual = await importOriginal<typeof import('../goals/useGoalList')>();
+  const { useMemo } = await import('react');
+  return {
+    ...actual,
+    useGoalList: (...args: Parameters<typeof actual.useGoalList>) => {
+      const list = actual.useGoalList(...args);
+      const listenForGoalsSync = useMemo(
+        () => recordAll({ listenForGoalsSync: list.listenForGoalsSync }).listenForGoalsSync,
+        [list.listenForGoalsSync],
+      );
+      return { ...list, listenForGoalsSync };
+    },
+  };
+});
 vi.mock('./inputGuard', async (importOriginal) =>
   recordAll(await importOriginal<Record<string, unknown>>(), ['installInputGuard']),
 );

@@ -9,6 +9,7 @@ import { useEffect } from 'react';
 import { alertRefusedWrites } from '../foundation/writeGuard';
 import { bookDueRecurringItems, listenForRecurringExpensesImported } from '../recurring/startup';
 import { runRestorePointChecks, scheduleOnChangeRestorePoint } from '../backup/startup';
+import type { GoalList } from '../goals/useGoalList';
 import type { LedgerState } from '../ledger/useLedgerState';
 import type { ReportPeriodState } from '../report/reportPeriodState';
 import { followReportPeriodMonth, initReportPeriod } from '../report/startup';
@@ -24,13 +25,15 @@ export interface StartupInputs {
   aboutOpen: boolean;
   appearance: AppearanceState;
   ledger: LedgerState;
+  goalList: GoalList;
   annualSummary: AnnualSummaryState;
   reportPeriod: ReportPeriodState;
 }
 
-export function useStartupEffects({ aboutOpen, appearance, ledger, annualSummary, reportPeriod }: StartupInputs): void {
+export function useStartupEffects({ aboutOpen, appearance, ledger, goalList, annualSummary, reportPeriod }: StartupInputs): void {
   const { theme, buttonStyle, confirmDelete, navHoverLabels } = appearance;
   const { effects: ledgerEffects, entries, taxEntries, tags, setEntries } = ledger;
+  const { listenForGoalsSync } = goalList;
   const { years, selectedYear, setSelectedYear, setWindowStart } = annualSummary;
   const { startMonth, reportMonth, reportRange, setReportQuarter, setReportHalf } = reportPeriod;
 
@@ -58,7 +61,7 @@ export function useStartupEffects({ aboutOpen, appearance, ledger, annualSummary
   /* 17 */ useEffect(() => ledgerEffects.storeEntries(entries), [ledgerEffects, entries]);
   /* 18 */ useEffect(() => ledgerEffects.storeTaxEntries(taxEntries), [ledgerEffects, taxEntries]);
   /* 19 */ useEffect(() => scheduleOnChangeRestorePoint(entries, taxEntries, tags), [entries, taxEntries, tags]);
-  /* 20 */ useEffect(() => ledgerEffects.listenForGoalsSync(), [ledgerEffects]);
+  /* 20 */ useEffect(() => listenForGoalsSync(), [listenForGoalsSync]);
   // 21: the entry edit dialog's focus trap runs inside the dialog (trapEditDialogFocus), which
   // is mounted only while open.
   /* 22–23 */ useEffect(

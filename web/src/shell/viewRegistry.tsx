@@ -7,6 +7,8 @@ import { AccountsPage } from '../budgets/AccountsPage';
 import { TransferButton } from '../budgets/TransferButton';
 import type { BudgetsState } from '../budgets/useBudgets';
 import { DashboardView } from '../ledger/DashboardView';
+import { GoalsPage } from '../goals/GoalsPage';
+import type { GoalContributionState } from '../goals/useGoalContribution';
 import type { DashboardState } from '../ledger/useDashboardView';
 import type { LedgerState } from '../ledger/useLedgerState';
 import type { ReportPeriodState } from '../report/reportPeriodState';
@@ -26,6 +28,7 @@ import { VIEW_TITLES, type ViewId } from './views';
 export interface ViewState {
   ledger: LedgerState;
   dashboard: DashboardState;
+  goalContribution: GoalContributionState;
   taxView: TaxViewState;
   annualSummary: AnnualSummaryState;
   appearance: AppearanceState;
@@ -39,11 +42,12 @@ export type RenderView = (state: ViewState) => ReactNode;
 const placeholder = (view: ViewId): RenderView => () => <PlaceholderCard title={VIEW_TITLES[view]} />;
 
 export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
-  budget: ({ ledger, dashboard, appearance, budgets }) => (
+  budget: ({ ledger, dashboard, goalContribution, appearance, budgets }) => (
     <DashboardView
       ledger={ledger}
       dashboard={dashboard}
       transferButton={<TransferButton accountCount={budgets.accounts.length} onClick={budgets.transfers.openNewTransfer} />}
+      onAddToGoal={goalContribution.openPicker}
       onTransferEdit={budgets.transfers.openTransferEdit}
       onTransferUndo={budgets.transfers.undoTransfer}
       statistics={
@@ -87,7 +91,7 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
       onTagDelete={ledger.deleteTag}
     />
   ),
-  goals: placeholder('goals'),
+  goals: () => <GoalsPage />,
   recurring: placeholder('recurring'),
   backup: placeholder('backup'),
   changelog: placeholder('changelog'),
