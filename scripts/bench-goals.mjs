@@ -1,0 +1,163 @@
+#!/usr/bin/env node
+// Times the goals page in the real app and prints the figures (not a test: nothing passes or
+// fails here).
+//
+//   node scripts/bench-goals.mjs [BUILD_DIR]     (default: $KESTAVO_BUILD_DIR, else build/)
+//
+// For 100 and 10,000 entries (one in ten a goal entry, spread over 20 goals) it seeds the
+// active budget's storage, starts the page again and measures in the page:
+//   - opening the goals page from the budget view until its 20 goal cards are laid out,
+//   - recomputing the goals: from `budget_sync` (sent after one more goal entry was stored) until
+//     the goal's card shows its new saved amount.
+// Each figure is the median of several runs. It prints both sizes, the ratio 10,000 / 100 and
+// the target (each under 50 ms at 10,000 entries).
+import path from 'node:path';
+
+if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2]);
+
+const { ensureDisplay, killAll } = await import('../tests/e2e/lib/harness.mjs');
+const { median, withSeededApp } = await import('./bench-seeded.mjs');
+
+const RUNS = 9;
+const SIZES = [100, 10_000];
+const GOALS = 20;
+
+// Runs in the page: stores `count` entries, every tenth paying into (or out of) one of the goals.
+function seed(prefix, count) {
+  const goalCount = 20;
+  const words = ['Zakupy', 'Paliwo', 'Obiad', 'Czynsz', 'Bilety', 'Prąd', 'Kino', 'Apteka'];
+  const colors = ['#8B5CF6', '#3B82F6', '#10B981', '#F59E0B', '#EF4444', '#EC4899', '#F97316', '#14B8A6'];
+  const now = new Date();
+  const iso = (d) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+  const goals = [];
+  for (let g = 0; g < goalCount; g++) {
+    goals.push({
+      id: 1_500_000_000_000 + g,
+      name: `Cel ${g + 1}`,
+      targetAmount: 100_000,
+      currentAmount: 0,
+      deadline: iso(new Date(now.getFullYear() + 1, g % 12, 1 + g)),
+      createdAt: iso(new Date(now.getFullYear() - 1, 0, 1)),
+      color: colors[g % colors.length],
+    });
+  }
+  const entries = [];
+  let id = 1_600_000_000_000;
+  for (let i = 0; i < count; i++) {
+    const date = iso(new Date(now.getFullYear(), now.getMonth() - (i % 48), 1 + (i % 28)));
+    const amount = 5 + (i % 300) + 0.25;
+    if (i % 10 === 0) {
+      const goal = goals[(i / 10) % goalCount];
+      const withdrawal = (i / 10) % 7 === 3;
+      entries.push({
+        id: id++,
+        amount,
+        desc: `Cel: ${goal.name}${withdrawal ? ' (wypłata)' : ''}`,
+        date,
+        addedDate: date,
+        type: withdrawal ? 'income' : 'expense',
+        linkedGoalId: goal.id,
+      });
+    } else {
+      entries.push({ id: id++, amount, desc: `${words[i % words.length]} ${i}`, date, addedDate: date, type: i % 7 === 0 ? 'income' : 'expense' });
+    }
+  }
+  // Saved amounts as the goals page would have recomputed them.
+  for (const goal of goals) {
+    const sum = entries
+      .filter((e) => e.linkedGoalId === goal.id)
+      .reduce((total, e) => total + (e.type === 'expense' ? e.amount : -e.amount), 0);
+    goal.currentAmount = Math.max(0, sum);
+  }
+  const account = localStorage.getItem('kstv.activeAccount') || 'default';
+  localStorage.setItem(`${prefix}${account}:kstv.txs`, JSON.stringify(entries));
+  localStorage.setItem(`${prefix}${account}:kstv.goals`, JSON.stringify(goals));
+  return entries.length;
+}
+
+// Runs in the page: does the action and resolves with the milliseconds until `ready()` holds,
+// the layout included.
+function timeAction(kind, arg) {
+  const prefix = '__kestavo_account__:';
+  const account = localStorage.getItem('kstv.activeAccount') || 'default';
+  const sidebarButton = (label) =>
+    [...document.querySelectorAll('aside.sidebar button')].find(
+      (b) => b.textContent.trim() === label || b.getAttribute('aria-label') === label || b.getAttribute('title') === label,
+    );
+  const cards = () => document.querySelectorAll('.goals-page .goal-card').length;
+  let action;
+  let ready;
+  if (kind === 'open') {
+    const button = sidebarButton('Cele oszczędnościowe');
+    action = () => button.click();
+    ready = () => cards() === arg.goals;
+  } else if (kind === 'leave') {
+    const button = sidebarButton('Pulpit');
+    action = () => button.click();
+    ready = () => !!document.querySelector('.history-card');
+  } else {
+    // One more contribution of 1 zł to the first goal, stored as another part would store it.
+    const key = `${prefix}${account}:kstv.txs`;
+    const entries = JSON.parse(localStorage.getItem(key));
+    const goals = JSON.parse(localStorage.getItem(`${prefix}${account}:kstv.goals`));
+    const goal = goals[0];
+    entries.unshift({ id: Date.now(), amount: 1, desc: 'Pomiar', date: '2020-01-01', addedDate: '2020-01-01', type: 'expense', linkedGoalId: goal.id });
+    localStorage.setItem(key, JSON.stringify(entries));
+    const expected = `${(goal.currentAmount + 1).toFixed(2).replace('.', ',')} zł`;
+    const card = () =>
+      [...document.querySelectorAll('.goal-card')].find((c) => c.querySelector('.goal-name')?.textContent === goal.name);
+    action = () => window.dispatchEvent(new CustomEvent('budget_sync'));
+    ready = () => card()?.querySelector('.goal-figures')?.textContent.startsWith(expected) ?? false;
+  }
+  return new Promise((resolve, reject) => {
+    const start = performance.now();
+    const check = () => {
+      if (!ready()) return false;
+      void document.body.offsetHeight;
+      resolve(performance.now() - start);
+      return true;
+    };
+    const observer = new MutationObserver(() => {
+      if (check()) observer.disconnect();
+    });
+    observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+    action();
+    if (check()) observer.disconnect();
+    setTimeout(() => {
+      observer.disconnect();
+      reject(new Error(`timed out: ${kind}`));
+    }, 10000);
+  });
+}
+
+async function measure(size) {
+  return withSeededApp({ seed, size, until: '.history-card', readyTimeoutMs: 20000 }, async (app, seeded) => {
+    const open = [];
+    const recompute = [];
+    for (let run = 0; run < RUNS; run++) {
+      open.push(await app.evaluate(timeAction, 'open', { goals: GOALS }));
+      recompute.push(await app.evaluate(timeAction, 'recompute', {}));
+      await app.evaluate(timeAction, 'leave', {});
+    }
+    return { size, seeded, open: median(open), recompute: median(recompute) };
+  });
+}
+
+await ensureDisplay();
+try {
+  const results = [];
+  for (const size of SIZES) results.push(await measure(size));
+  for (const r of results) {
+    console.log(
+      `${String(r.size).padStart(6)} entries (${r.seeded / 10} goal entries, ${GOALS} goals): ` +
+        `open goals page ${r.open.toFixed(1)} ms, recompute goals ${r.recompute.toFixed(1)} ms (median of ${RUNS})`,
+    );
+  }
+  const [small, large] = results;
+  console.log(
+    `ratio 10,000 / 100: open ${(large.open / small.open).toFixed(2)}, recompute ${(large.recompute / small.recompute).toFixed(2)}`,
+  );
+  console.log('target: each under 50 ms at 10,000 entries');
+} finally {
+  await killAll();
+}
