@@ -275,7 +275,7 @@ export function GoalsPage(options: GoalsPageOptions = {}) {
                 </button>
               </div>
             ) : (
-              <div className="grid gap-4 md:grid-cols-2">
+              <div className="grid items-start gap-4 md:grid-cols-2">
                 {page.shownGoals.map((goal) => (
                   <GoalCard key={goal.id} goal={goal} page={page} />
                 ))}
