@@ -84,6 +84,20 @@ describe('GoalsPage', () => {
     expect(stored<Goal[]>('kstv.goals').map((g) => g.name)).toEqual(['Rower']);
   });
 
+  it('keeps unreadable saved colours until a colour is saved, then sets them aside', () => {
+    openPage({ 'kstv.goal_custom_colors': 'not json' });
+    expect(window.localStorage.getItem('kstv.goal_custom_colors')).toBe('not json');
+    const picker = document.querySelector<HTMLInputElement>('input[type="color"]')!;
+    click('Wybierz własny kolor celu');
+    picker.value = '#112233';
+    act(() => {
+      fireEvent.change(picker);
+    });
+    click('Dodaj wybrany kolor');
+    expect(window.localStorage.getItem('kstv.goal_custom_colors.unreadable')).toBe('not json');
+    expect(stored('kstv.goal_custom_colors')).toEqual([{ name: 'Własny kolor', value: '#112233' }]);
+  });
+
   it('adds a goal only with a name, a target above 0 and a deadline, then empties the form', () => {
     openPage();
     expect((screen.getAllByDisplayValue('2026-03-03')).length).toBe(1);
