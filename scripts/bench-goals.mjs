@@ -8,9 +8,13 @@
 // active budget's storage, starts the page again and measures in the page:
 //   - opening the goals page from the budget view until its 20 goal cards are laid out,
 //   - recomputing the goals: from `budget_sync` (sent after one more goal entry was stored) until
-//     the goal's card shows its new saved amount.
+//     the goal's card shows its new saved amount,
+//   - for comparison, the same `budget_sync` while the settings page is shown: the ledger alone
+//     re-reading its entries, until its update and effects have run.
+// Automatic restore points do not exist yet in this build, so none are made while measuring.
 // Each figure is the median of several runs. It prints both sizes, the ratio 10,000 / 100 and
 // the target (each under 50 ms at 10,000 entries).
+import os from 'node:os';
 import path from 'node:path';
 
 if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2]);
@@ -95,6 +99,23 @@ function timeAction(kind, arg) {
     const button = sidebarButton('Pulpit');
     action = () => button.click();
     ready = () => !!document.querySelector('.history-card');
+  } else if (kind === 'settings') {
+    action = () => sidebarButton('Ustawienia').click();
+    ready = () => !!document.querySelector('.settings-row');
+  } else if (kind === 'ledgerOnly') {
+    let framed = false;
+    action = () => {
+      window.dispatchEvent(new CustomEvent('budget_sync'));
+      // Two task hops: React's update and the ledger's effects run in between.
+      setTimeout(() =>
+        setTimeout(() => {
+          framed = true;
+          // A change the observer sees, so the check runs.
+          document.body.append(document.createTextNode(''));
+        }, 0),
+      );
+    };
+    ready = () => framed;
   } else {
     // One more contribution of 1 zł to the first goal, stored as another part would store it.
     const key = `${prefix}${account}:kstv.txs`;
@@ -134,12 +155,15 @@ async function measure(size) {
   return withSeededApp({ seed, size, until: '.history-card', readyTimeoutMs: 20000 }, async (app, seeded) => {
     const open = [];
     const recompute = [];
+    const ledgerOnly = [];
     for (let run = 0; run < RUNS; run++) {
       open.push(await app.evaluate(timeAction, 'open', { goals: GOALS }));
       recompute.push(await app.evaluate(timeAction, 'recompute', {}));
+      await app.evaluate(timeAction, 'settings', {});
+      ledgerOnly.push(await app.evaluate(timeAction, 'ledgerOnly', {}));
       await app.evaluate(timeAction, 'leave', {});
     }
-    return { size, seeded, open: median(open), recompute: median(recompute) };
+    return { size, seeded, open: median(open), recompute: median(recompute), ledgerOnly: median(ledgerOnly) };
   });
 }
 
@@ -150,14 +174,18 @@ try {
   for (const r of results) {
     console.log(
       `${String(r.size).padStart(6)} entries (${r.seeded / 10} goal entries, ${GOALS} goals): ` +
-        `open goals page ${r.open.toFixed(1)} ms, recompute goals ${r.recompute.toFixed(1)} ms (median of ${RUNS})`,
+        `open goals page ${r.open.toFixed(1)} ms, recompute goals ${r.recompute.toFixed(1)} ms, ` +
+        `budget_sync without the goals page ${r.ledgerOnly.toFixed(1)} ms (median of ${RUNS})`,
     );
   }
   const [small, large] = results;
   console.log(
-    `ratio 10,000 / 100: open ${(large.open / small.open).toFixed(2)}, recompute ${(large.recompute / small.recompute).toFixed(2)}`,
+    `ratio 10,000 / 100: open ${(large.open / small.open).toFixed(2)}, recompute ${(large.recompute / small.recompute).toFixed(2)}, ` +
+      `without the goals page ${(large.ledgerOnly / small.ledgerOnly).toFixed(2)}`,
   );
   console.log('target: each under 50 ms at 10,000 entries');
+  // Other work on the machine slows every figure alike; the load tells how busy it was.
+  console.log(`load average while measuring: ${os.loadavg().map((x) => x.toFixed(1)).join(', ')} on ${os.cpus().length} cores`);
 } finally {
   await killAll();
 }
