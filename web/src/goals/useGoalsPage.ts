@@ -6,6 +6,7 @@ import { appAlertIfPresent, appConfirmDeleteIfPresent } from '../foundation/dial
 import { normalizeDate, todayIso } from '../foundation/dates';
 import { useSystemColorPicker } from '../foundation/ColorChooser';
 import { emitAppEvent, onAppEvent } from '../foundation/events';
+import { GOALS_KEY } from '../foundation/storageKeys';
 import { useSyncedStoredList } from '../foundation/useSyncedStoredList';
 import { addSavedColor, deleteSavedColorQuestion, removeSavedColor } from '../tags/tagPageRules';
 import { defaultStorage, type StorageLike } from '../foundation/storage';
@@ -98,7 +99,7 @@ export function useGoalsPage(options: GoalsPageOptions = {}) {
         return;
       }
       try {
-        logGoals('[GoalsPage] goals_sync handler reading LS raw:', storage?.getItem('kstv.goals') ?? null);
+        logGoals('[GoalsPage] goals_sync handler reading LS raw:', storage?.getItem(GOALS_KEY) ?? null);
       } catch {
         // Only the log line needs the raw text.
       }
