@@ -66,7 +66,9 @@ export function useGoalList(options: GoalListOptions = {}): GoalList {
         onAppEvent('goals_sync', () => {
           const reloaded = list.reload();
           if (!reloaded) return;
-          setGoals(reloaded);
+          // The goals page announces every write; an unchanged list need not redraw the application.
+          const text = JSON.stringify(reloaded);
+          setGoals((current) => (JSON.stringify(current) === text ? current : reloaded));
           onReloaded.current?.();
         }),
       saveGoals: (next: Goal[]) => list.save(next),

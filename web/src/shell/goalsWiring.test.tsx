@@ -93,6 +93,16 @@ describe('"Dodaj do celu"', () => {
     expect(picker()).toBeNull();
   });
 
+  it('the picker follows goals another part stored and announced', () => {
+    mount({ 'kstv.goals': [goal(7)] });
+    window.localStorage.setItem('kstv.goals', JSON.stringify([goal(7), goal(9, { name: 'Dom', currentAmount: 40 })]));
+    act(() => {
+      window.dispatchEvent(new CustomEvent('goals_sync'));
+    });
+    click('Dodaj do celu');
+    expect(picker()!.textContent).toContain('Dom40.00 zł / 1000.00 zł');
+  });
+
   it('a refused write shows the storage notice instead and changes neither the goal nor the history', () => {
     mount({ 'kstv.goals': [goal(7)] });
     const off = onWriteRefused(() => {});
