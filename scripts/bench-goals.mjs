@@ -10,7 +10,7 @@
 //   - recomputing the goals: from `budget_sync` (sent after one more goal entry was stored) until
 //     the goal's card shows its new saved amount,
 //   - for comparison, the same `budget_sync` while the settings page is shown: the ledger alone
-//     re-reading its entries, until its update and effects have run.
+//     re-reading its entries, until it has written them back.
 // Automatic restore points do not exist yet in this build, so none are made while measuring.
 // Each figure is the median of several runs. It prints both sizes, the ratio 10,000 / 100 and
 // the target (each under 50 ms at 10,000 entries).
@@ -91,6 +91,8 @@ function timeAction(kind, arg) {
   const cards = () => document.querySelectorAll('.goals-page .goal-card').length;
   let action;
   let ready;
+  // Nothing on screen shows the ledger's write-back, so that check runs every millisecond.
+  let polled = false;
   if (kind === 'open') {
     const button = sidebarButton('Cele oszczędnościowe');
     action = () => button.click();
@@ -103,19 +105,16 @@ function timeAction(kind, arg) {
     action = () => sidebarButton('Ustawienia').click();
     ready = () => !!document.querySelector('.settings-row');
   } else if (kind === 'ledgerOnly') {
-    let framed = false;
-    action = () => {
-      window.dispatchEvent(new CustomEvent('budget_sync'));
-      // Two task hops: React's update and the ledger's effects run in between.
-      setTimeout(() =>
-        setTimeout(() => {
-          framed = true;
-          // A change the observer sees, so the check runs.
-          document.body.append(document.createTextNode(''));
-        }, 0),
-      );
-    };
-    ready = () => framed;
+    // The same kind of change on another page: one more entry, with an older single tag that the
+    // ledger writes back in its current form once it has re-read and drawn the list.
+    const key = `${prefix}${account}:kstv.txs`;
+    const entries = JSON.parse(localStorage.getItem(key));
+    const marker = `Pomiar ${Date.now()}`;
+    entries.unshift({ id: Date.now(), amount: 1, desc: 'Pomiar', date: '2020-01-01', addedDate: '2020-01-01', type: 'expense', tag: marker });
+    localStorage.setItem(key, JSON.stringify(entries));
+    action = () => window.dispatchEvent(new CustomEvent('budget_sync'));
+    ready = () => localStorage.getItem(key).includes(`"tags":["${marker}"]`);
+    polled = true;
   } else {
     // One more contribution of 1 zł to the first goal, stored as another part would store it.
     const key = `${prefix}${account}:kstv.txs`;
@@ -142,8 +141,12 @@ function timeAction(kind, arg) {
       if (check()) observer.disconnect();
     });
     observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+    const poll = polled ? setInterval(() => check() && clearInterval(poll), 1) : undefined;
     action();
-    if (check()) observer.disconnect();
+    if (check()) {
+      observer.disconnect();
+      clearInterval(poll);
+    }
     setTimeout(() => {
       observer.disconnect();
       reject(new Error(`timed out: ${kind}`));
