@@ -55,8 +55,5 @@ export default defineConfig({
     environment: 'jsdom',
     setupFiles: ['./vitest.setup.ts'],
     include: ['src/**/*.test.{ts,tsx}'],
-    // Tests that draw the whole application take seconds on a busy machine; the default 5 s
-    // turns load into failures.
-    testTimeout: 20_000,
   },
 });
