@@ -1,0 +1,134 @@
+import { describe, expect, it } from 'vitest';
+import type { Entry } from '../ledger/entry';
+import { catchUpRecurring, rollForwardDueDates } from './catchUp';
+
+function counter(start = 1000) {
+  let n = start;
+  return () => n++;
+}
+
+const rent = {
+  id: 7,
+  name: 'Czynsz',
+  desc: 'Czynsz',
+  amount: 1200,
+  type: 'expense',
+  tag: 'Dom',
+  dayOfMonth: 10,
+  createdAt: '2025-12-01',
+  lastAddedDate: '2026-02-10',
+  nextDueDate: '2026-03-10',
+};
+
+const dates = (entries: Entry[]) => entries.map((e) => e.date);
+
+describe('catchUpRecurring', () => {
+  it('books every missed month up to the current one, and rolling forward moves the due date past today', () => {
+    const today = '2026-05-03';
+    const { expenses, newTransactions } = catchUpRecurring([rent], [], { today, makeId: counter() });
+    expect(newTransactions).toEqual([
+      { id: 1000, amount: 1200, desc: 'Czynsz', date: '2026-03-10', addedDate: today, type: 'expense', linkedRecurringExpenseId: 7, tag: 'Dom' },
+      { id: 1001, amount: 1200, desc: 'Czynsz', date: '2026-04-10', addedDate: today, type: 'expense', linkedRecurringExpenseId: 7, tag: 'Dom' },
+      // The current month is booked though its day is still ahead.
+      { id: 1002, amount: 1200, desc: 'Czynsz', date: '2026-05-10', addedDate: today, type: 'expense', linkedRecurringExpenseId: 7, tag: 'Dom' },
+    ]);
+    expect(expenses).toEqual([{ ...rent, lastAddedDate: today }]);
+    expect(rollForwardDueDates(expenses, today)).toEqual([{ ...rent, lastAddedDate: today, nextDueDate: '2026-06-10' }]);
+  });
+
+  it.each([
+    ['a common year', '2026-01-31', '2026-03-15', ['2026-02-28', '2026-03-31']],
+    ['a leap year', '2028-01-31', '2028-03-15', ['2028-02-29', '2028-03-31']],
+    ['a year end', '2026-11-30', '2027-01-02', ['2026-12-31', '2027-01-31']],
+  ])('keeps day 31 across month ends in %s', (_label, last, today, expected) => {
+    const item = { ...rent, dayOfMonth: 31, lastAddedDate: last, nextDueDate: '' };
+    expect(dates(catchUpRecurring([item], [], { today }).newTransactions)).toEqual(expected);
+  });
+
+  it('skips an occurrence booked on exactly that day, and books it when the month holds another day', () => {
+    const today = '2026-05-20';
+    const booked = (id: number, date: string, item = 7): Entry => ({ id, amount: 1, date, type: 'expense', linkedRecurringExpenseId: item });
+    const entries = [booked(1, '2026-03-10'), booked(2, '2026-04-11'), booked(3, '2026-05-10', 8)];
+    expect(dates(catchUpRecurring([rent], entries, { today }).newTransactions)).toEqual(['2026-04-10', '2026-05-10']);
+  });
+
+  it('books two months for an item last booked two months ago and due since last month', () => {
+    const item = { ...rent, lastAddedDate: '2026-03-10', nextDueDate: '2026-04-10' };
+    expect(dates(catchUpRecurring([item], [], { today: '2026-05-20' }).newTransactions)).toEqual(['2026-04-10', '2026-05-10']);
+  });
+
+  it.each([
+    ['its due date is after today', { nextDueDate: '2026-05-04' }],
+    ['its last booking is after today', { lastAddedDate: '2026-06-01', nextDueDate: '' }],
+    ['it has no last booking and was made after today', { lastAddedDate: undefined, createdAt: '2026-05-10', nextDueDate: '' }],
+    ['it has neither a last booking nor a creation day', { lastAddedDate: '', createdAt: '', nextDueDate: '' }],
+  ])('books nothing when %s', (_label, fields) => {
+    const item = { ...rent, ...fields };
+    const { expenses, newTransactions } = catchUpRecurring([item], [], { today: '2026-05-03' });
+    expect(newTransactions).toEqual([]);
+    expect(expenses).toEqual([{ ...item, dayOfMonth: 10, createdAt: item.createdAt || '2026-05-03' }]);
+  });
+
+  it('starts after the creation day when the item was never booked', () => {
+    const item = { ...rent, lastAddedDate: undefined, createdAt: '2026-03-10', nextDueDate: '2026-03-10' };
+    // The creation day itself counts as booked (the page books it when the item is made).
+    expect(dates(catchUpRecurring([item], [], { today: '2026-05-03' }).newTransactions)).toEqual(['2026-04-10', '2026-05-10']);
+  });
+
+  it.each([
+    [0, 17, ['2026-03-17', '2026-04-17']],
+    [32, 32, ['2026-03-31', '2026-04-30']],
+    ['15', 15, ['2026-03-15', '2026-04-15']],
+    [15.5, 17, ['2026-03-17', '2026-04-17']],
+    [-3, 17, ['2026-03-17', '2026-04-17']],
+    ['NaN', 17, ['2026-03-17', '2026-04-17']],
+    [undefined, 17, ['2026-03-17', '2026-04-17']],
+  ])('reads dayOfMonth %j as day %d (else the due date\'s day)', (dayOfMonth, day, expected) => {
+    const item = { ...rent, dayOfMonth, lastAddedDate: '2026-02-28', nextDueDate: '2026-03-17' };
+    const { expenses, newTransactions } = catchUpRecurring([item], [], { today: '2026-04-30' });
+    expect(dates(newTransactions)).toEqual(expected);
+    expect((expenses[0] as { dayOfMonth: unknown }).dayOfMonth).toBe(day);
+  });
+
+  it('reads the stored fields of older files tolerantly', () => {
+    const items = [
+      { id: 1, name: 'Pensja', desc: '', amount: '4500.50', type: 'income', dayOfMonth: 1, lastAddedDate: '2026-04-01' },
+      { id: 2, name: '', amount: 'abc', type: 'Income', dayOfMonth: 1, lastAddedDate: '2026-04-01' },
+      null,
+    ];
+    const { expenses, newTransactions } = catchUpRecurring(items, [], { today: '2026-05-03', makeId: counter() });
+    expect(newTransactions).toEqual([
+      { id: 1000, amount: 4500.5, desc: 'Pensja', date: '2026-05-01', addedDate: '2026-05-03', type: 'income', linkedRecurringExpenseId: 1 },
+      { id: 1001, amount: 0, desc: '', date: '2026-05-01', addedDate: '2026-05-03', type: 'expense', linkedRecurringExpenseId: 2 },
+    ]);
+    expect(expenses[2]).toBeNull();
+  });
+
+  it('gives every booked entry its own id by default', () => {
+    const { newTransactions } = catchUpRecurring([rent], [], { today: '2026-05-03' });
+    expect(new Set(newTransactions.map((e) => e.id)).size).toBe(3);
+    for (const e of newTransactions) expect(Number.isInteger(e.id)).toBe(false);
+  });
+});
+
+describe('rollForwardDueDates', () => {
+  const today = '2026-05-03';
+  it.each([
+    ['an empty due date', { nextDueDate: '' }, '2026-06-10'],
+    ['a due date of today', { nextDueDate: today }, '2026-06-10'],
+    ['a past due date', { nextDueDate: '2026-01-10' }, '2026-06-10'],
+    ['a future due date', { nextDueDate: '2026-05-04' }, '2026-05-04'],
+    ['a future due date written the Polish way', { nextDueDate: '04.06.2026' }, '2026-06-04'],
+    ['no day of month (the due date gives it)', { nextDueDate: '2026-04-17', dayOfMonth: undefined }, '2026-06-17'],
+    ['a day of month as text', { nextDueDate: '2026-04-17', dayOfMonth: '31' }, '2026-06-30'],
+  ])('handles %s', (_label, fields, expected) => {
+    const [item] = rollForwardDueDates([{ ...rent, ...fields }], today) as { nextDueDate: string }[];
+    expect(item.nextDueDate).toBe(expected);
+  });
+
+  it('gives items without a creation day today, and keeps every other field', () => {
+    const [withoutCreation, withCreation] = rollForwardDueDates([{ ...rent, createdAt: '' }, { ...rent, nextDueDate: '2026-06-10' }], today);
+    expect(withoutCreation).toEqual({ ...rent, createdAt: today, nextDueDate: '2026-06-10' });
+    expect(withCreation).toEqual({ ...rent, nextDueDate: '2026-06-10' });
+  });
+});

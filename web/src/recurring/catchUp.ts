@@ -1,0 +1,116 @@
+// Bringing restored or imported items up to date: every monthly occurrence missed since an
+// item was last booked is booked on its own day, then no item is left due.
+import { normalizeDate, todayIso } from '../foundation/dates';
+import type { Entry } from '../ledger/entry';
+import { isRecord } from '../ledger/storedList';
+import { clampedDate, dayOfMonthOf, monthsBetween, nextMonthDueDate, readDayOfMonth } from './dueDates';
+import {
+  bookedEntry,
+  bookingAmount,
+  bookingDescription,
+  bookingId,
+  bookingType,
+  textField,
+  type StoredItem,
+} from './recurringItem';
+
+export interface BookingClock {
+  /** Local YYYY-MM-DD; todayIso by default. */
+  today?: string;
+  /** Id of each booked entry; the time plus a random fraction by default. */
+  makeId?: () => number;
+}
+
+export interface CatchUpResult {
+  /** The items, updated, in the same order. */
+  expenses: unknown[];
+  /** The entries to book: item by item, month by month. */
+  newTransactions: Entry[];
+}
+
+/** Dates already booked per item id, from the entries' `linkedRecurringExpenseId`. */
+function bookedDatesByItem(entries: readonly Entry[]): Map<unknown, Set<unknown>> {
+  const booked = new Map<unknown, Set<unknown>>();
+  for (const entry of entries) {
+    if (!isRecord(entry)) continue;
+    const id = entry.linkedRecurringExpenseId;
+    if (id === undefined || id === null) continue;
+    let dates = booked.get(id);
+    if (!dates) booked.set(id, (dates = new Set()));
+    dates.add(entry.date);
+  }
+  return booked;
+}
+
+/**
+ * Books each missed occurrence from the month of the item's last booking (else its creation)
+ * up to and including the current month, skipping occurrences on or before that start and
+ * those an entry of the item already carries with exactly that date. Pure: the caller stores.
+ */
+export function catchUpRecurring(
+  items: readonly unknown[],
+  entries: readonly Entry[] = [],
+  clock: BookingClock = {},
+): CatchUpResult {
+  const today = clock.today ?? todayIso();
+  const makeId = clock.makeId ?? (() => bookingId());
+  const booked = bookedDatesByItem(entries);
+  const expenses: unknown[] = [];
+  const newTransactions: Entry[] = [];
+
+  for (const raw of items) {
+    if (!isRecord(raw)) {
+      expenses.push(raw);
+      continue;
+    }
+    const item: StoredItem = raw;
+    const day = readDayOfMonth(item.dayOfMonth) ?? dayOfMonthOf(textField(item.nextDueDate));
+    const last = textField(item.lastAddedDate);
+    const created = textField(item.createdAt);
+    const due = textField(item.nextDueDate);
+    const start = last !== '' ? last : created;
+
+    if ((due !== '' && due > today) || start === '' || start > today) {
+      expenses.push({ ...item, dayOfMonth: day, createdAt: created !== '' ? created : today });
+      continue;
+    }
+
+    const itemDates = booked.get(item.id);
+    for (const { year, month } of monthsBetween(start, today)) {
+      const occurrence = clampedDate(year, month, day);
+      if (occurrence <= start || itemDates?.has(occurrence)) continue;
+      newTransactions.push(
+        bookedEntry(item, {
+          id: makeId(),
+          amount: bookingAmount(item.amount),
+          desc: bookingDescription(item),
+          date: occurrence,
+          addedDate: today,
+          type: bookingType(item.type),
+        }),
+      );
+    }
+    expenses.push({ ...item, dayOfMonth: day, lastAddedDate: today });
+  }
+  return { expenses, newTransactions };
+}
+
+/**
+ * Moves every due date that is today or earlier (or empty) to the item's day in the month after
+ * the current one, and gives items without a creation day today's date. Pure.
+ */
+export function rollForwardDueDates(items: readonly unknown[], today: string = todayIso()): unknown[] {
+  return items.map((raw) => {
+    if (!isRecord(raw)) return raw;
+    const due = normalizeDate(raw.nextDueDate);
+    const item: StoredItem = { ...raw };
+    if (due <= today) {
+      // An item without a usable day keeps the day of its last due date.
+      item.nextDueDate = nextMonthDueDate(readDayOfMonth(raw.dayOfMonth) ?? dayOfMonthOf(due), today);
+    } else {
+      item.nextDueDate = due;
+    }
+    if (raw.createdAt === undefined || raw.createdAt === null || raw.createdAt === '') item.createdAt = today;
+    return item;
+  });
+}

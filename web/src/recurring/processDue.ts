@@ -1,0 +1,161 @@
+// Booking of due items each time the application is mounted for a budget: at most one entry per
+// item and calendar month, dated on the day of the run.
+import { todayIso } from '../foundation/dates';
+import type { Entry } from '../ledger/entry';
+import { ENTRIES_KEY, parseStoredEntries } from '../ledger/ledgerStore';
+import { defaultStorage, isRecord, type StorageLike } from '../ledger/storedList';
+import { guardedWrite } from '../ledger/writeGuard';
+import type { BookingClock } from './catchUp';
+import { nextMonthDueDate, readDayOfMonth } from './dueDates';
+import {
+  bookedEntry,
+  bookingAmount,
+  bookingDescription,
+  bookingId,
+  bookingType,
+  RECURRING_ITEMS_KEY,
+  textField,
+} from './recurringItem';
+
+/** A stored list as read: its text (null when the key is absent) and, when it is a JSON array, that array. */
+export interface StoredArrayText {
+  text: string | null;
+  items: unknown[] | null;
+}
+
+export function readArrayText(storage: StorageLike | undefined, key: string): StoredArrayText | null {
+  let text: string | null;
+  try {
+    if (!storage) return null;
+    text = storage.getItem(key);
+  } catch {
+    return null;
+  }
+  if (text === null) return { text, items: null };
+  try {
+    const value: unknown = JSON.parse(text);
+    return { text, items: Array.isArray(value) ? value : null };
+  } catch {
+    return { text, items: null };
+  }
+}
+
+export interface DueItemsBooking {
+  /** The booked entries, in item order. */
+  booked: Entry[];
+  /** Every stored item, the booked ones updated, the others as they were. */
+  items: unknown[];
+}
+
+/**
+ * Books each item that is due today: its due date has come and the month of its last booking
+ * is not the current one. Null when nothing is due. Pure.
+ */
+export function bookDueItems(items: readonly unknown[], clock: BookingClock = {}): DueItemsBooking | null {
+  const today = clock.today ?? todayIso();
+  const makeId = clock.makeId ?? (() => bookingId());
+  const month = today.slice(0, 7);
+  const booked: Entry[] = [];
+  const updated = items.map((item) => {
+    if (!isRecord(item)) return item;
+    const due = textField(item.nextDueDate);
+    const lastMonth = item.lastAddedDate === undefined || item.lastAddedDate === null ? '' : String(item.lastAddedDate).slice(0, 7);
+    if (today < due || lastMonth === month) return item;
+    booked.push(
+      bookedEntry(item, {
+        id: makeId(),
+        amount: bookingAmount(item.amount),
+        desc: bookingDescription(item),
+        date: today,
+        addedDate: today,
+        type: bookingType(item.type),
+      }),
+    );
+    return {
+      ...item,
+      lastAddedDate: today,
+      nextDueDate: nextMonthDueDate(readDayOfMonth(item.dayOfMonth) ?? 1, today),
+    };
+  });
+  return booked.length > 0 ? { booked, items: updated } : null;
+}
+
+export type DueBookingPlan =
+  | { kind: 'nothing' }
+  /** Items are due, but the stored entries cannot be read: writing would replace the history. */
+  | { kind: 'entriesUnreadable' }
+  | { kind: 'book'; booked: Entry[]; entries: Entry[]; items: unknown[] };
+
+/**
+ * What one run writes, from the stored items and entries as read. The entries are read only when
+ * something is due. Absent, empty or unreadable items book nothing; so do unreadable entries.
+ */
+export function planDueBookings(
+  items: StoredArrayText | null,
+  readEntries: () => StoredArrayText | null,
+  clock: BookingClock = {},
+): DueBookingPlan {
+  if (!items || !items.items) return { kind: 'nothing' };
+  const booking = bookDueItems(items.items, clock);
+  if (!booking) return { kind: 'nothing' };
+  const stored = readEntries();
+  if (!stored || (stored.text !== null && !stored.items)) return { kind: 'entriesUnreadable' };
+  return {
+    kind: 'book',
+    booked: booking.booked,
+    entries: [...booking.booked, ...parseStoredEntries(stored.items ?? undefined)],
+    items: booking.items,
+  };
+}
+
+export type BookingStorage = StorageLike & Partial<Pick<Storage, 'removeItem'>>;
+
+export interface ProcessDueOptions extends BookingClock {
+  storage?: BookingStorage;
+  /** Hands the whole new entry list to the ledger; called only once both writes succeeded. */
+  replaceEntries: (entries: Entry[]) => void;
+}
+
+export type ProcessDueOutcome = 'nothing' | 'entriesUnreadable' | 'booked' | 'refused';
+
+/** Puts the entries' earlier text back after the items' write was refused. */
+function takeBackEntries(storage: BookingStorage, previous: string | null): void {
+  try {
+    if (previous !== null) storage.setItem(ENTRIES_KEY, previous);
+    else storage.removeItem?.(ENTRIES_KEY);
+  } catch {
+    // The earlier text is no longer than the booked list, so this is not expected to fail.
+  }
+}
+
+/**
+ * One run: the entries are written first, the items' new due dates only after that succeeded,
+ * and the ledger gets the new list only after both. A refused write leaves storage and memory
+ * as they were (the user sees the storage-full notice), so no later run can book a month twice.
+ */
+export function processDueRecurring(options: ProcessDueOptions): ProcessDueOutcome {
+  const storage = options.storage ?? defaultStorage();
+  try {
+    let entriesText: string | null = null;
+    const plan = planDueBookings(
+      readArrayText(storage, RECURRING_ITEMS_KEY),
+      () => {
+        const read = readArrayText(storage, ENTRIES_KEY);
+        entriesText = read?.text ?? null;
+        return read;
+      },
+      options,
+    );
+    if (plan.kind !== 'book' || !storage) return plan.kind === 'book' ? 'nothing' : plan.kind;
+    if (!guardedWrite(ENTRIES_KEY, JSON.stringify(plan.entries), storage)) return 'refused';
+    if (!guardedWrite(RECURRING_ITEMS_KEY, JSON.stringify(plan.items), storage)) {
+      takeBackEntries(storage, entriesText);
+      return 'refused';
+    }
+    options.replaceEntries(plan.entries);
+    return 'booked';
+  } catch {
+    // Nothing else may stop the start-up; a failed run books nothing.
+    return 'nothing';
+  }
+}
