@@ -65,7 +65,7 @@ export interface BookedEntryFields {
  * The history entry an item books. It keeps the item's single `tag` (no `tags`) until the
  * ledger next loads its entries.
  */
-export function bookedEntry(item: StoredItem, fields: BookedEntryFields): Entry {
+export function bookedEntry(item: { id?: unknown; tag?: unknown }, fields: BookedEntryFields): Entry {
   const entry: Entry = { ...fields, linkedRecurringExpenseId: item.id as number };
   if (typeof item.tag === 'string' && item.tag !== '') entry.tag = item.tag;
   return entry;
