@@ -1,0 +1,157 @@
+import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { emitAppEvent } from '../foundation/events';
+import type { Entry } from '../ledger/entry';
+import { TestStorage } from '../ledger/testStorage';
+import { resetWriteGuard } from '../ledger/writeGuard';
+import { RECURRING_ITEMS_KEY } from './recurringItem';
+import { RecurringPage } from './RecurringPage';
+
+const charts = vi.hoisted(() => ({ bar: [] as { data: { datasets: { data: number[] }[] } }[] }));
+vi.mock('react-chartjs-2', () => ({
+  Bar: (props: (typeof charts.bar)[number]) => {
+    charts.bar.push(props);
+    return <canvas data-testid="bar" />;
+  },
+  Pie: () => null,
+}));
+beforeAll(() => import('../foundation/chartSetup'));
+
+const rent = { id: 1, name: 'Czynsz', desc: 'Czynsz', amount: 1200, type: 'expense', tag: 'Dom', nextDueDate: '2026-05-10', dayOfMonth: 10, createdAt: '2026-01-10' };
+const salary = { id: 2, name: 'Pensja', desc: 'Pensja', amount: 5000, type: 'income', nextDueDate: '01.06.2026', createdAt: '2026-01-01' };
+
+let storage: TestStorage;
+let ledgerEntries: Entry[];
+const callbacks = {
+  addTransaction: vi.fn((entry: Entry) => {
+    ledgerEntries = [entry, ...ledgerEntries];
+    storage.data.set('kstv.txs', JSON.stringify(ledgerEntries));
+  }),
+  updateTransaction: vi.fn(),
+  deleteTransaction: vi.fn(),
+};
+const alerts: unknown[] = [];
+
+beforeEach(() => {
+  vi.useFakeTimers({ toFake: ['Date'] });
+  vi.setSystemTime(new Date(2026, 4, 3, 12));
+  resetWriteGuard();
+  ledgerEntries = [];
+  alerts.length = 0;
+  window.appAlert = vi.fn(async (text: unknown) => void alerts.push(text));
+  window.appConfirmDelete = vi.fn(async () => true);
+});
+afterEach(() => {
+  cleanup();
+  vi.useRealTimers();
+  vi.clearAllMocks();
+  charts.bar.length = 0;
+  delete window.appAlert;
+  delete window.appConfirmDelete;
+});
+
+function open(items?: string) {
+  storage = new TestStorage(items === undefined ? {} : { [RECURRING_ITEMS_KEY]: items });
+  render(<RecurringPage {...callbacks} storage={storage} />);
+}
+
+const stored = () => storage.json(RECURRING_ITEMS_KEY) as Record<string, unknown>[];
+const rows = () => Array.from(document.querySelectorAll<HTMLElement>('.recurring-row'));
+const title = () => screen.getByRole('heading', { level: 2, name: /^Wydatki cykliczne/ }).textContent;
+const fill = (placeholder: string, value: string) => fireEvent.change(screen.getByPlaceholderText(placeholder), { target: { value } });
+
+describe('RecurringPage', () => {
+  it('shows the stored items with their due dates, sums and chart, and writes them back normalised', async () => {
+    open(JSON.stringify([rent, salary]));
+    expect(title()).toBe('Wydatki cykliczne (2)');
+    expect(rows().map((r) => r.textContent)).toEqual([
+      expect.stringMatching(/^-1200\.00 złCzynsz\(wydatek\)Kategoria: Dom10\.05\.2026 \(10 dzień miesiąca\)/),
+      expect.stringMatching(/^\+5000\.00 złPensja\(przychód\)01\.06\.2026 \(1 dzień miesiąca\)/),
+    ]);
+    expect(screen.getByText('+5000.00 zł', { selector: '.recurring-sums span' })).toBeTruthy();
+    expect(screen.getByText('-1200.00 zł', { selector: '.recurring-sums span' })).toBeTruthy();
+    await screen.findByTestId('bar');
+    expect(charts.bar.at(-1)?.data.datasets.map((d) => d.data)).toEqual([[5000], [1200]]);
+    expect(stored()[1]).toMatchObject({ nextDueDate: '2026-06-01', dayOfMonth: 1 });
+  });
+
+  it('keeps an unreadable stored list in place until the user adds an item, then sets it aside', () => {
+    open('[{"id":1,');
+    expect(screen.getByText('Brak wydatków cyklicznych')).toBeTruthy();
+    expect(storage.getItem(RECURRING_ITEMS_KEY)).toBe('[{"id":1,');
+    fill('Wydatek cykliczny', 'Internet');
+    fill('0.00', '60');
+    fireEvent.click(screen.getByRole('button', { name: 'Dodaj' }));
+    expect(storage.getItem(RECURRING_ITEMS_KEY + '.unreadable')).toBe('[{"id":1,');
+    expect(stored().map((i) => i.name)).toEqual(['Internet']);
+  });
+
+  it('adds an item due today: books it at once, shows next month\'s due date and resets the form', () => {
+    open();
+    fill('Wydatek cykliczny', ' Internet ');
+    fill('0.00', '-59.99');
+    expect((screen.getByPlaceholderText('0.00') as HTMLInputElement).value).toBe('59.99');
+    fireEvent.click(screen.getByRole('button', { name: 'Dodaj' }));
+    expect(callbacks.addTransaction).toHaveBeenCalledTimes(1);
+    expect(callbacks.addTransaction.mock.calls[0][0]).toMatchObject({ amount: 59.99, desc: 'Internet', date: '2026-05-03', type: 'expense' });
+    expect(rows()[0].textContent).toContain('03.06.2026 (3 dzień miesiąca)');
+    expect(stored()[0]).toMatchObject({ name: 'Internet', lastAddedDate: '2026-05-03', nextDueDate: '2026-06-03' });
+    expect((screen.getByPlaceholderText('Wydatek cykliczny') as HTMLInputElement).value).toBe('');
+  });
+
+  it('asks for the required fields', () => {
+    open();
+    fill('Wydatek cykliczny', 'Internet');
+    fireEvent.click(screen.getByRole('button', { name: 'Dodaj' }));
+    expect(alerts).toEqual(['Proszę wypełnić wszystkie wymagane pola']);
+    expect(rows()).toHaveLength(0);
+  });
+
+  it('edits an item and hands the change to the ledger; deletes it after asking', async () => {
+    open(JSON.stringify([rent]));
+    fireEvent.click(screen.getByRole('button', { name: 'Edytuj pozycję Czynsz' }));
+    fill('Nazwa', 'Najem');
+    fill('Kwota', '1300');
+    fireEvent.click(screen.getByRole('button', { name: 'Zapisz' }));
+    expect(callbacks.updateTransaction).toHaveBeenCalledWith(1, 'Najem', 1300, 'expense', 'Dom');
+    expect(stored()[0]).toMatchObject({ name: 'Najem', desc: 'Najem', amount: 1300, nextDueDate: '2026-05-10' });
+
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Usuń pozycję Najem' })));
+    expect(window.appConfirmDelete).toHaveBeenCalledWith('Czy na pewno chcesz usunąć tę pozycję cykliczną?');
+    expect(callbacks.deleteTransaction).toHaveBeenCalledWith(1);
+    expect(stored()).toEqual([]);
+  });
+
+  it('books next month ahead once, and refuses a second booking of that month', () => {
+    open(JSON.stringify([rent]));
+    const button = screen.getByRole('button', { name: 'Dodaj Czynsz do historii teraz' });
+    fireEvent.click(button);
+    fireEvent.click(button);
+    expect(alerts).toEqual(['Wpis dodany na 10.06.2026', 'Wpis z 10.06.2026 już istnieje w historii']);
+    expect(callbacks.addTransaction).toHaveBeenCalledTimes(1);
+    expect(stored()[0]).toMatchObject({ lastAddedDate: '2026-06-10', nextDueDate: '2026-06-10' });
+  });
+
+  it('filters by text and type, keeps the sums, and clears its filters', () => {
+    open(JSON.stringify([rent, salary]));
+    const search = screen.getByPlaceholderText('Szukaj po nazwie, dacie lub kategorii');
+    fireEvent.change(search, { target: { value: '2026-06' } });
+    expect(title()).toBe('Wydatki cykliczne (1 / 2)');
+    fireEvent.change(search, { target: { value: 'brak' } });
+    const empty = document.querySelector<HTMLElement>('.history-empty-state')!;
+    expect(within(empty).getByText('Nie znaleziono pasujących pozycji')).toBeTruthy();
+    expect(screen.getByText('+5000.00 zł', { selector: '.recurring-sums span' })).toBeTruthy();
+    fireEvent.click(within(empty).getByRole('button', { name: 'Wyczyść filtry' }));
+    expect(title()).toBe('Wydatki cykliczne (2)');
+  });
+
+  it('takes in imported items, and keeps its list when they cannot be read', () => {
+    open(JSON.stringify([rent]));
+    storage.data.set(RECURRING_ITEMS_KEY, JSON.stringify([salary, rent]));
+    act(() => emitAppEvent('recurring_expenses_imported'));
+    expect(title()).toBe('Wydatki cykliczne (2)');
+    storage.data.set(RECURRING_ITEMS_KEY, '{');
+    act(() => emitAppEvent('recurring_expenses_imported'));
+    expect(title()).toBe('Wydatki cykliczne (2)');
+  });
+});
