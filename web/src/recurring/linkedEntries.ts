@@ -35,3 +35,21 @@ export function removeLinkedEntries(entries: readonly Entry[], itemId: number): 
   const next = entries.filter((entry) => entry.linkedRecurringExpenseId !== itemId);
   return next.length === entries.length ? (entries as Entry[]) : next;
 }
+
+type SetEntries = (update: (entries: Entry[]) => Entry[]) => void;
+
+export interface RecurringLedgerCallbacks {
+  addTransaction: (entry: Entry) => void;
+  updateTransaction: (id: number, name: string, amount: number, type: EntryType, tag: string) => void;
+  deleteTransaction: (id: number) => void;
+}
+
+/** The three callbacks the application hands the recurring page, acting on the ledger's entries. */
+export function recurringLedgerCallbacks(setEntries: SetEntries): RecurringLedgerCallbacks {
+  return {
+    addTransaction: (entry) => setEntries((entries) => addBookedEntry(entries, entry)),
+    updateTransaction: (id, name, amount, type, tag) =>
+      setEntries((entries) => updateLinkedEntries(entries, id, { name, amount, type, tag })),
+    deleteTransaction: (id) => setEntries((entries) => removeLinkedEntries(entries, id)),
+  };
+}

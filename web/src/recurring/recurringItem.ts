@@ -1,6 +1,7 @@
 // The monthly template of a budget and the entry it books into the history.
 import type { Entry, EntryType } from '../ledger/entry';
-import { isRecord } from '../ledger/storedList';
+import { isRecord, readStoredArray, type StorageLike } from '../ledger/storedList';
+import { guardedWrite } from '../ledger/writeGuard';
 import { polishLower } from '../tags/tagModel';
 
 export const RECURRING_ITEMS_KEY = 'kstv.recurring_expenses';
@@ -88,4 +89,16 @@ export function retagRecurringItems(items: readonly unknown[], lowerName: string
     else copy.tag = replacement;
     return copy;
   });
+}
+
+/**
+ * The tag cascade's step for the stored items: a rename or deletion of a tag reaches them.
+ * A list that cannot be read is left as it is; false when the write was refused.
+ */
+export function retagStoredRecurringItems(storage: StorageLike | undefined, lowerName: string, replacement: TagReplacement): boolean {
+  const read = readStoredArray(storage, RECURRING_ITEMS_KEY);
+  if (read.state !== 'ok') return read.state === 'missing';
+  const next = retagRecurringItems(read.items, lowerName, replacement);
+  if (next.every((item, i) => item === read.items[i])) return true;
+  return guardedWrite(RECURRING_ITEMS_KEY, JSON.stringify(next), storage);
 }
