@@ -1,9 +1,10 @@
 import { Pencil, Trash2, Undo2, X } from 'lucide-react';
-import { memo, useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
+import { memo, useMemo, type CSSProperties } from 'react';
 import { formatMoney } from '../foundation/amounts';
 import { signedMoneyText } from '../foundation/signedMoney';
 import { HistoryFilterBar } from '../foundation/HistoryFilterBar';
 import { SortMenu } from '../foundation/SortMenu';
+import { useGrowingLimit } from '../foundation/useGrowingLimit';
 import { tagIconComponent } from '../tags/tagIconComponent';
 import { TagChips } from '../tags/TagChips';
 import { createTagColorLookup } from '../tags/tagPicker';
@@ -170,36 +171,6 @@ const HistoryRowItem = memo(function HistoryRowItem(props: RowProps) {
 /** Rows drawn at first for a month or a filter; more follow as the list is scrolled. */
 export const HISTORY_ROWS_PAGE = 20;
 
-/**
- * How many of the rows to draw. A month of a long-kept budget holds hundreds of entries while a
- * few fit on screen, so a new month or filter starts with one page and the list grows when its
- * end comes near. Without IntersectionObserver every row is drawn.
- */
-function useGrowingLimit(total: number, resetKey: string) {
-  const canObserve = typeof IntersectionObserver !== 'undefined';
-  const [state, setState] = useState({ key: resetKey, limit: HISTORY_ROWS_PAGE });
-  const limit = !canObserve ? total : state.key === resetKey ? state.limit : HISTORY_ROWS_PAGE;
-  if (canObserve && state.key !== resetKey) setState({ key: resetKey, limit: HISTORY_ROWS_PAGE });
-  const listRef = useRef<HTMLDivElement>(null);
-  const sentinelRef = useRef<HTMLDivElement>(null);
-  const more = limit < total;
-  useEffect(() => {
-    const sentinel = sentinelRef.current;
-    if (!more || !sentinel || !canObserve) return;
-    const observer = new IntersectionObserver(
-      (records) => {
-        if (records.some((r) => r.isIntersecting)) {
-          setState((s) => ({ key: s.key, limit: s.limit + HISTORY_ROWS_PAGE }));
-        }
-      },
-      { root: listRef.current, rootMargin: '400px 0px' },
-    );
-    observer.observe(sentinel);
-    return () => observer.disconnect();
-  }, [more, limit, canObserve]);
-  return { limit, more, listRef, sentinelRef };
-}
-
 function GroupLine({ row, tags, tagFilters, onTagClick }: { row: CategoryGroupRow; tags: readonly Tag[]; tagFilters: readonly string[]; onTagClick: (name: string) => void }) {
   return (
     <>
@@ -285,7 +256,7 @@ function TagFilterPills({ names, tags, onRemove }: { names: readonly string[]; t
 export function HistoryCard({ dashboard, tags, ...actions }: HistoryCardProps) {
   const { history, filters, setSort, setQuery, setType, toggleTagFilter, clearFilters } = dashboard;
   const resetKey = `${dashboard.viewedMonth.year}-${dashboard.viewedMonth.month}|${filters.sort}|${filters.query}|${filters.type}|${filters.tagFilters.join('\u0000')}`;
-  const { limit, more, listRef, sentinelRef } = useGrowingLimit(history.rows.length, resetKey);
+  const { limit, more, listRef, sentinelRef } = useGrowingLimit(history.rows.length, resetKey, HISTORY_ROWS_PAGE);
   const shownRows = more ? history.rows.slice(0, limit) : history.rows;
   return (
     <div className="card p-5 history-card flex flex-col min-h-0 flex-1">

@@ -3,7 +3,7 @@
 import { useCallback, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
 import { emitAppEvent, onAppEvent } from '../foundation/events';
-import { deleteTag as deleteTagCascade, renameTag as renameTagCascade } from '../tags/tagCascade';
+import { deleteTag as deleteTagCascade, renameTag as renameTagCascade, type RetagStoredRecords } from '../tags/tagCascade';
 import { DELETE_ENTRY_QUESTION, deleteEntryCascade } from './deleteEntry';
 import { buildFoldedLedger, type FoldedLedger } from './history';
 import { createLedgerStore, keepUnsavedEntries, type LedgerStore } from './ledgerStore';
@@ -56,11 +56,14 @@ export interface LedgerStateOptions {
   onListReloaded?: (list: 'categories') => void;
   /** The goals' recomputation after a goal entry was deleted (see `deleteEntryCascade`). */
   recomputeGoals?: (entriesLeft: readonly Entry[]) => boolean;
+  /** The tag cascade's step for recurring items, handed in by the application. */
+  retagStoredRecords?: RetagStoredRecords;
 }
 
 export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
   const [storage] = useState(() => options.storage);
   const [store] = useState(() => options.store ?? createLedgerStore(storage));
+  const [retagStoredRecords] = useState(() => options.retagStoredRecords);
   // Read once per mount, before the first drawing.
   const [initial] = useState(() => store.load());
   const [entries, setEntries] = useState<Entry[]>(initial.entries);
@@ -147,18 +150,24 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
       tags: current.current.tags,
       entries: current.current.entries,
       storage,
+      retagStoredRecords,
     });
     setTags(result.tags);
     setEntries(result.entries);
     if (result.categories) setCategories(result.categories);
-  }, [storage]);
+  }, [storage, retagStoredRecords]);
 
   const deleteTag = useCallback((name: string) => {
-    const result = deleteTagCascade(name, { tags: current.current.tags, entries: current.current.entries, storage });
+    const result = deleteTagCascade(name, {
+      tags: current.current.tags,
+      entries: current.current.entries,
+      storage,
+      retagStoredRecords,
+    });
     setTags(result.tags);
     setEntries(result.entries);
     if (result.categories) setCategories(result.categories);
-  }, [storage]);
+  }, [storage, retagStoredRecords]);
 
   const rateOf = useCallback((entry: Pick<Entry, 'linkedTaxId'>) => linkedTaxRate(entry, taxById), [taxById]);
 

@@ -1,10 +1,10 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { emitAppEvent } from '../foundation/events';
-import type { Entry } from '../ledger/entry';
-import { TestStorage } from '../ledger/testStorage';
-import { resetWriteGuard } from '../ledger/writeGuard';
-import { RECURRING_ITEMS_KEY } from './recurringItem';
+import type { Entry } from '../foundation/records';
+import { TestStorage } from '../foundation/testStorage';
+import { resetWriteGuard } from '../foundation/writeGuard';
+import { RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
 import { RecurringPage } from './RecurringPage';
 
 const charts = vi.hoisted(() => ({ bar: [] as { data: { datasets: { data: number[] }[] } }[] }));

@@ -6,13 +6,15 @@ import { appAlertIfPresent, appConfirmDeleteIfPresent } from '../foundation/dial
 import { Dropdown } from '../foundation/Dropdown';
 import { onAppEvent } from '../foundation/events';
 import { HistoryFilterBar } from '../foundation/HistoryFilterBar';
+import type { Entry, EntryType, Tag } from '../foundation/records';
 import { signedMoneyText } from '../foundation/signedMoney';
-import { TagSelect } from '../foundation/TagSelect';
-import type { Entry, EntryType } from '../ledger/entry';
-import { ENTRIES_KEY, TAGS_KEY } from '../ledger/ledgerStore';
-import { createStoredList, defaultStorage, readStoredArray, type StorageLike } from '../ledger/storedList';
-import { normalizeTagList, sameTagName, type Tag } from '../tags/tagModel';
-import { RECURRING_ITEMS_KEY, type RecurringItem } from './recurringItem';
+import { defaultStorage } from '../foundation/storage';
+import { ENTRIES_KEY, RECURRING_ITEMS_KEY, TAGS_KEY } from '../foundation/storageKeys';
+import { createStoredList, readStoredArray, type StorageLike } from '../foundation/storedList';
+import { useGrowingLimit } from '../foundation/useGrowingLimit';
+import { normalizeTagList, sameTagName } from '../tags/tagModel';
+import { TagSelect } from '../tags/TagSelect';
+import type { RecurringItem } from './recurringItem';
 import {
   createItem,
   DELETE_ITEM_QUESTION,
@@ -34,12 +36,15 @@ import {
   SEARCH_PLACEHOLDER,
   shownAmount,
   TYPE_FILTER_OPTIONS,
+  unsignedAmountText,
   type ItemForm,
   type TypeFilter,
-} from './recurringPage';
+} from './recurringPageRules';
 import { RecurringSumsChart } from './RecurringSumsChart';
 
 const ACCENT_COLOR = 'var(--accent)';
+/** Rows drawn at first (about ten fit on screen); more follow as the list is scrolled. */
+const ROWS_PAGE = 12;
 
 export interface RecurringPageProps {
   addTransaction: (entry: Entry) => void;
@@ -75,14 +80,14 @@ function AmountInput({ value, onChange, placeholder, className }: { value: strin
       type="number"
       className={className}
       placeholder={placeholder}
-      aria-label={placeholder === '0.00' ? 'Kwota' : placeholder}
+      aria-label="Kwota"
       step="0.01"
       min="0"
       value={value}
       onKeyDown={(event: KeyboardEvent<HTMLInputElement>) => {
         if (IGNORED_AMOUNT_KEYS.has(event.key)) event.preventDefault();
       }}
-      onChange={(event: ChangeEvent<HTMLInputElement>) => onChange(event.target.value.replace(/^-+/, ''))}
+      onChange={(event: ChangeEvent<HTMLInputElement>) => onChange(unsignedAmountText(event.target.value))}
     />
   );
 }
@@ -129,6 +134,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
   const shown = useMemo(() => filterItems(items, query, typeFilter), [items, query, typeFilter]);
   const sums = useMemo(() => recurringSums(items), [items]);
   const filtering = query.trim() !== '' || typeFilter !== 'all';
+  const { limit, more, listRef, sentinelRef } = useGrowingLimit(shown.length, `${typeFilter}:${query}`, ROWS_PAGE);
 
   const add = () => {
     const made = createItem(form, { today: todayIso(), now: Date.now() });
@@ -182,7 +188,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
   const tagColor = (name: string) => tags.find((t) => sameTagName(t.name, name))?.color ?? ACCENT_COLOR;
 
   return (
-    <div className="recurring-page grid grid-cols-1 lg:grid-cols-4 gap-4" style={{ height: 'calc(100vh - 100px)' }}>
+    <div className="recurring-page grid grid-cols-1 lg:grid-cols-4 lg:grid-rows-[minmax(0,1fr)] gap-4" style={{ height: 'calc(100vh - 100px)' }}>
       <section className="card p-5 recurring-form-card">
         <h2 className="text-lg font-extrabold mb-4">Nowy wydatek</h2>
         <div className="space-y-3">
@@ -236,7 +242,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
           typeOptions={TYPE_FILTER_OPTIONS}
           onTypeChange={(type) => setTypeFilter(type === 'income' || type === 'expense' ? type : 'all')}
         />
-        <div className="recurring-list mt-4 space-y-2 overflow-y-auto min-h-0 flex-1">
+        <div ref={listRef} className="recurring-list mt-4 space-y-2 overflow-y-auto min-h-0 flex-1">
           {shown.length === 0 ? (
             <div className="history-empty-state flex-col gap-3">
               <span>{items.length === 0 ? EMPTY_LIST_TEXT : NOTHING_FOUND_TEXT}</span>
@@ -254,17 +260,17 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
               )}
             </div>
           ) : (
-            shown.map((item) =>
+            shown.slice(0, limit).map((item) =>
               item.id === editingId ? (
                 <div key={item.id} className="recurring-row is-editing rounded-lg p-3 space-y-2" style={{ border: `2px solid ${ACCENT_COLOR}` }}>
                   <input
-                    className="input input-sm w-full"
+                    className="input text-sm w-full"
                     placeholder="Nazwa"
                     aria-label="Nazwa"
                     value={edit.name}
                     onChange={(event) => setEdit({ ...edit, name: event.target.value })}
                   />
-                  <AmountInput className="input input-sm w-full" placeholder="Kwota" value={edit.amount} onChange={(amount) => setEdit({ ...edit, amount })} />
+                  <AmountInput className="input text-sm w-full" placeholder="Kwota" value={edit.amount} onChange={(amount) => setEdit({ ...edit, amount })} />
                   <TypeSelect value={edit.type} onChange={(type) => setEdit({ ...edit, type })} />
                   <DateTextInput value={edit.date} onChange={(date) => setEdit({ ...edit, date })} />
                   <TagSelect tags={tags} value={edit.tag} onChange={(tag) => setEdit({ ...edit, tag })} />
@@ -278,13 +284,13 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
                   </div>
                 </div>
               ) : (
-                <div key={item.id} className="recurring-row history-row rounded-lg border flex items-center justify-between">
+                <div key={item.id} className="recurring-row history-row rounded-lg border px-3 flex items-center justify-between">
                   <div className="min-w-0">
                     <div className="flex flex-wrap items-center gap-x-2 gap-y-1">
                       <span className={`${item.type === 'income' ? 'amount-positive' : 'amount-negative'} font-extrabold whitespace-nowrap`}>
                         {signedMoneyText(shownAmount(item), item.type === 'income' ? 'plus' : 'minus')}
                       </span>
-                      <span className="scrollable-text">{String(item.name ?? '')}</span>
+                      <span className="scrollable-text history-description-scroll">{String(item.name ?? '')}</span>
                       <span className={`text-xs ${item.type === 'income' ? 'amount-positive' : 'amount-negative'}`}>
                         {item.type === 'income' ? '(przychód)' : '(wydatek)'}
                       </span>
@@ -331,6 +337,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
               ),
             )
           )}
+          {more && <div ref={sentinelRef} className="recurring-more" aria-hidden="true" style={{ height: 1 }} />}
         </div>
       </section>
     </div>

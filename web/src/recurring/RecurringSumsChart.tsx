@@ -1,7 +1,7 @@
 import { lazy, Suspense, useMemo } from 'react';
 import { chartColors } from '../foundation/chartColors';
 import { recurringSumsChart } from './recurringChart';
-import type { RecurringSums } from './recurringPage';
+import type { RecurringSums } from './recurringPageRules';
 
 // The chart library loads after the first render.
 const Bar = lazy(() => import('../foundation/chartSetup').then((charts) => ({ default: charts.Bar })));

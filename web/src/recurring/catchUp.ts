@@ -1,8 +1,8 @@
 // Bringing restored or imported items up to date: every monthly occurrence missed since an
 // item was last booked is booked on its own day, then no item is left due.
 import { normalizeDate, todayIso } from '../foundation/dates';
-import type { Entry } from '../ledger/entry';
-import { isRecord } from '../ledger/storedList';
+import type { Entry } from '../foundation/records';
+import { isRecord } from '../foundation/storedList';
 import { clampedDate, dayOfMonthOf, monthsBetween, nextMonthDueDate, readDayOfMonth } from './dueDates';
 import {
   bookedEntry,

@@ -1,6 +1,6 @@
 // Due dates of monthly items. Every rule works on local YYYY-MM-DD texts, with today passed in
 // (todayIso by default), so a booking made on the 31st never depends on the clock's time of day.
-import { todayIso } from '../foundation/dates';
+import { daysInMonth, todayIso } from '../foundation/dates';
 
 export interface YearMonth {
   year: number;
@@ -13,11 +13,6 @@ const DIGITS = /^\d+$/;
 
 function pad2(n: number): string {
   return String(n).padStart(2, '0');
-}
-
-function daysInMonth(year: number, month: number): number {
-  const leap = (year % 4 === 0 && year % 100 !== 0) || year % 400 === 0;
-  return [31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31][month - 1];
 }
 
 /** The year and month of a date text, or null when its first two dash-separated parts are no month. */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Entry } from '../ledger/entry';
+import type { Entry } from '../foundation/records';
 import { addBookedEntry, removeLinkedEntries, updateLinkedEntries } from './linkedEntries';
 
 const other: Entry = { id: 1, amount: 5, desc: 'Kawa', date: '2026-05-02', type: 'expense', tags: ['Jedzenie'] };

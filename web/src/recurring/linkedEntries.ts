@@ -1,6 +1,6 @@
 // What the recurring page's three callbacks do to the ledger's entries. Entries booked from an
 // item change only through the item: an edit rewrites all of them, a deletion removes all.
-import type { Entry, EntryType } from '../ledger/entry';
+import type { Entry, EntryType } from '../foundation/records';
 
 /** A booked entry goes to the head of the history. */
 export function addBookedEntry(entries: readonly Entry[], entry: Entry): Entry[] {

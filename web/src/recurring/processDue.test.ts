@@ -1,9 +1,9 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import type { Entry } from '../ledger/entry';
-import { TestStorage } from '../ledger/testStorage';
-import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../ledger/writeGuard';
+import type { Entry } from '../foundation/records';
+import { TestStorage } from '../foundation/testStorage';
+import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../foundation/writeGuard';
 import { processDueRecurring } from './processDue';
-import { RECURRING_ITEMS_KEY } from './recurringItem';
+import { RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
 
 afterEach(() => resetWriteGuard());
 

@@ -1,10 +1,12 @@
 // Booking of due items each time the application is mounted for a budget: at most one entry per
 // item and calendar month, dated on the day of the run.
 import { todayIso } from '../foundation/dates';
-import type { Entry } from '../ledger/entry';
-import { ENTRIES_KEY, parseStoredEntries } from '../ledger/ledgerStore';
-import { defaultStorage, isRecord, type StorageLike } from '../ledger/storedList';
-import { guardedWrite } from '../ledger/writeGuard';
+import type { Entry } from '../foundation/records';
+import { ENTRIES_KEY, RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
+import { parseStoredEntries } from '../ledger/ledgerStore';
+import { defaultStorage } from '../foundation/storage';
+import { isRecord, type StorageLike } from '../foundation/storedList';
+import { guardedWrite } from '../foundation/writeGuard';
 import type { BookingClock } from './catchUp';
 import { nextMonthDueDate, readDayOfMonth } from './dueDates';
 import {
@@ -13,7 +15,6 @@ import {
   bookingDescription,
   bookingId,
   bookingType,
-  RECURRING_ITEMS_KEY,
   textField,
 } from './recurringItem';
 

@@ -1,7 +1,7 @@
 // The page's small horizontal bar chart of the monthly sums of all items.
 import type { ChartData, ChartOptions } from 'chart.js';
 import type { ChartColors } from '../foundation/chartColors';
-import type { RecurringSums } from './recurringPage';
+import type { RecurringSums } from './recurringPageRules';
 
 const TICK_COLOR = '#9ca3af';
 const GRID_COLOR = 'rgba(255,255,255,0.06)';

@@ -1,7 +1,8 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { TestStorage } from '../ledger/testStorage';
-import { resetWriteGuard } from '../ledger/writeGuard';
-import { RECURRING_ITEMS_KEY, retagStoredRecurringItems } from './recurringItem';
+import { TestStorage } from '../foundation/testStorage';
+import { resetWriteGuard } from '../foundation/writeGuard';
+import { RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
+import { retagStoredRecurringItems } from './recurringItem';
 
 afterEach(() => resetWriteGuard());
 
@@ -13,7 +14,7 @@ describe('retagStoredRecurringItems', () => {
     ['removes a matching tag', null, [undefined, 'Dom', undefined]],
   ])('%s', (_label, replacement, tags) => {
     const storage = new TestStorage({ [RECURRING_ITEMS_KEY]: JSON.stringify(items) });
-    expect(retagStoredRecurringItems(storage, 'kawa', replacement)).toBe(true);
+    expect(retagStoredRecurringItems('kawa', replacement, storage)).toBe(true);
     const stored = storage.json(RECURRING_ITEMS_KEY) as ({ tag?: string } | null)[];
     expect(stored.slice(0, 3).map((i) => i?.tag)).toEqual(tags);
     expect(stored[3]).toBeNull();
@@ -25,7 +26,7 @@ describe('retagStoredRecurringItems', () => {
     ['without the tag', JSON.stringify([{ id: 2, tag: 'Dom' }])],
   ])('writes nothing when the stored list is %s', (_label, text) => {
     const storage = new TestStorage(text === undefined ? {} : { [RECURRING_ITEMS_KEY]: text });
-    retagStoredRecurringItems(storage, 'kawa', null);
+    retagStoredRecurringItems('kawa', null, storage);
     expect(storage.writes).toBe(0);
     expect(storage.getItem(RECURRING_ITEMS_KEY)).toBe(text ?? null);
   });
@@ -33,6 +34,6 @@ describe('retagStoredRecurringItems', () => {
   it('reports a refused write', () => {
     const storage = new TestStorage({ [RECURRING_ITEMS_KEY]: JSON.stringify(items) });
     storage.refuseFrom = 1;
-    expect(retagStoredRecurringItems(storage, 'kawa', null)).toBe(false);
+    expect(retagStoredRecurringItems('kawa', null, storage)).toBe(false);
   });
 });

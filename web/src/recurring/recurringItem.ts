@@ -1,10 +1,9 @@
 // The monthly template of a budget and the entry it books into the history.
-import type { Entry, EntryType } from '../ledger/entry';
-import { isRecord, readStoredArray, type StorageLike } from '../ledger/storedList';
-import { guardedWrite } from '../ledger/writeGuard';
-import { polishLower } from '../tags/tagModel';
-
-export const RECURRING_ITEMS_KEY = 'kstv.recurring_expenses';
+import type { Entry, EntryType } from '../foundation/records';
+import { isRecord, readStoredArray, type StorageLike } from '../foundation/storedList';
+import { guardedWrite } from '../foundation/writeGuard';
+import { polishLower } from '../foundation/polishText';
+import { RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
 
 export interface RecurringItem {
   id: number;
@@ -95,7 +94,7 @@ export function retagRecurringItems(items: readonly unknown[], lowerName: string
  * The tag cascade's step for the stored items: a rename or deletion of a tag reaches them.
  * A list that cannot be read is left as it is; false when the write was refused.
  */
-export function retagStoredRecurringItems(storage: StorageLike | undefined, lowerName: string, replacement: TagReplacement): boolean {
+export function retagStoredRecurringItems(lowerName: string, replacement: TagReplacement, storage: StorageLike | undefined): boolean {
   const read = readStoredArray(storage, RECURRING_ITEMS_KEY);
   if (read.state !== 'ok') return read.state === 'missing';
   const next = retagRecurringItems(read.items, lowerName, replacement);

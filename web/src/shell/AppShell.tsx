@@ -7,6 +7,7 @@ import { useGoalList } from '../goals/useGoalList';
 import { MonthNavigation } from '../ledger/MonthNavigation';
 import { useDashboardView } from '../ledger/useDashboardView';
 import { useLedgerState } from '../ledger/useLedgerState';
+import { retagStoredRecurringItems } from '../recurring/recurringItem';
 import { useReportPeriodState } from '../report/reportPeriodState';
 import { useAppearance } from '../settings/useAppearance';
 import { useAnnualSummaryState } from '../statistics/useAnnualSummaryState';
@@ -45,7 +46,10 @@ export function AppShell({
   const [aboutOpen, setAboutOpen] = useState(false);
   const appearance = useAppearance();
   const goalList = useGoalList();
-  const ledger = useLedgerState({ recomputeGoals: goalList.recomputeAfterEntryDeleted });
+  const ledger = useLedgerState({
+    recomputeGoals: goalList.recomputeAfterEntryDeleted,
+    retagStoredRecords: retagStoredRecurringItems,
+  });
   const budgets = useBudgets({ activeAccountId, onSwitchAccount, ledger });
   const dashboard = useDashboardView(ledger, { orphanTransferLinks: budgets.transfers.orphanLinks });
   const goalContribution = useGoalContribution(ledger, dashboard, goalList);

@@ -86,7 +86,7 @@ describe('TagManager', () => {
     expect(within(card('Dom')).queryByRole('button')).toBeNull();
   });
 
-  it('moves, renames and deletes user tags, carrying the changes into the entries', async () => {
+  it('moves, renames and deletes user tags, carrying the changes into the entries and recurring items', async () => {
     openTagPage({
       'kstv.tags': [
         { name: 'A', color: '#111111' },
@@ -94,7 +94,9 @@ describe('TagManager', () => {
         { name: 'C', color: '#333333' },
       ],
       'kstv.txs': [{ id: 1, amount: 5, date: '2025-03-01', type: 'expense', tags: ['b', 'Dom'] }],
+      'kstv.recurring_expenses': [{ id: 7, name: 'Książki', amount: 30, type: 'expense', tag: 'B', nextDueDate: '2099-01-01' }],
     });
+    const recurringTag = () => JSON.parse(window.localStorage.getItem('kstv.recurring_expenses') ?? '[]')[0].tag;
     expect((screen.getByRole('button', { name: 'Przenieś kategorię A wyżej' }) as HTMLButtonElement).disabled).toBe(true);
     click('Przenieś kategorię B wyżej');
     expect(app.ledger.tags.slice(18).map((t) => t.name)).toEqual(['B', 'A', 'C']);
@@ -113,10 +115,12 @@ describe('TagManager', () => {
     click('Zapisz zmiany');
     expect(app.ledger.tags[18]).toEqual({ name: 'Biblioteka', color: '#49df75' });
     expect(app.ledger.entries[0].tags).toEqual(['Biblioteka', 'Dom']);
+    expect(recurringTag()).toBe('Biblioteka');
 
     await act(async () => click('Usuń kategorię Biblioteka'));
     expect(window.appConfirmDelete).toHaveBeenCalledWith('Usunąć kategorię \u201EBiblioteka\u201D i usunąć jej przypisania?');
     expect(app.ledger.tags.map((t) => t.name)).not.toContain('Biblioteka');
     expect(app.ledger.entries[0].tags).toEqual(['Dom']);
+    expect(recurringTag()).toBeUndefined();
   });
 });

@@ -11,6 +11,8 @@ import { GoalsPage } from '../goals/GoalsPage';
 import type { GoalContributionState } from '../goals/useGoalContribution';
 import type { DashboardState } from '../ledger/useDashboardView';
 import type { LedgerState } from '../ledger/useLedgerState';
+import { recurringLedgerCallbacks } from '../recurring/linkedEntries';
+import { RecurringPage } from '../recurring/RecurringPage';
 import type { ReportPeriodState } from '../report/reportPeriodState';
 import { SettingsPage } from '../settings/SettingsPage';
 import type { AppearanceState } from '../settings/useAppearance';
@@ -92,7 +94,7 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
     />
   ),
   goals: () => <GoalsPage />,
-  recurring: placeholder('recurring'),
+  recurring: ({ ledger }) => <RecurringPage {...recurringLedgerCallbacks(ledger.setEntries)} />,
   backup: placeholder('backup'),
   changelog: placeholder('changelog'),
   settings: ({ appearance }) => (

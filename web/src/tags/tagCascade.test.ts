@@ -1,9 +1,8 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { TestStorage } from '../foundation/testStorage';
 import { resetWriteGuard } from '../foundation/writeGuard';
 import { deleteTag, renameTag } from './tagCascade';
 import { DEFAULT_TAGS } from './tagModel';
-import { RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
 import { type Entry, type Tag } from '../foundation/records';
 
 afterEach(() => resetWriteGuard());
@@ -18,18 +17,19 @@ function storageWithRecords() {
       { id: 1, name: 'Wakacje', initialAmount: 0, tag: 'Kawa', expenses: [{ id: 5, amount: 1, desc: '', date: '', tag: 'kawa' }] },
       { id: 2, name: 'Stare', initialAmount: 0, tag: 'Dom' },
     ]),
-    [RECURRING_ITEMS_KEY]: JSON.stringify([{ id: 1, name: 'Kawiarnia', tag: 'Kawa' }, { id: 2, name: 'Czynsz', tag: 'Dom' }]),
   });
 }
 
 describe('deleteTag', () => {
-  it('removes the tag from the list, entries, older categories and recurring items', () => {
+  it('removes the tag from the list, entries and older categories, and hands the step on to recurring items', () => {
     const storage = storageWithRecords();
     const untouched = entry(4, { tags: ['Dom'] });
+    const retagStoredRecords = vi.fn();
     const result = deleteTag('Kawa', {
       tags,
       entries: [entry(1, { tags: ['Kawa', 'Dom'] }), entry(2, { tags: ['kawa'] }), { ...entry(3, {}), tag: 'KAWA' } as Entry, untouched],
       storage,
+      retagStoredRecords,
     });
     expect(result.tags.map((t) => t.name)).not.toContain('Kawa');
     expect(result.entries).toEqual([entry(1, { tags: ['Dom'] }), entry(2, {}), entry(3, {}), untouched]);
@@ -39,16 +39,15 @@ describe('deleteTag', () => {
       { id: 2, name: 'Stare', initialAmount: 0, tag: 'Dom', expenses: [] },
     ]);
     expect(result.categories).toEqual(storage.json('kstv.categories'));
-    expect(storage.json(RECURRING_ITEMS_KEY)).toEqual([{ id: 1, name: 'Kawiarnia' }, { id: 2, name: 'Czynsz', tag: 'Dom' }]);
+    expect(retagStoredRecords).toHaveBeenCalledWith('kawa', null, storage);
   });
 
   it('skips stored lists it cannot read, and still changes the ledger', () => {
-    const storage = new TestStorage({ 'kstv.categories': '{x', [RECURRING_ITEMS_KEY]: '{"a":1}' });
+    const storage = new TestStorage({ 'kstv.categories': '{x' });
     const result = deleteTag('Kawa', { tags, entries: [entry(1, { tags: ['Kawa'] })], storage });
     expect(result.entries).toEqual([entry(1, {})]);
     expect(result.categories).toBeUndefined();
     expect(storage.getItem('kstv.categories')).toBe('{x');
-    expect(storage.getItem(RECURRING_ITEMS_KEY)).toBe('{"a":1}');
   });
 });
 
@@ -63,12 +62,13 @@ describe('renameTag', () => {
     expect(result.entries[0].tags).toEqual(after);
   });
 
-  it('keeps the tag place, changes its colour and renames recurring and category tags', () => {
+  it('keeps the tag place, changes its colour and renames category tags and, through its step, recurring ones', () => {
     const storage = storageWithRecords();
-    const result = renameTag('Kawa', { name: 'Herbata ziołowa', color: '#000000' }, { tags, entries: [], storage });
+    const retagStoredRecords = vi.fn();
+    const result = renameTag('Kawa', { name: 'Herbata ziołowa', color: '#000000' }, { tags, entries: [], storage, retagStoredRecords });
     expect(result.tags[18]).toEqual({ name: 'Herbata ziołowa', color: '#000000' });
     expect(result.tags).toHaveLength(tags.length);
-    expect((storage.json(RECURRING_ITEMS_KEY) as { tag?: string }[]).map((i) => i.tag)).toEqual(['Herbata ziołowa', 'Dom']);
+    expect(retagStoredRecords).toHaveBeenCalledWith('kawa', 'Herbata ziołowa', storage);
     const [category] = storage.json('kstv.categories') as { tag: string; expenses: { tag: string }[] }[];
     expect([category.tag, category.expenses[0].tag]).toEqual(['Herbata ziołowa', 'Herbata ziołowa']);
   });

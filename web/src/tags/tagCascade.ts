@@ -1,5 +1,5 @@
 // Carries a tag's rename or deletion into entries, older category records and recurring items.
-import { CATEGORIES_KEY, RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
+import { CATEGORIES_KEY } from '../foundation/storageKeys';
 import { isRecord, readStoredArray, type StorageLike } from '../foundation/storedList';
 import { guardedWrite } from '../foundation/writeGuard';
 import { readTags } from './tagModel';
@@ -9,6 +9,13 @@ import { polishLower } from '../foundation/polishText';
 
 /** What a matching name becomes: a new name, or null to drop it. */
 type Replacement = string | null;
+
+/**
+ * The cascade's step for stored records of a higher layer that carry one tag name (recurring
+ * items): it rewrites them after a rename or deletion. `lowerName` is the Polish lower case of
+ * the old name.
+ */
+export type RetagStoredRecords = (lowerName: string, replacement: Replacement, storage: StorageLike | undefined) => void;
 
 function matches(value: unknown, key: string): boolean {
   return typeof value === 'string' && polishLower(value) === key;
@@ -61,14 +68,12 @@ export function retagCategories(categories: readonly unknown[], key: string, rep
   });
 }
 
-export function retagRecurringItems(items: readonly unknown[], key: string, replacement: Replacement): unknown[] {
-  return items.map((item) => (isRecord(item) ? retagSingle(item, key, replacement) : item));
-}
-
 export interface CascadeInput {
   tags: readonly Tag[];
   entries: readonly Entry[];
   storage?: StorageLike;
+  /** Handed in by the application: the recurring items' step. */
+  retagStoredRecords?: RetagStoredRecords;
 }
 
 export interface CascadeResult {
@@ -99,7 +104,7 @@ function cascade(oldName: string, replacement: Replacement, input: CascadeInput,
   };
   const categories = rewriteStored(storage, CATEGORIES_KEY, (items) => retagCategories(items, key, replacement));
   if (categories) result.categories = categories.filter(isRecord) as unknown as LegacyCategory[];
-  rewriteStored(storage, RECURRING_ITEMS_KEY, (items) => retagRecurringItems(items, key, replacement));
+  input.retagStoredRecords?.(key, replacement, storage);
   return result;
 }
 

@@ -2,9 +2,9 @@
 // booking the next occurrence ahead of time, the search and type filter, and the sums.
 import { formatDatePl, isIsoDateText, normalizeDate } from '../foundation/dates';
 import { readStoredNumber, summableNumber } from '../foundation/storedNumber';
-import type { Entry, EntryType } from '../ledger/entry';
-import { recordsOnly } from '../ledger/storedList';
-import { polishLower } from '../tags/tagModel';
+import type { Entry, EntryType } from '../foundation/records';
+import { recordsOnly } from '../foundation/storedList';
+import { polishLower } from '../foundation/polishText';
 import { dayOfMonthOf, nextMonthDueDate, readDayOfMonth } from './dueDates';
 import { bookedEntry, bookingAmount, bookingId, type RecurringItem } from './recurringItem';
 

@@ -2,11 +2,11 @@ import { act, render } from '@testing-library/react';
 import { StrictMode, useEffect, useState } from 'react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { emitAppEvent } from '../foundation/events';
-import type { Entry } from '../ledger/entry';
-import { TestStorage } from '../ledger/testStorage';
-import { onWriteRefused, resetWriteGuard } from '../ledger/writeGuard';
-import { RECURRING_ITEMS_KEY } from './recurringItem';
-import { useRecurringDueProcessor } from './useRecurringDueProcessor';
+import type { Entry } from '../foundation/records';
+import { TestStorage } from '../foundation/testStorage';
+import { onWriteRefused, resetWriteGuard } from '../foundation/writeGuard';
+import { RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
+import { bookDueRecurringItems, listenForRecurringExpensesImported } from './startup';
 
 afterEach(() => {
   resetWriteGuard();
@@ -25,14 +25,13 @@ const due = { id: 3, name: 'Abonament', amount: 40, type: 'expense', dayOfMonth:
 
 function App({ storage, onEntries }: { storage: TestStorage; onEntries: (entries: Entry[]) => void }) {
   const [entries, setEntries] = useState<Entry[]>([]);
-  const processor = useRecurringDueProcessor(setEntries, storage);
-  useEffect(() => processor.bookDueItemsOnce(), [processor]);
-  useEffect(() => processor.listenForRecurringExpensesImported(), [processor]);
+  useEffect(() => bookDueRecurringItems(setEntries, storage), [storage]);
+  useEffect(() => listenForRecurringExpensesImported(setEntries, storage), [storage]);
   useEffect(() => onEntries(entries), [entries, onEntries]);
   return null;
 }
 
-describe('useRecurringDueProcessor', () => {
+describe('booking at start-up', () => {
   it('books once per mounted application under strict mode, and again when items are imported', () => {
     vi.useFakeTimers({ toFake: ['Date'] });
     vi.setSystemTime(new Date(2026, 4, 20, 12));

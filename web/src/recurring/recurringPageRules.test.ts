@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Entry } from '../ledger/entry';
+import type { Entry } from '../foundation/records';
 import type { RecurringItem } from './recurringItem';
 import {
   createItem,
@@ -14,7 +14,7 @@ import {
   recurringSums,
   unsignedAmountText,
   type ItemForm,
-} from './recurringPage';
+} from './recurringPageRules';
 
 const MAY_3 = { today: '2026-05-03', now: 1_777_777_777_000, makeId: () => 42.5 };
 
