@@ -30,6 +30,11 @@ export interface LedgerState {
   tags: Tag[];
   categories: LegacyCategory[];
   setEntries: Dispatch<SetStateAction<Entry[]>>;
+  /**
+   * Takes the entries another part has just stored. While the ledger's own last write of the
+   * entries was refused, the in-memory entries the stored list lacks are kept.
+   */
+  takeStoredEntries(stored: Entry[]): void;
   setTaxEntries: Dispatch<SetStateAction<TaxEntry[]>>;
   setTags: Dispatch<SetStateAction<Tag[]>>;
   setCategories: Dispatch<SetStateAction<LegacyCategory[]>>;
@@ -82,6 +87,14 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
   // Set while a normalised pair of lists is on its way; the lists of this pass are not written.
   const normalising = useRef(false);
 
+  const takeStoredEntries = useCallback(
+    (stored: Entry[]) => {
+      const unsaved = store.pendingRetries().includes('entries');
+      setEntries(unsaved ? keepUnsavedEntries(current.current.entries, stored) : stored);
+    },
+    [store],
+  );
+
   const folded = useMemo(() => buildFoldedLedger(entries), [entries]);
   const taxById = useMemo(() => indexTaxEntries(taxEntries), [taxEntries]);
 
@@ -90,9 +103,7 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
       listenForBudgetSync: () =>
         onAppEvent('budget_sync', () => {
           const reloaded = store.reloadEntries();
-          if (!reloaded) return;
-          const unsaved = store.pendingRetries().includes('entries');
-          setEntries(unsaved ? keepUnsavedEntries(current.current.entries, reloaded) : reloaded);
+          if (reloaded) takeStoredEntries(reloaded);
         }),
       storeTags: (list) => {
         store.saveChanged({ tags: list }, current.current);
@@ -120,7 +131,7 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
         store.saveChanged({ taxEntries: list }, current.current);
       },
     }),
-    [store],
+    [store, takeStoredEntries],
   );
 
   const deleteEntry = useCallback(
@@ -177,6 +188,7 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
     tags,
     categories,
     setEntries,
+    takeStoredEntries,
     setTaxEntries,
     setTags,
     setCategories,

@@ -32,7 +32,7 @@ export interface StartupInputs {
 
 export function useStartupEffects({ aboutOpen, appearance, ledger, goalList, annualSummary, reportPeriod }: StartupInputs): void {
   const { theme, buttonStyle, confirmDelete, navHoverLabels } = appearance;
-  const { effects: ledgerEffects, entries, taxEntries, tags, setEntries } = ledger;
+  const { effects: ledgerEffects, entries, taxEntries, tags, takeStoredEntries } = ledger;
   const { listenForGoalsSync } = goalList;
   const { years, selectedYear, setSelectedYear, setWindowStart } = annualSummary;
   const { startMonth, reportMonth, reportRange, setReportQuarter, setReportHalf } = reportPeriod;
@@ -51,8 +51,8 @@ export function useStartupEffects({ aboutOpen, appearance, ledger, goalList, ann
   /* 10 */ useEffect(() => ledgerEffects.listenForBudgetSync(), [ledgerEffects]);
   /* 11 */ useEffect(() => ledgerEffects.storeTags(tags), [ledgerEffects, tags]);
   /* 12 */ useEffect(() => ledgerEffects.listenForCategoriesSync(), [ledgerEffects]);
-  /* 13 */ useEffect(() => bookDueRecurringItems(setEntries), [setEntries]);
-  /* 14 */ useEffect(() => listenForRecurringExpensesImported(setEntries), [setEntries]);
+  /* 13 */ useEffect(() => bookDueRecurringItems(takeStoredEntries), [takeStoredEntries]);
+  /* 14 */ useEffect(() => listenForRecurringExpensesImported(takeStoredEntries), [takeStoredEntries]);
   /* 15 */ useEffect(() => runRestorePointChecks(entries, taxEntries, tags), [entries, taxEntries, tags]);
   /* 16 */ useEffect(
     () => ledgerEffects.normalizeLedgerEntries(entries, taxEntries),

@@ -1,0 +1,160 @@
+// End-to-end tests of recurring items in the real app: an item added due today is booked once,
+// also across a restart; items due at start-up are booked as the app mounts; a tag rename on the
+// tag page reaches the item and its entries; an edit rewrites every entry it booked, and a
+// deletion removes them.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { answerDialog, clickButton, openView, seedBudget, startedApp, storedList, typeInto } from './lib/app.mjs';
+import { ensureDisplay, useProfile } from './lib/harness.mjs';
+
+await ensureDisplay();
+
+const T = { timeout: 150_000 };
+const BUDGET_VIEW = '.history-card';
+const MARKER = '(Wydatek Cykliczny)';
+
+function historyRows(app) {
+  return app.execute(() => [...document.querySelectorAll('.history-card .history-item .history-row')].map((row) => row.textContent));
+}
+
+async function waitForRows(app, predicate, message) {
+  return app.waitFor(
+    async () => {
+      const rows = await historyRows(app);
+      return predicate(rows) ? rows : null;
+    },
+    { timeoutMs: 5000, message },
+  );
+}
+
+function recurringRows(app) {
+  return app.execute(() => [...document.querySelectorAll('.recurring-page .recurring-row')].map((row) => row.textContent));
+}
+
+async function linkedEntries(app, itemId) {
+  return (await storedList(app, 'kstv.txs')).filter((e) => itemId === undefined ? e.linkedRecurringExpenseId !== undefined : e.linkedRecurringExpenseId === itemId);
+}
+
+// Dates of the page's clock: today, the 1st of last month, and today's day in next month as shown.
+function dates(app) {
+  return app.execute(() => {
+    const iso = (d) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    const pl = (text) => `${text.slice(8, 10)}.${text.slice(5, 7)}.${text.slice(0, 4)}`;
+    const now = new Date();
+    const today = iso(now);
+    const nextMonth = (day) => {
+      const last = new Date(now.getFullYear(), now.getMonth() + 2, 0).getDate();
+      return iso(new Date(now.getFullYear(), now.getMonth() + 1, Math.min(day, last)));
+    };
+    return {
+      today,
+      lastMonth: iso(new Date(now.getFullYear(), now.getMonth() - 1, 1)),
+      nextDueToday: pl(nextMonth(now.getDate())),
+    };
+  });
+}
+
+const openRecurringPage = (app) => openView(app, 'Cykliczne', '.recurring-page');
+const openBudgetView = (app) => openView(app, 'Pulpit', BUDGET_VIEW);
+
+describe('recurring items', () => {
+  test('an expense added due today is booked once in this month\'s history, also after a restart', T, async (t) => {
+    const profile = useProfile(t);
+    let app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    const day = await dates(app);
+    await openRecurringPage(app);
+    assert.match(await app.execute(() => document.querySelector('.recurring-page').textContent), /Brak wydatków cyklicznych/);
+
+    await typeInto(app, '.recurring-form-card input[placeholder="Wydatek cykliczny"]', 'Internet');
+    await typeInto(app, '.recurring-form-card input[placeholder="0.00"]', '59.99');
+    await clickButton(app, 'Dodaj', '.recurring-form-card');
+    const rows = await app.waitFor(async () => ((await recurringRows(app)).length === 1 ? recurringRows(app) : null), {
+      timeoutMs: 5000,
+      message: 'the new item',
+    });
+    assert.match(rows[0], /^-59\.99 zł\s*Internet\s*\(wydatek\)/);
+    assert.ok(rows[0].includes(`${day.nextDueToday} (${Number(day.today.slice(8))} dzień miesiąca)`), rows[0]);
+
+    await openBudgetView(app);
+    let history = await waitForRows(app, (r) => r.length === 1, 'the booked entry');
+    assert.match(history[0], /^-59\.99 zł\s*Internet/);
+    assert.ok(history[0].includes(MARKER), history[0]);
+    const [item] = await storedList(app, 'kstv.recurring_expenses');
+    assert.equal(item.lastAddedDate, day.today);
+    assert.deepEqual((await linkedEntries(app, item.id)).map((e) => e.date), [day.today]);
+
+    await app.quit();
+    app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    history = await waitForRows(app, (r) => r.length === 1, 'still one entry after the restart');
+    assert.ok(history[0].includes('Internet'), history[0]);
+    assert.equal((await linkedEntries(app, item.id)).length, 1);
+  });
+
+  test('an item due at start-up is booked as the app opens; its tag, amount and deletion reach every entry it booked', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    const day = await dates(app);
+    const item = {
+      id: 1_700_000_000_000,
+      name: 'Siłownia',
+      desc: 'Siłownia',
+      amount: 120,
+      type: 'expense',
+      tag: 'Sport',
+      dayOfMonth: 1,
+      createdAt: day.lastMonth,
+      lastAddedDate: day.lastMonth,
+      nextDueDate: day.today,
+    };
+    const booked = { id: 1_700_000_000_001.5, amount: 120, desc: 'Siłownia', date: day.lastMonth, addedDate: day.lastMonth, type: 'expense', linkedRecurringExpenseId: item.id, tags: ['Sport'] };
+    await seedBudget(
+      app,
+      { 'kstv.tags': [{ name: 'Sport', color: '#123456' }], 'kstv.recurring_expenses': [item], 'kstv.txs': [booked] },
+      { until: BUDGET_VIEW },
+    );
+
+    // Booked at mount: this month's entry, dated today.
+    const history = await waitForRows(app, (r) => r.length === 1, 'the entry booked at start-up');
+    assert.match(history[0], /^-120\.00 zł\s*Siłownia/);
+    assert.ok(history[0].includes(MARKER), history[0]);
+    assert.deepEqual((await linkedEntries(app, item.id)).map((e) => e.date).sort(), [day.lastMonth, day.today].sort());
+
+    // Renaming the tag on the tag page reaches the item and both entries.
+    await openView(app, 'Kategorie', '.tag-manager');
+    await clickButton(app, 'Edytuj kategorię Sport', '.tag-manager');
+    await typeInto(app, '.tag-card.is-editing input[aria-label="Nazwa kategorii"]', 'Fitness');
+    await clickButton(app, 'Zapisz zmiany', '.tag-card.is-editing');
+    await app.waitFor(async () => (await storedList(app, 'kstv.recurring_expenses'))[0].tag === 'Fitness', {
+      timeoutMs: 5000,
+      message: 'the item\'s tag renamed',
+    });
+    await app.waitFor(async () => (await linkedEntries(app, item.id)).every((e) => e.tags?.[0] === 'Fitness' && e.tag === undefined), {
+      timeoutMs: 5000,
+      message: 'the entries\' tag renamed',
+    });
+    await openRecurringPage(app);
+    assert.ok((await recurringRows(app))[0].includes('Kategoria: Fitness'));
+
+    // Editing the amount rewrites every booked entry, last month's included.
+    await clickButton(app, 'Edytuj pozycję Siłownia', '.recurring-page');
+    await typeInto(app, '.recurring-row.is-editing input[placeholder="Kwota"]', '150');
+    await clickButton(app, 'Zapisz', '.recurring-row.is-editing');
+    await app.waitFor(async () => {
+      const entries = await linkedEntries(app, item.id);
+      return entries.length === 2 && entries.every((e) => e.amount === 150);
+    }, { timeoutMs: 5000, message: 'both entries at 150' });
+    assert.equal((await storedList(app, 'kstv.recurring_expenses'))[0].amount, 150);
+    await openBudgetView(app);
+    await waitForRows(app, (r) => r.length === 1 && /^-150\.00 zł\s*Siłownia/.test(r[0]), 'the history at 150');
+
+    // Deleting the item removes its entries.
+    await openRecurringPage(app);
+    await clickButton(app, 'Usuń pozycję Siłownia', '.recurring-page');
+    assert.equal(await answerDialog(app), 'Czy na pewno chcesz usunąć tę pozycję cykliczną?');
+    await app.waitFor(async () => (await linkedEntries(app)).length === 0, { timeoutMs: 5000, message: 'the entries removed' });
+    assert.deepEqual(await storedList(app, 'kstv.recurring_expenses'), []);
+    await openBudgetView(app);
+    await waitForRows(app, (r) => r.length === 0, 'an empty history');
+  });
+});
