@@ -11,9 +11,9 @@ import ts from 'typescript';
 // Lowest first. A folder may import only folders listed before it. Folders of subsystems
 // still to come are listed so that their place is decided before their code lands. Where a
 // lower folder needs something of a higher one, the shell passes it in:
-// - the tag cascade (tags/) also renames and deletes tags in recurring items: today it rewrites
-//   the stored items itself; once recurring/ owns their rules it hands them to the cascade
-//   through the shell;
+// - the tag cascade (tags/) also renames and deletes tags in recurring items: recurring/ hands
+//   its rule for the stored items to the cascade through the shell (the ledger state's
+//   `retagStoredRecords`);
 // - deleting a goal's entry in the history (ledger/) recomputes the goals: today the ledger does
 //   it on the stored goals; once goals/ lands it hands its recomputation in through the shell;
 // - the entry form (ledger/) shows a transfer button (budgets/) and "Dodaj do celu" (goals/):
