@@ -1,0 +1,104 @@
+// The unscoped storage as the backup layer sees it, and the one way it writes several keys:
+// all of them or none.
+
+export interface RawStore {
+  /** Every stored key in the storage's own index order. */
+  keys(): string[];
+  get(key: string): string | null;
+  /** Raises the storage's own error when the write is refused. */
+  set(key: string, value: string): void;
+  remove(key: string): void;
+}
+
+/** One change: a text to store, or null to remove the key. */
+export type StoreChange = readonly [key: string, value: string | null];
+
+export type ChangeResult = { ok: true } | { ok: false; error: unknown };
+
+/**
+ * Applies the changes in order. When the storage refuses one, every change made so far is put
+ * back, newest first, so the store holds exactly what it held before, and the refusal is
+ * returned.
+ */
+export function applyAllOrNothing(store: RawStore, changes: readonly StoreChange[]): ChangeResult {
+  const undo: Array<[string, string | null]> = [];
+  try {
+    for (const [key, value] of changes) {
+      const before = store.get(key);
+      if (value === null) {
+        if (before === null) continue;
+        undo.push([key, before]);
+        store.remove(key);
+      } else {
+        undo.push([key, before]);
+        store.set(key, value);
+      }
+    }
+    return { ok: true };
+  } catch (error) {
+    for (let i = undo.length - 1; i >= 0; i--) {
+      const [key, before] = undo[i];
+      try {
+        if (before === null) store.remove(key);
+        else store.set(key, before);
+      } catch {
+        // Putting back only frees or reuses space the data held a moment ago; go on with the rest.
+      }
+    }
+    return { ok: false, error };
+  }
+}
+
+/** Whether an error is the storage saying it is full. */
+export function isQuotaError(error: unknown): boolean {
+  if (typeof error !== 'object' || error === null) return false;
+  const { name, code } = error as { name?: unknown; code?: unknown };
+  return name === 'QuotaExceededError' || name === 'NS_ERROR_DOM_QUOTA_REACHED' || code === 22 || code === 1014;
+}
+
+/** A store in memory, for tests and benchmarks: it counts 2 bytes a character, keys included. */
+export class MemoryStore implements RawStore {
+  readonly data = new Map<string, string>();
+  writes = 0;
+  /** Write numbers (1-based over all writes) that are refused as a full storage refuses them. */
+  refusedWrites = new Set<number>();
+
+  constructor(
+    initial: Record<string, string> = {},
+    public quotaBytes = Number.POSITIVE_INFINITY,
+  ) {
+    for (const [k, v] of Object.entries(initial)) this.data.set(k, v);
+  }
+
+  usedBytes(): number {
+    let n = 0;
+    for (const [k, v] of this.data) n += 2 * (k.length + v.length);
+    return n;
+  }
+
+  keys(): string[] {
+    return [...this.data.keys()];
+  }
+
+  get(key: string): string | null {
+    return this.data.has(key) ? (this.data.get(key) as string) : null;
+  }
+
+  set(key: string, value: string): void {
+    this.writes += 1;
+    const before = this.data.get(key);
+    const grows = 2 * (key.length + value.length) - (before === undefined ? 0 : 2 * (key.length + before.length));
+    if (this.refusedWrites.has(this.writes) || this.usedBytes() + grows > this.quotaBytes) {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    }
+    this.data.set(key, value);
+  }
+
+  remove(key: string): void {
+    this.data.delete(key);
+  }
+
+  snapshot(): Array<[string, string]> {
+    return [...this.data.entries()];
+  }
+}
