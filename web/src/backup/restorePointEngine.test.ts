@@ -1,0 +1,221 @@
+import { describe, expect, it } from 'vitest';
+import type { Account } from '../foundation/storage';
+import { MemoryStore } from './rawStore';
+import { REFUSAL_PAUSE_MS, RestorePointEngine } from './restorePointEngine';
+import { FREE_ROOM_PROBE_CHARS } from './yieldingWrites';
+
+const A = '__kestavo_account__:';
+const P = 'kstv.backup.store.';
+const KIB = 1024;
+const PROBE_BYTES = 2 * FREE_ROOM_PROBE_CHARS;
+
+interface Rig {
+  store: MemoryStore;
+  engine: RestorePointEngine;
+  clock: { now: Date };
+  /** Lets the pending continuations run (the markers are written after the caller's run). */
+  flush: () => Promise<void>;
+}
+
+function rig(initial: Record<string, string> = {}, quotaBytes = Number.POSITIVE_INFINITY): Rig {
+  const store = new MemoryStore(
+    {
+      'kstv.accounts': JSON.stringify([{ id: 'default', name: 'Moje konto', createdAt: 'c' }]),
+      'kstv.activeAccount': 'default',
+      ...initial,
+    },
+    quotaBytes,
+  );
+  const clock = { now: new Date('2026-12-14T19:48:10.500Z') };
+  const pending: Array<() => void> = [];
+  const engine = new RestorePointEngine({
+    store,
+    now: () => clock.now,
+    accounts: () => JSON.parse(store.get('kstv.accounts') ?? '[]') as Account[],
+    activeAccountId: () => store.get('kstv.activeAccount') || 'default',
+    yieldToPage: () => new Promise<void>((resolve) => pending.push(resolve)),
+  });
+  const flush = async () => {
+    while (pending.length) {
+      pending.shift()!();
+      await Promise.resolve();
+      await Promise.resolve();
+    }
+  };
+  return { store, engine, clock, flush };
+}
+
+async function create(r: Rig, kind: string, txs: unknown[] = []): Promise<string> {
+  const done = r.engine.createBackup('1.6.7', txs, [], kind);
+  await r.flush();
+  return done;
+}
+
+function pointKey(stamp: string, kind: string, account = 'default') {
+  return `${P}${stamp}.${kind}.account-${account}`;
+}
+
+describe('making a restore point', () => {
+  it('stores the snapshot of all budgets under stamp, kind and budget, then the markers', async () => {
+    const r = rig({ [`${A}default:kstv.txs`]: '[{"id":1}]', [`${A}default:kstv.goals`]: '[{"id":3}]' });
+    const pending = r.engine.createBackup('1.6.7', [{ id: 2 }], [], 'daily');
+    const key = pointKey('20261214194810', 'daily');
+    expect(r.store.get(key)).not.toBeNull();
+    expect(r.store.get('kstv.backup.lastStamp')).toBeNull(); // not before the caller's run has ended
+    await r.flush();
+    expect(await pending).toBe(key);
+    expect(r.store.get('kstv.backup.lastStamp')).toBe(String(r.clock.now.getTime()));
+    expect(r.store.get('kstv.backup.last.daily')).toBe(r.clock.now.toISOString());
+    const snap = JSON.parse(r.store.get(key)!);
+    expect(snap.accountBundle.accounts[0].data['kstv.txs']).toBe('[{"id":2}]');
+    expect(snap.goals).toEqual([{ id: 3 }]);
+    expect(r.store.get(key)).toBe(JSON.stringify(snap, null, 2));
+  });
+
+  it('drops a request made while another is in progress; a later one is made', async () => {
+    const r = rig();
+    const first = r.engine.createBackup('v', [], [], 'startup');
+    expect(await r.engine.createBackup('v', [], [], 'daily')).toBe('');
+    await r.flush();
+    expect(await first).toMatch(/startup/);
+    expect(await create(r, 'daily')).toMatch(/daily/);
+  });
+
+  it('two requests of one kind in the same second leave one point with the later data', async () => {
+    const r = rig();
+    await create(r, 'onchange', [{ id: 1 }]);
+    const key = await create(r, 'onchange', [{ id: 2 }]);
+    expect(r.store.keys().filter((k) => k.startsWith(P))).toEqual([key]);
+    expect(JSON.parse(r.store.get(key)!).txs).toEqual([{ id: 2 }]);
+  });
+
+  it('a point thinned right after it was stored (clock set back) is not reported as created', async () => {
+    const newer = Object.fromEntries(Array.from({ length: 10 }, (_, i) => [pointKey(`2027010100000${i}`, 'onchange'), '{}']));
+    const r = rig(newer);
+    expect(await create(r, 'onchange')).toBe('');
+    expect(r.store.keys().filter((k) => k.startsWith(P))).toHaveLength(10);
+  });
+
+  it('a build failure reaches the caller and clears the in-progress flag', async () => {
+    const r = rig();
+    const cyclic: Record<string, unknown> = {};
+    cyclic.self = cyclic;
+    await expect(r.engine.createBackup('v', [cyclic], [], 'manual')).rejects.toThrow();
+    expect(r.engine.isBusy()).toBe(false);
+  });
+});
+
+describe('restore points yield to the user data', () => {
+  const big = (kib: number) => 'x'.repeat((kib * KIB) / 2);
+  const bigList = (kib: number) => JSON.stringify(['x'.repeat((kib * KIB) / 2 - 4)]);
+
+  it('a refused point removes the oldest automatic points (any kind, any budget), never manual or spared ones', async () => {
+    const seeded = {
+      [pointKey('20200101000000', 'manual')]: big(300),
+      [pointKey('20210101000000', 'preimport')]: big(300),
+      [pointKey('20220101000000', 'daily', 'b2')]: big(300),
+      [pointKey('20230101000000', 'onchange')]: big(300),
+      [pointKey('20240101000000', 'startup')]: big(300),
+    };
+    const r = rig(seeded);
+    r.store.quotaBytes = r.store.usedBytes() + KIB; // no room for a point at all
+    r.engine.spare(pointKey('20210101000000', 'preimport'));
+    const key = await create(r, 'manual', [{ desc: 'y'.repeat(2000) }]);
+    expect(key).toMatch(/manual/);
+    const left = r.store.keys().filter((k) => k.startsWith(P)).sort();
+    expect(left).toEqual([pointKey('20200101000000', 'manual'), pointKey('20210101000000', 'preimport'), pointKey('20240101000000', 'startup'), key]);
+  });
+
+  it('keeps 512 KiB free after every point: the probe removes automatic points, then the new point itself', async () => {
+    // the goals are copied twice into every point: in the bundle and as the goals section
+    const r = rig({ [pointKey('20240101000000', 'onchange')]: big(200), [`${A}default:kstv.goals`]: bigList(100) });
+    r.store.quotaBytes = r.store.usedBytes() + PROBE_BYTES + 60 * KIB;
+    const key = await create(r, 'startup');
+    expect(key).not.toBe('');
+    expect(r.store.get(pointKey('20240101000000', 'onchange'))).toBeNull();
+    expect(r.store.quotaBytes - r.store.usedBytes()).toBeGreaterThanOrEqual(PROBE_BYTES);
+
+    // now the user's data grows until no point fits beside it with the room kept free
+    r.store.set(`${A}default:kstv.goals`, bigList(150));
+    r.clock.now = new Date(r.clock.now.getTime() + 1000);
+    const before = r.store.snapshot();
+    expect(await create(r, 'startup')).toBe('');
+    expect(r.store.quotaBytes - r.store.usedBytes()).toBeGreaterThanOrEqual(PROBE_BYTES);
+    expect(r.store.get(key)).toBeNull(); // the older automatic point gave way first
+    expect(r.store.snapshot().filter(([k]) => !k.startsWith(P))).toEqual(before.filter(([k]) => !k.startsWith(P)));
+  });
+
+  it('after a refusal for space automatic requests pause for 60 s; manual, pre-clear and pre-import still try', async () => {
+    const r = rig({ [`${A}default:kstv.txs`]: big(64) });
+    r.store.quotaBytes = r.store.usedBytes() + 4 * KIB;
+    expect(await create(r, 'onchange')).toBe('');
+    expect(r.engine.isPaused()).toBe(true);
+    const writes = r.store.writes;
+    for (const kind of ['onchange', 'startup', 'daily', 'monthly']) expect(await create(r, kind)).toBe('');
+    expect(r.store.writes).toBe(writes); // not even tried
+    for (const kind of ['manual', 'preclear', 'preimport']) {
+      const before = r.store.writes;
+      expect(await create(r, kind)).toBe('');
+      expect(r.store.writes, kind).toBeGreaterThan(before);
+    }
+    r.clock.now = new Date(r.clock.now.getTime() + REFUSAL_PAUSE_MS);
+    expect(r.engine.isPaused()).toBe(false);
+  });
+
+  it('frees room for a refused user write one automatic point at a time, never a spared one', () => {
+    const r = rig({
+      [pointKey('20200101000000', 'manual')]: '{}',
+      [pointKey('20210101000000', 'onchange')]: '{}',
+      [pointKey('20220101000000', 'preclear')]: '{}',
+    });
+    r.engine.spare(pointKey('20220101000000', 'preclear'));
+    expect(r.engine.makeRoomForUserData()).toBe(true);
+    expect(r.store.get(pointKey('20210101000000', 'onchange'))).toBeNull();
+    expect(r.engine.makeRoomForUserData()).toBe(false);
+    r.engine.release(pointKey('20220101000000', 'preclear'));
+    expect(r.engine.makeRoomForUserData()).toBe(true);
+    expect(r.store.keys().filter((k) => k.startsWith(P))).toEqual([pointKey('20200101000000', 'manual')]);
+  });
+});
+
+describe('listing, restoring and deleting', () => {
+  it('lists every budget newest first, skipping keys that do not parse', async () => {
+    const r = rig({
+      [pointKey('20240101000000', 'daily', 'b2')]: 'x'.repeat(2150),
+      [pointKey('20250101000000', 'manual')]: '{}',
+      [`${P}junk`]: '{}',
+    });
+    const list = await r.engine.listBackups();
+    expect(list.map((e) => [e.displayName, e.size])).toEqual([
+      ['kstv-auto-20250101000000-manual.json', 2],
+      ['kstv-auto-20240101000000-daily.json', 2150],
+    ]);
+  });
+
+  it('restores through apply; unreadable text or a failing apply answer false', async () => {
+    const r = rig({ [pointKey('20240101000000', 'daily')]: '{"txs":[]}', [pointKey('20240101000001', 'daily')]: 'nope' });
+    const applied: unknown[] = [];
+    expect(await r.engine.restoreBackup({ key: pointKey('20240101000000', 'daily') }, (d) => applied.push(d))).toBe(true);
+    expect(applied).toEqual([{ txs: [] }]);
+    expect(await r.engine.restoreBackup({ key: pointKey('20240101000001', 'daily') }, () => {})).toBe(false);
+    expect(await r.engine.restoreBackup({ key: `${P}missing` }, () => {})).toBe(false);
+    expect(
+      await r.engine.restoreBackup({ key: pointKey('20240101000000', 'daily') }, async () => {
+        throw new Error('x');
+      }),
+    ).toBe(false);
+    expect(r.engine.deleteBackup({ key: pointKey('20240101000000', 'daily') })).toBe(true);
+    expect(r.engine.deleteBackup({})).toBe(false);
+  });
+});
+
+describe('settings and due tests', () => {
+  it('saves merged settings and reads markers for the due tests', async () => {
+    const r = rig({ 'kstv.backup.prefs': '{"daily":true}' });
+    expect(r.engine.saveBackupPrefs({ enabled: false })).toMatchObject({ daily: true, enabled: false });
+    expect(r.engine.isAutoBackupEnabled()).toBe(false);
+    expect(r.engine.isStartupBackupDue()).toBe(true);
+    await create(r, 'monthly');
+    expect([r.engine.isStartupBackupDue(), r.engine.isDailyBackupDue(), r.engine.isMonthlyBackupDue()]).toEqual([false, true, false]);
+  });
+});

@@ -1,0 +1,288 @@
+// The restore-point engine: makes, thins, lists, restores and deletes restore points, keeps their
+// settings and markers, and makes sure that restore points never take the room the user's data
+// needs.
+import { accountKeyPrefix, type Account } from '../foundation/storage';
+import { buildAccountBundle } from './accountBundle';
+import {
+  BACKUP_PREFS_KEY,
+  isDailyDue,
+  isMonthlyDue,
+  isStartupDue,
+  LAST_DAILY_KEY,
+  LAST_MONTHLY_KEY,
+  LAST_STAMP_KEY,
+  readBackupPrefs,
+  type BackupSettings,
+} from './backupPrefs';
+import { isQuotaError, type RawStore } from './rawStore';
+import {
+  backupStamp,
+  keysBeyondRetention,
+  makeRestorePointKey,
+  normalizeBackupKind,
+  parseRestorePointKey,
+  RESTORE_POINT_PREFIX,
+  sortBackupEntries,
+  toBackupEntry,
+  type BackupEntry,
+  type BackupKind,
+} from './restorePointKeys';
+import { buildBackupSnapshot, documentText, ENTRIES_KEY, SECTION_KEYS, TAX_ENTRIES_KEY, type StoredSections } from './snapshot';
+import { keepFreeRoom, removeOldestAutomaticPoint, setMakingRoom } from './yieldingWrites';
+
+export interface EngineDeps {
+  store: RawStore;
+  now: () => Date;
+  accounts: () => Account[];
+  activeAccountId: () => string;
+  /** Resolves once the caller's current run (handler, timer callback, effect pass) has ended. */
+  yieldToPage: () => Promise<void>;
+}
+
+/** After a restore point was refused for lack of space, automatic requests wait this long. */
+export const REFUSAL_PAUSE_MS = 60_000;
+
+/** Kinds the pause holds back; the manual button, pre-clear and pre-import always try. */
+const PAUSED_KINDS: ReadonlySet<BackupKind> = new Set(['onchange', 'startup', 'daily', 'monthly']);
+
+export function macrotask(): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+export class RestorePointEngine {
+  private inProgress = false;
+  private refusedAtMs: number | null = null;
+  private readonly spared = new Set<string>();
+
+  constructor(private readonly deps: EngineDeps) {}
+
+  get store(): RawStore {
+    return this.deps.store;
+  }
+
+  isBusy(): boolean {
+    return this.inProgress;
+  }
+
+  /** Whether automatic requests are being held back after a refusal for space. */
+  isPaused(now: Date = this.deps.now()): boolean {
+    return this.refusedAtMs !== null && now.getTime() - this.refusedAtMs < REFUSAL_PAUSE_MS && now.getTime() >= this.refusedAtMs;
+  }
+
+  /** Points of an operation in progress (its pre-clear or pre-import point) never give way. */
+  spare(key: string): void {
+    if (key) this.spared.add(key);
+  }
+
+  release(key: string): void {
+    this.spared.delete(key);
+  }
+
+  sparedPoints(): ReadonlySet<string> {
+    return this.spared;
+  }
+
+  /**
+   * Frees room for a write of the user's data that the storage refused: removes the oldest
+   * automatic restore point; false when none is left.
+   */
+  makeRoomForUserData(): boolean {
+    try {
+      return removeOldestAutomaticPoint(this.deps.store, this.spared) !== null;
+    } catch {
+      return false;
+    }
+  }
+
+  private activeSections(accountId: string): StoredSections {
+    const prefix = accountKeyPrefix(accountId);
+    const read = (key: string) => this.deps.store.get(prefix + key);
+    return {
+      descCustomPresets: read(SECTION_KEYS.descCustomPresets),
+      goalCustomColors: read(SECTION_KEYS.goalCustomColors),
+      tagCustomColors: read(SECTION_KEYS.tagCustomColors),
+      goals: read(SECTION_KEYS.goals),
+      categories: read(SECTION_KEYS.categories),
+      recurringExpenses: read(SECTION_KEYS.recurringExpenses),
+      tags: read(SECTION_KEYS.tags),
+    };
+  }
+
+  /** The restore point's text: every budget, with the given lists as the active budget's. */
+  buildSnapshotText(version: string, txs: readonly unknown[], taxTxs: readonly unknown[], now: Date = this.deps.now()): string {
+    const accounts = this.deps.accounts();
+    const accountId = this.deps.activeAccountId();
+    const bundle = buildAccountBundle(this.deps.store, accounts, accountId, {
+      [ENTRIES_KEY]: JSON.stringify(txs),
+      [TAX_ENTRIES_KEY]: JSON.stringify(taxTxs),
+    });
+    return documentText(
+      buildBackupSnapshot({
+        accountId,
+        accountName: accounts.find((a) => a.id === accountId)?.name,
+        bundle,
+        sections: this.activeSections(accountId),
+        version,
+        txs,
+        taxTxs,
+        now,
+      }),
+    );
+  }
+
+  /**
+   * Makes a restore point; its key, or the empty text when the request was dropped (another in
+   * progress, or automatic ones paused), refused for space, or removed again at once by the
+   * thinning. Building the snapshot may fail; the caller receives that failure.
+   */
+  async createBackup(version: string, txs: readonly unknown[], taxTxs: readonly unknown[], kindWord: unknown = 'onchange'): Promise<string> {
+    if (this.inProgress) return '';
+    const kind = normalizeBackupKind(kindWord);
+    const now = this.deps.now();
+    if (PAUSED_KINDS.has(kind) && this.isPaused(now)) return '';
+    this.inProgress = true;
+    try {
+      const text = this.buildSnapshotText(version, txs, taxTxs, now);
+      const key = makeRestorePointKey(backupStamp(now), kind, this.deps.activeAccountId());
+      const { store } = this.deps;
+      try {
+        setMakingRoom(store, key, text, this.spared);
+      } catch (error) {
+        if (!isQuotaError(error)) throw error;
+        this.refusedAtMs = now.getTime();
+        return '';
+      }
+      const thinned = this.pruneStoredBackups();
+      const freed = keepFreeRoom(store, new Set(this.spared).add(key), key);
+      if (freed.includes(key)) this.refusedAtMs = now.getTime();
+      if (thinned.includes(key) || freed.includes(key)) return '';
+
+      await this.deps.yieldToPage();
+
+      const markedAt = this.deps.now();
+      try {
+        setMakingRoom(store, LAST_STAMP_KEY, String(markedAt.getTime()), this.spared);
+        if (kind === 'daily') setMakingRoom(store, LAST_DAILY_KEY, markedAt.toISOString(), this.spared);
+        if (kind === 'monthly') setMakingRoom(store, LAST_MONTHLY_KEY, markedAt.toISOString(), this.spared);
+      } catch {
+        return '';
+      }
+      return key;
+    } finally {
+      this.inProgress = false;
+    }
+  }
+
+  /** Thins every kind to its retention; the removed keys. */
+  pruneStoredBackups(): string[] {
+    const { store } = this.deps;
+    const removed: string[] = [];
+    for (const key of keysBeyondRetention(store.keys())) {
+      try {
+        store.remove(key);
+        removed.push(key);
+      } catch {
+        // a removal that fails is skipped; the thinning goes on
+      }
+    }
+    return removed;
+  }
+
+  /** Every budget's restore points, newest first. */
+  async listBackups(): Promise<BackupEntry[]> {
+    const { store } = this.deps;
+    const entries: BackupEntry[] = [];
+    for (const key of store.keys()) {
+      if (!key.startsWith(RESTORE_POINT_PREFIX) || !parseRestorePointKey(key)) continue;
+      const entry = toBackupEntry(key, store.get(key));
+      if (entry) entries.push(entry);
+    }
+    return sortBackupEntries(entries);
+  }
+
+  readBackup(entry: Pick<BackupEntry, 'key'>): string | null {
+    try {
+      return this.deps.store.get(entry.key);
+    } catch {
+      return null;
+    }
+  }
+
+  /** Parses the point and hands it to `apply`; false when it cannot be read or `apply` fails. */
+  async restoreBackup(entry: Pick<BackupEntry, 'key'>, apply: (document: unknown) => unknown): Promise<boolean> {
+    const text = this.readBackup(entry);
+    if (!text) return false;
+    let document: unknown;
+    try {
+      document = JSON.parse(text);
+    } catch {
+      return false;
+    }
+    try {
+      await apply(document);
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
+  deleteBackup(entry: Partial<Pick<BackupEntry, 'key'>>): boolean {
+    if (!entry.key) return false;
+    try {
+      this.deps.store.remove(entry.key);
+      return true;
+    } catch {
+      return false;
+    }
+  }
+
+  loadBackupPrefs(): BackupSettings {
+    try {
+      return readBackupPrefs(this.deps.store.get(BACKUP_PREFS_KEY));
+    } catch {
+      return readBackupPrefs(null);
+    }
+  }
+
+  saveBackupPrefs(fields: Partial<BackupSettings>): BackupSettings {
+    const merged = { ...this.loadBackupPrefs(), ...fields };
+    try {
+      setMakingRoom(this.deps.store, BACKUP_PREFS_KEY, JSON.stringify(merged), this.spared);
+    } catch {
+      // a refused write leaves the stored settings; the merged ones are still returned
+    }
+    return merged;
+  }
+
+  isAutoBackupEnabled(): boolean {
+    return Boolean(this.loadBackupPrefs().enabled);
+  }
+
+  private marker(key: string): string | null {
+    return this.deps.store.get(key);
+  }
+
+  isStartupBackupDue(hours = 24): boolean {
+    try {
+      return isStartupDue(this.marker(LAST_STAMP_KEY), this.deps.now(), hours);
+    } catch {
+      return true;
+    }
+  }
+
+  isDailyBackupDue(): boolean {
+    try {
+      return isDailyDue(this.marker(LAST_DAILY_KEY), this.deps.now());
+    } catch {
+      return true;
+    }
+  }
+
+  isMonthlyBackupDue(): boolean {
+    try {
+      return isMonthlyDue(this.marker(LAST_MONTHLY_KEY), this.deps.now());
+    } catch {
+      return true;
+    }
+  }
+}
