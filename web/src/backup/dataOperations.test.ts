@@ -1,0 +1,206 @@
+import { describe, expect, it } from 'vitest';
+import { isGlobalKey } from '../foundation/storage';
+import type { Tag } from '../tags/tagModel';
+import { applyBackupPayload, buildExport, clearAllData, CLEARED_MESSAGE, importJson, type AppEvent, type DataDeps, type LedgerHandle } from './dataOperations';
+import { MemoryStore } from './rawStore';
+import { RestorePointEngine } from './restorePointEngine';
+
+const A = '__kestavo_account__:';
+const P = 'kstv.backup.store.';
+const accounts = [
+  { id: 'default', name: 'Moje konto', createdAt: 'c' },
+  { id: 'b2', name: 'Firma', createdAt: 'c' },
+];
+
+function setup(opts: { confirm?: boolean } = {}) {
+  const store = new MemoryStore({
+    'kstv.accounts': JSON.stringify(accounts),
+    'kstv.activeAccount': 'default',
+    'kstv.theme': 'purple',
+    [`${A}default:kstv.txs`]: '[{"id":1,"amount":5,"desc":"Stare","date":"2026-01-01","type":"expense"}]',
+    [`${A}default:kstv.goals`]: '[{"id":7,"name":"Dom"}]',
+    [`${A}b2:kstv.txs`]: '[{"id":2}]',
+  });
+  const engine = new RestorePointEngine({
+    store,
+    now: () => new Date('2026-02-20T10:00:00Z'),
+    accounts: () => JSON.parse(store.get('kstv.accounts')!),
+    activeAccountId: () => store.get('kstv.activeAccount') || 'default',
+    yieldToPage: () => Promise.resolve(),
+  });
+  const alerts: string[] = [];
+  const events: AppEvent[] = [];
+  const deps: DataDeps = {
+    engine,
+    store,
+    isGlobalKey,
+    accounts: () => JSON.parse(store.get('kstv.accounts')!),
+    activeAccountId: () => store.get('kstv.activeAccount') || 'default',
+    alert: async (text) => {
+      alerts.push(text);
+    },
+    confirm: async () => opts.confirm ?? true,
+    emit: (event) => events.push(event),
+    now: () => new Date('2026-02-20T10:00:00Z'),
+    todayIso: () => '2026-02-20',
+    recurring: { catchUp: (items) => ({ items, booked: [] }), rollForward: (items) => items },
+    version: '1.6.7',
+  };
+  const handed: Record<string, unknown> = {};
+  const ledger: LedgerHandle = {
+    txs: [{ id: 1, amount: 5, desc: 'Stare', date: '2026-01-01', type: 'expense' }],
+    taxTxs: [],
+    tags: [] as Tag[],
+    setTxs: (l) => (handed.txs = l),
+    setTaxTxs: (l) => (handed.taxTxs = l),
+    setTags: (l) => (handed.tags = l),
+    setGoals: (l) => (handed.goals = l),
+    setCategories: (l) => (handed.categories = l),
+  };
+  const dataKeys = () => store.snapshot().filter(([k]) => !k.startsWith(P)).sort();
+  const points = () => store.keys().filter((k) => k.startsWith(P));
+  return { store, engine, deps, ledger, alerts, events, handed, dataKeys, points };
+}
+
+const singleDoc = {
+  txs: [{ id: 10, amount: 20, desc: 'Cel: Dom', date: '2026-02-01' }, { id: 'x', amount: 'abc' }],
+  taxTxs: [{ id: 11, gross: 100, rate: 23 }],
+  goals: [{ id: 8, name: 'Wakacje' }],
+  descCustomPresets: ['Paliwo'],
+  tagCustomColors: [{ value: '#ABCDEF' }],
+};
+
+describe('importing a file', () => {
+  it('a malformed file changes no budget; only the pre-import point is new', async () => {
+    const t = setup();
+    const before = t.dataKeys();
+    await importJson(t.deps, t.ledger, async () => '{"txs": [1,');
+    expect(t.alerts).toHaveLength(1);
+    expect(t.alerts[0]).toMatch(/^Import nie powiódł się: /);
+    expect(t.dataKeys()).toEqual(before.concat([['kstv.backup.lastStamp', expect.any(String)]]).sort());
+    expect(t.points()).toEqual([expect.stringMatching(/\.preimport\.account-default$/)]);
+  });
+
+  it.each([
+    ['an invalid bundle', { accountBundle: { accounts: [{ account: { id: 'a b', name: 'x', createdAt: 'c' } }] } }, 'Import nie powiódł się: Nieprawidłowy pakiet kont w pliku JSON.'],
+    ['no lists', { goals: [] }, 'Import nie powiódł się: Nieprawidłowy plik (brak pól txs/taxTxs).'],
+  ])('%s is refused with its message and nothing written', async (_l, doc, message) => {
+    const t = setup();
+    const before = t.dataKeys().filter(([k]) => k !== 'kstv.backup.lastStamp');
+    await importJson(t.deps, t.ledger, async () => JSON.stringify(doc));
+    expect(t.alerts).toEqual([message]);
+    expect(t.dataKeys().filter(([k]) => k !== 'kstv.backup.lastStamp')).toEqual(before);
+    expect(t.events).toEqual([]);
+  });
+
+  it('a one-budget file is written, linked to goals, announced and handed over, with a closing note', async () => {
+    const t = setup();
+    await importJson(t.deps, t.ledger, async () => JSON.stringify(singleDoc));
+    const txs = JSON.parse(t.store.get(`${A}default:kstv.txs`)!);
+    expect(txs[0].id).toBe(10);
+    expect(txs[0].linkedGoalId).toBeUndefined(); // the file's goals replace the stored "Dom"
+    expect(txs[1].id).toBe(new Date('2026-02-20T10:00:00Z').getTime()); // a fresh id
+    expect(t.handed.txs).toEqual(txs);
+    expect(t.events.map((e) => e.name)).toContain('budget_sync');
+    expect(t.alerts).toEqual(['Dane zaimportowane. Kwot, których nie udało się odczytać (pokazywane jako 0.00): 1.']);
+    expect(t.store.get(`${A}b2:kstv.txs`)).toBe('[{"id":2}]');
+  });
+
+  it('a one-budget import refused at any write puts everything back and reports the failure', async () => {
+    const reference = setup();
+    await importJson(reference.deps, reference.ledger, async () => JSON.stringify(singleDoc));
+    const pointWrites = 3; // the pre-import point, the free-room probe and the marker
+    const total = reference.store.writes - pointWrites;
+    expect(total).toBeGreaterThan(4);
+    for (let k = 1; k <= total; k++) {
+      const t = setup();
+      const before = t.dataKeys();
+      t.store.refusedWrites.add(pointWrites + k);
+      await importJson(t.deps, t.ledger, async () => JSON.stringify(singleDoc));
+      expect(t.alerts, `write ${k}`).toEqual(['Import nie powiódł się: The quota has been exceeded.']);
+      expect(t.dataKeys().filter(([key]) => key !== 'kstv.backup.lastStamp'), `write ${k}`).toEqual(before);
+      expect(t.events, `write ${k}`).toEqual([]);
+      expect(t.handed, `write ${k}`).toEqual({});
+    }
+  });
+
+  it('declining to replace all budgets changes nothing but leaves the pre-import point', async () => {
+    const t = setup({ confirm: false });
+    const bundle = { accountBundle: { accounts: [{ account: accounts[0], data: {} }], activeAccountId: 'default' } };
+    await importJson(t.deps, t.ledger, async () => JSON.stringify(bundle));
+    expect(t.alerts).toEqual([]);
+    expect(t.points()).toHaveLength(1);
+    expect(t.store.get(`${A}b2:kstv.txs`)).toBe('[{"id":2}]');
+  });
+});
+
+describe('restoring a restore point', () => {
+  it('a bundle replaces every budget and asks for the rebuild after the message', async () => {
+    const t = setup();
+    const doc = { accountBundle: { accounts: [{ account: accounts[0], data: { 'kstv.txs': '[]' } }], activeAccountId: 'default' } };
+    await applyBackupPayload(t.deps, t.ledger, doc);
+    expect(t.store.get(`${A}b2:kstv.txs`)).toBeNull();
+    expect(t.alerts).toEqual(['Dane wszystkich kont przywrócone z kopii.']);
+    expect(t.events).toEqual([{ name: 'account_bundle_imported' }]);
+  });
+
+  it('an older point of a budget that is not active goes to that budget, without events or ledger hand-over', async () => {
+    const t = setup();
+    await applyBackupPayload(t.deps, t.ledger, { txs: [{ id: 3, tag: 'Auto' }], taxTxs: [] }, `${P}20240101000000.daily.account-b2`);
+    expect(JSON.parse(t.store.get(`${A}b2:kstv.txs`)!)[0]).toMatchObject({ id: 3, tags: ['Auto'] });
+    expect(JSON.parse(t.store.get(`${A}b2:kstv.tags`)!).at(-1).name).toBe('Auto');
+    expect(t.store.get(`${A}default:kstv.txs`)).toContain('Stare');
+    expect(t.events).toEqual([]);
+    expect(t.handed).toEqual({});
+  });
+
+  it('an older point of a budget that no longer exists goes to the active budget', async () => {
+    const t = setup();
+    await applyBackupPayload(t.deps, t.ledger, { txs: [{ id: 3 }], taxTxs: [], goals: [] }, `${P}20240101000000.daily.account-gone`);
+    expect(JSON.parse(t.store.get(`${A}default:kstv.txs`)!)[0].id).toBe(3);
+    expect(t.events.map((e) => e.name)).toEqual(['goals_sync']);
+    expect(t.handed.txs).toEqual(JSON.parse(t.store.get(`${A}default:kstv.txs`)!));
+  });
+
+  it('a refused write fails the restore with every key as before', async () => {
+    const t = setup();
+    const before = t.dataKeys();
+    t.store.refusedWrites.add(2);
+    await expect(applyBackupPayload(t.deps, t.ledger, { ...singleDoc, categories: [] })).rejects.toThrow();
+    expect(t.dataKeys()).toEqual(before);
+    expect(t.events).toEqual([]);
+  });
+});
+
+describe('clearing and exporting', () => {
+  it('answering no still leaves a pre-clear point and changes no data', async () => {
+    const t = setup({ confirm: false });
+    const before = t.dataKeys().filter(([k]) => k !== 'kstv.backup.lastStamp');
+    await clearAllData(t.deps, t.ledger);
+    expect(t.points()).toEqual([expect.stringMatching(/\.preclear\./)]);
+    expect(t.dataKeys().filter(([k]) => k !== 'kstv.backup.lastStamp')).toEqual(before);
+    expect(t.alerts).toEqual([]);
+  });
+
+  it('clears every budget, keeps the list, settings and points, empties the lists and tells the settings', async () => {
+    const t = setup();
+    let cleared = false;
+    await clearAllData(t.deps, t.ledger, () => (cleared = true));
+    expect(t.store.keys().filter((k) => k.startsWith(A))).toEqual([`${A}default:kstv.tag_custom_colors`]);
+    expect(t.store.get('kstv.theme')).toBe('purple');
+    expect(t.points()).toHaveLength(1);
+    expect(t.handed.txs).toEqual([]);
+    expect((t.handed.tags as Tag[]).length).toBe(18);
+    expect(t.events.map((e) => e.name)).toEqual(['categories_sync', 'goals_sync', 'goal_custom_colors_sync', 'tag_custom_colors_sync']);
+    expect(cleared).toBe(true);
+    expect(t.alerts).toEqual([CLEARED_MESSAGE]);
+  });
+
+  it('exports all budgets with the in-memory lists, under the UTC date name', () => {
+    const t = setup();
+    const { fileName, file } = buildExport(t.deps, { ...t.ledger, txs: [{ id: 99 }] });
+    expect(fileName).toBe('kestavo-backup-20260220.json');
+    expect(file.accountBundle.accounts.map((a) => a.data['kstv.txs'])).toEqual(['[{"id":99}]', '[{"id":2}]']);
+    expect(file.goals).toEqual([{ id: 7, name: 'Dom' }]);
+  });
+});

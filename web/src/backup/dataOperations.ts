@@ -1,0 +1,302 @@
+// Restoring a restore point, importing a file, exporting and clearing all data: the operations
+// behind the backup page and the settings section. Every write of data goes all or nothing; a
+// refused write is never reported as success.
+import { accountKeyPrefix, type Account } from '../foundation/storage';
+import { DEFAULT_TAGS, type Tag } from '../tags/tagModel';
+import { buildAccountBundle, bundleImportChanges, checkAccountBundle, clearAllChanges } from './accountBundle';
+import {
+  ALL_IMPORTED_MESSAGE,
+  ALL_RESTORED_MESSAGE,
+  IMPORT_FAILED_PREFIX,
+  INVALID_BUNDLE_MESSAGE,
+  planSingleBudgetImport,
+  planSingleBudgetRestore,
+  REPLACE_ALL_QUESTION,
+  singleImportedMessage,
+  type PlannedEvent,
+  type RecurringCatchUp,
+  type SingleBudgetPlan,
+} from './importPlan';
+import { applyAllOrNothing, type RawStore } from './rawStore';
+import type { RestorePointEngine } from './restorePointEngine';
+import { parseRestorePointKey } from './restorePointKeys';
+import {
+  buildExportFile,
+  ENTRIES_KEY,
+  exportFileName,
+  GOALS_KEY,
+  SECTION_KEYS,
+  TAG_COLORS_KEY,
+  TAGS_KEY,
+  TAX_ENTRIES_KEY,
+  type ExportFile,
+} from './snapshot';
+import { applyMakingRoom } from './yieldingWrites';
+
+export const CLEAR_QUESTION =
+  'Na pewno chcesz usunąć wszystkie zapisane dane ze wszystkich kont? Konta i wspólne kopie zapasowe pozostaną. Tego nie da się cofnąć.';
+export const CLEARED_MESSAGE = 'Dane wyczyszczone.';
+
+/** The application's lists of the active budget and their setters. */
+export interface LedgerHandle {
+  txs: readonly unknown[];
+  taxTxs: readonly unknown[];
+  tags: readonly Tag[];
+  setTxs(list: never[]): void;
+  setTaxTxs(list: never[]): void;
+  setTags(list: Tag[]): void;
+  setGoals?(list: never[]): void;
+  setCategories?(list: never[]): void;
+}
+
+export type AppEvent = PlannedEvent | { name: 'account_bundle_imported' };
+
+export interface DataDeps {
+  engine: RestorePointEngine;
+  store: RawStore;
+  isGlobalKey(key: string): boolean;
+  accounts(): Account[];
+  activeAccountId(): string;
+  alert(text: string): Promise<void>;
+  confirm(text: string): Promise<boolean>;
+  emit(event: AppEvent): void;
+  now(): Date;
+  todayIso(): string;
+  recurring: RecurringCatchUp;
+  version: string;
+}
+
+function errorMessage(error: unknown): string {
+  if (typeof error === 'object' && error !== null) {
+    const { message, name } = error as { message?: unknown; name?: unknown };
+    if (typeof message === 'string' && message !== '') return message;
+    if (typeof name === 'string' && name !== '') return name;
+  }
+  return String(error);
+}
+
+function parseList(text: string | null): unknown[] | null {
+  if (text === null) return [];
+  try {
+    const value: unknown = JSON.parse(text);
+    return Array.isArray(value) ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+/** A budget's stored entries and tax entries; null when either cannot be read. */
+export function readStoredLists(store: RawStore, accountId: string): { txs: unknown[]; taxTxs: unknown[] } | null {
+  const prefix = accountKeyPrefix(accountId);
+  const txs = parseList(store.get(prefix + ENTRIES_KEY));
+  const taxTxs = parseList(store.get(prefix + TAX_ENTRIES_KEY));
+  return txs && taxTxs ? { txs, taxTxs } : null;
+}
+
+/**
+ * The restore point made before clearing or importing, from the stored lists; its key (the
+ * empty text when none was made). Failures are ignored: the operation goes on.
+ */
+export async function makeOperationPoint(deps: DataDeps, kind: 'preclear' | 'preimport'): Promise<string> {
+  try {
+    const prefs = deps.engine.loadBackupPrefs();
+    if (!prefs.enabled || !prefs[kind]) return '';
+    const lists = readStoredLists(deps.store, deps.activeAccountId());
+    if (!lists) return '';
+    return await deps.engine.createBackup(deps.version, lists.txs, lists.taxTxs, kind);
+  } catch {
+    return '';
+  }
+}
+
+function hasBundle(doc: unknown): doc is { accountBundle: unknown } {
+  return typeof doc === 'object' && doc !== null && 'accountBundle' in doc && (doc as { accountBundle?: unknown }).accountBundle !== undefined;
+}
+
+/** Replaces every budget with the bundle; throws the refusal (all budgets then as before). */
+function writeBundle(deps: DataDeps, bundleValue: unknown): 'invalid' | 'written' {
+  const check = checkAccountBundle(bundleValue);
+  if (!check.ok) return 'invalid';
+  const result = applyMakingRoom(deps.store, bundleImportChanges(deps.store, check.bundle, deps.isGlobalKey), deps.engine.sparedPoints());
+  if (!result.ok) throw result.error;
+  return 'written';
+}
+
+function writePlan(deps: DataDeps, accountId: string, plan: SingleBudgetPlan): void {
+  const prefix = accountKeyPrefix(accountId);
+  const result = applyMakingRoom(
+    deps.store,
+    plan.writes.map(([key, text]) => [prefix + key, text] as const),
+    deps.engine.sparedPoints(),
+  );
+  if (!result.ok) throw result.error;
+}
+
+function storedTags(deps: DataDeps, accountId: string): unknown[] {
+  return parseList(deps.store.get(accountKeyPrefix(accountId) + TAGS_KEY)) ?? [];
+}
+
+/**
+ * Applies a parsed restore point (the backup page's `apply`): fails (throws) on every failure, so
+ * the page reports it. A point without a bundle of all budgets goes to the budget it was made in
+ * when that budget still exists; for a budget that is not active only storage changes.
+ */
+export async function applyBackupPayload(deps: DataDeps, ledger: LedgerHandle, doc: unknown, pointKey?: string): Promise<void> {
+  if (hasBundle(doc)) {
+    if (writeBundle(deps, doc.accountBundle) === 'invalid') throw new Error(INVALID_BUNDLE_MESSAGE);
+    await deps.alert(ALL_RESTORED_MESSAGE);
+    deps.emit({ name: 'account_bundle_imported' });
+    return;
+  }
+  const active = deps.activeAccountId();
+  const owner = pointKey ? parseRestorePointKey(pointKey)?.accountId : undefined;
+  const target = owner !== undefined && deps.accounts().some((a) => a.id === owner) ? owner : active;
+  const isActive = target === active;
+  const result = planSingleBudgetRestore(doc, {
+    currentTags: isActive ? ledger.tags : storedTags(deps, target),
+    today: deps.todayIso(),
+    nowMs: deps.now().getTime(),
+    recurring: deps.recurring,
+  });
+  if (!result.ok) throw new Error(result.message);
+  writePlan(deps, target, result.plan);
+  if (!isActive) return;
+  const { plan } = result;
+  if (plan.tags) ledger.setTags(plan.tags);
+  for (const event of plan.events) deps.emit(event);
+  ledger.setTxs(plan.txs as never[]);
+  ledger.setTaxTxs(plan.taxTxs as never[]);
+}
+
+/** Imports a picked file; reports the outcome itself. */
+export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText: () => Promise<string>): Promise<void> {
+  const pointKey = await makeOperationPoint(deps, 'preimport');
+  deps.engine.spare(pointKey);
+  try {
+    let doc: unknown;
+    try {
+      doc = JSON.parse(await readText());
+    } catch (error) {
+      await deps.alert(IMPORT_FAILED_PREFIX + errorMessage(error));
+      return;
+    }
+    if (hasBundle(doc)) {
+      if (!(await deps.confirm(REPLACE_ALL_QUESTION))) return;
+      let outcome: 'invalid' | 'written';
+      try {
+        outcome = writeBundle(deps, doc.accountBundle);
+      } catch (error) {
+        await deps.alert(IMPORT_FAILED_PREFIX + errorMessage(error));
+        return;
+      }
+      if (outcome === 'invalid') {
+        await deps.alert(IMPORT_FAILED_PREFIX + INVALID_BUNDLE_MESSAGE);
+        return;
+      }
+      await deps.alert(ALL_IMPORTED_MESSAGE);
+      deps.emit({ name: 'account_bundle_imported' });
+      return;
+    }
+    const active = deps.activeAccountId();
+    const result = planSingleBudgetImport(doc, {
+      currentTags: ledger.tags,
+      storedGoals: parseList(deps.store.get(accountKeyPrefix(active) + GOALS_KEY)),
+      today: deps.todayIso(),
+      nowMs: deps.now().getTime(),
+      recurring: deps.recurring,
+    });
+    if (!result.ok) {
+      await deps.alert(IMPORT_FAILED_PREFIX + result.message);
+      return;
+    }
+    try {
+      writePlan(deps, active, result.plan);
+    } catch (error) {
+      await deps.alert(IMPORT_FAILED_PREFIX + errorMessage(error));
+      return;
+    }
+    const { plan } = result;
+    if (plan.tags) ledger.setTags(plan.tags);
+    if (plan.goals) ledger.setGoals?.(plan.goals as never[]);
+    for (const event of plan.events) deps.emit(event);
+    ledger.setTxs(plan.txs as never[]);
+    ledger.setTaxTxs(plan.taxTxs as never[]);
+    await deps.alert(singleImportedMessage(plan.unreadableFigures));
+  } finally {
+    deps.engine.release(pointKey);
+  }
+}
+
+/** The export document of all budgets, with the application's lists as the active budget's. */
+export function buildExport(deps: DataDeps, ledger: LedgerHandle): { fileName: string; file: ExportFile } {
+  const now = deps.now();
+  const accountId = deps.activeAccountId();
+  const prefix = accountKeyPrefix(accountId);
+  const read = (key: string) => deps.store.get(prefix + key);
+  const bundle = buildAccountBundle(deps.store, deps.accounts(), accountId, {
+    [ENTRIES_KEY]: JSON.stringify(ledger.txs),
+    [TAX_ENTRIES_KEY]: JSON.stringify(ledger.taxTxs),
+  });
+  const file = buildExportFile({
+    bundle,
+    sections: {
+      descCustomPresets: read(SECTION_KEYS.descCustomPresets),
+      categories: read(SECTION_KEYS.categories),
+      goals: read(SECTION_KEYS.goals),
+      goalCustomColors: read(SECTION_KEYS.goalCustomColors),
+      tagCustomColors: read(SECTION_KEYS.tagCustomColors),
+      recurringExpenses: read(SECTION_KEYS.recurringExpenses),
+    },
+    tags: ledger.tags,
+    version: deps.version,
+    txs: ledger.txs,
+    taxTxs: ledger.taxTxs,
+    now,
+  });
+  return { fileName: exportFileName(now), file };
+}
+
+export async function exportJson(
+  deps: DataDeps,
+  ledger: LedgerHandle,
+  save: (fileName: string, data: unknown) => Promise<string>,
+): Promise<void> {
+  const { fileName, file } = buildExport(deps, ledger);
+  await deps.alert(await save(fileName, file));
+}
+
+/** Clears the data of every budget after a restore point and a question. */
+export async function clearAllData(deps: DataDeps, ledger: LedgerHandle, afterClear?: () => void): Promise<void> {
+  const pointKey = await makeOperationPoint(deps, 'preclear');
+  deps.engine.spare(pointKey);
+  try {
+    if (!(await deps.confirm(CLEAR_QUESTION))) return;
+    applyAllOrNothing(deps.store, clearAllChanges(deps.store));
+  } finally {
+    deps.engine.release(pointKey);
+  }
+  ledger.setTxs([]);
+  ledger.setTaxTxs([]);
+  ledger.setCategories?.([]);
+  ledger.setGoals?.([]);
+  ledger.setTags(DEFAULT_TAGS.map((t) => ({ ...t })));
+  deps.emit({ name: 'categories_sync' });
+  deps.emit({ name: 'goals_sync' });
+  try {
+    deps.emit({ name: 'goal_custom_colors_sync', payload: [] });
+  } catch {
+    // a listener's failure does not stop the clearing
+  }
+  try {
+    deps.store.set(accountKeyPrefix(deps.activeAccountId()) + TAG_COLORS_KEY, '[]');
+  } catch {
+    // a refused write of the empty list leaves the key absent, which reads the same
+  }
+  try {
+    deps.emit({ name: 'tag_custom_colors_sync', payload: [] });
+  } catch {
+    // as above
+  }
+  afterClear?.();
+  await deps.alert(CLEARED_MESSAGE);
+}
