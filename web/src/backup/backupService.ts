@@ -1,0 +1,73 @@
+// The one restore-point engine of the page, on the real storage, and the operations bound to the
+// application's dialogs and window events.
+import { todayIso } from '../foundation/dates';
+import { appAlertIfPresent, appConfirmIfPresent } from '../foundation/dialogs';
+import { emitAppEvent } from '../foundation/events';
+import {
+  getActiveAccountId,
+  isGlobalKey,
+  loadAccounts,
+  rawGetItem,
+  rawKeys,
+  rawRemoveItem,
+  rawSetItem,
+} from '../foundation/storage';
+import { APP_VERSION } from '../updates/version';
+import type { AppEvent, DataDeps } from './dataOperations';
+import { readStoredLists } from './dataOperations';
+import type { RecurringCatchUp } from './importPlan';
+import type { RawStore } from './rawStore';
+import { macrotask, RestorePointEngine } from './restorePointEngine';
+
+export const pageStore: RawStore = {
+  keys: () => rawKeys(),
+  get: (key) => rawGetItem(key),
+  set: (key, value) => rawSetItem(key, value),
+  remove: (key) => rawRemoveItem(key),
+};
+
+export const restorePoints = new RestorePointEngine({
+  store: pageStore,
+  now: () => new Date(),
+  accounts: loadAccounts,
+  activeAccountId: getActiveAccountId,
+  yieldToPage: macrotask,
+});
+
+// Until the recurring items bring their own catch-up here, imported items are stored as they
+// come; the booking at the next mount books what is due.
+let recurringCatchUp: RecurringCatchUp = {
+  catchUp: (items) => ({ items, booked: [] }),
+  rollForward: (items) => items,
+};
+
+export function setRecurringCatchUp(rules: RecurringCatchUp): void {
+  recurringCatchUp = rules;
+}
+
+function emit(event: AppEvent): void {
+  if ('payload' in event) emitAppEvent(event.name, event.payload as never);
+  else emitAppEvent(event.name);
+}
+
+export function pageDataDeps(): DataDeps {
+  return {
+    engine: restorePoints,
+    store: pageStore,
+    isGlobalKey,
+    accounts: loadAccounts,
+    activeAccountId: getActiveAccountId,
+    alert: (text) => appAlertIfPresent(text) ?? Promise.resolve(),
+    confirm: (text) => appConfirmIfPresent(text) ?? Promise.resolve(false),
+    emit,
+    now: () => new Date(),
+    todayIso: () => todayIso(),
+    recurring: recurringCatchUp,
+    version: APP_VERSION,
+  };
+}
+
+/** The active budget's stored entries and tax entries, for the points made from storage. */
+export function readActiveStoredLists() {
+  return readStoredLists(pageStore, getActiveAccountId());
+}
