@@ -1,0 +1,265 @@
+// End-to-end tests of the backups in the real app: a restore point made by hand and restored,
+// the JSON export into Downloads, clearing all data, importing the file back, and a malformed
+// file that changes nothing.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+
+import { Keys, START_PAGE, ensureDisplay, useApp, useProfile } from './lib/harness.mjs';
+
+await ensureDisplay();
+
+const T = { timeout: 180_000 };
+const ACCOUNT_PREFIX = '__kestavo_account__:';
+const POINT_PREFIX = 'kstv.backup.store.';
+const AMOUNT = 'input[aria-label="Kwota transakcji"]';
+const DESCRIPTION = '.entry-form-card .edit-description-picker input';
+
+async function ready(app) {
+  await app.waitForAppReady();
+  await app.waitForPage(() => document.getElementById('preloader') === null && !!document.querySelector('.history-card'), {
+    timeoutMs: 15000,
+    message: 'the budget view without the pre-loader',
+  });
+}
+
+async function mark(app, pick, ...args) {
+  const found = await app.execute(
+    `const el = (${pick}).apply(null, arguments);
+     document.querySelectorAll('[data-e2e-target]').forEach((e) => e.removeAttribute('data-e2e-target'));
+     if (!el) return false;
+     el.setAttribute('data-e2e-target', '1');
+     return true;`,
+    ...args,
+  );
+  if (!found) return null;
+  return app.find('[data-e2e-target="1"]');
+}
+
+async function clickButton(app, label, scope = 'body') {
+  const el = await app.waitFor(
+    () =>
+      mark(
+        app,
+        (text, css) => {
+          const root = document.querySelector(css);
+          if (!root) return null;
+          return [...root.querySelectorAll('button')].find(
+            (b) => b.textContent.trim() === text || b.getAttribute('aria-label') === text || b.getAttribute('title') === text,
+          );
+        },
+        label,
+        scope,
+      ),
+    { timeoutMs: 5000, message: `button "${label}" in ${scope}` },
+  );
+  await app.click(el);
+}
+
+async function openView(app, label) {
+  const el = await mark(app, (text) => [...document.querySelectorAll('.sidebar-nav .nav-item')].find((b) => b.textContent.trim() === text), label);
+  assert.ok(el, `navigation item ${label}`);
+  await app.click(el);
+}
+
+async function typeInto(app, css, text) {
+  const el = await app.waitForElement(css, { timeoutMs: 5000 });
+  const length = await app.execute((sel) => document.querySelector(sel).value.length, css);
+  if (length > 0) await app.sendKeys(el, Keys.END + Keys.BACKSPACE.repeat(length));
+  if (text !== '') await app.sendKeys(el, text);
+}
+
+async function answerDialog(app, button = 'OK') {
+  const text = await app.waitFor(
+    () => app.execute(() => document.querySelector('.app-dialog #app-dialog-text')?.textContent ?? null),
+    { timeoutMs: 10000, message: 'the application dialog' },
+  );
+  await clickButton(app, button, '.app-dialog');
+  await app.waitForPage(() => !document.querySelector('.app-dialog'), { timeoutMs: 5000 });
+  return text;
+}
+
+async function addExpense(app, amount, desc) {
+  await typeInto(app, AMOUNT, amount);
+  await typeInto(app, DESCRIPTION, desc);
+  await clickButton(app, 'Dodaj wydatek', '.entry-form-card');
+  await app.waitForPage((d) => document.querySelector('.history-card .history-list')?.textContent.includes(d), { args: [desc], timeoutMs: 5000 });
+}
+
+function storage(app) {
+  return app.execute(() => {
+    const out = {};
+    for (let i = 0; i < localStorage.length; i++) {
+      const k = localStorage.key(i);
+      out[k] = localStorage.getItem(k);
+    }
+    return out;
+  });
+}
+
+const dataOnly = (all) =>
+  Object.fromEntries(Object.entries(all).filter(([k]) => k.startsWith(ACCOUNT_PREFIX) || k === 'kstv.accounts' || k === 'kstv.activeAccount'));
+const pointKeys = (all) => Object.keys(all).filter((k) => k.startsWith(POINT_PREFIX)).sort();
+
+async function notice(app) {
+  return app.waitFor(() => app.execute(() => document.querySelector('[role="status"]')?.textContent ?? null), {
+    timeoutMs: 10000,
+    message: 'the backup page notice',
+  });
+}
+
+// Two budgets with goals and recurring items, written before the app starts on them.
+async function seedTwoBudgets(app) {
+  await app.execute((prefix) => {
+    localStorage.setItem(
+      'kstv.accounts',
+      JSON.stringify([
+        { id: 'default', name: 'Moje konto', createdAt: '2025-01-01T00:00:00.000Z' },
+        { id: 'firma-1', name: 'Firma', createdAt: '2025-02-01T00:00:00.000Z' },
+      ]),
+    );
+    localStorage.setItem('kstv.activeAccount', 'default');
+    localStorage.setItem('kstv.backup.prefs', JSON.stringify({ startup: false, onchange: false }));
+    const today = new Date().toISOString().slice(0, 10);
+    const goal = (id, name) => ({ id, name, targetAmount: 5000, currentAmount: 100, deadline: '2030-01-01', createdAt: today, color: '#22c55e' });
+    const item = (id, name) => ({ id, name, desc: name, amount: 120, type: 'expense', nextDueDate: '2099-01-10', dayOfMonth: 10, createdAt: today });
+    localStorage.setItem(`${prefix}default:kstv.txs`, JSON.stringify([{ id: 1, amount: 100, desc: 'Cel: Wakacje', date: today, type: 'expense', linkedGoalId: 11 }]));
+    localStorage.setItem(`${prefix}default:kstv.goals`, JSON.stringify([goal(11, 'Wakacje')]));
+    localStorage.setItem(`${prefix}default:kstv.recurring_expenses`, JSON.stringify([item(21, 'Internet')]));
+    localStorage.setItem(`${prefix}firma-1:kstv.txs`, JSON.stringify([{ id: 2, amount: 50, desc: 'Księgowa', date: today, type: 'expense' }]));
+    localStorage.setItem(`${prefix}firma-1:kstv.goals`, JSON.stringify([goal(12, 'Nowy laptop')]));
+    localStorage.setItem(`${prefix}firma-1:kstv.recurring_expenses`, JSON.stringify([item(22, 'Biuro')]));
+  }, ACCOUNT_PREFIX);
+  await app.navigate(START_PAGE);
+  await ready(app);
+}
+
+// Picks a file in the section's file input, as the file picker does.
+async function pickFile(app, name, text) {
+  await app.execute(
+    (fileName, content) => {
+      const input = document.querySelector('#settings-data input[type="file"]');
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([content], fileName, { type: 'application/json' }));
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+    },
+    name,
+    text,
+  );
+}
+
+describe('restore points', () => {
+  test('a restore point made by hand brings back the data after a change', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await ready(app);
+    await addExpense(app, '10', 'Przed kopią');
+
+    await openView(app, 'Kopie zapasowe');
+    await app.waitForElement('.backup-table', { timeoutMs: 5000 });
+    await clickButton(app, 'Utwórz kopię teraz');
+    assert.match(await notice(app), /Utworzono kopię\./);
+    const rows = await app.waitForPage(() => {
+      const names = [...document.querySelectorAll('.backup-table tbody .backup-name')].map((c) => c.textContent);
+      return names.some((n) => n.endsWith('-manual.json')) ? names : null;
+    });
+    assert.ok(rows.length >= 1);
+
+    await openView(app, 'Pulpit');
+    await addExpense(app, '20', 'Po kopii');
+
+    await openView(app, 'Kopie zapasowe');
+    const restore = await app.waitFor(
+      () =>
+        mark(app, () =>
+          [...document.querySelectorAll('.backup-table tbody tr')]
+            .find((r) => r.querySelector('.backup-name')?.textContent.endsWith('-manual.json'))
+            ?.querySelector('.backup-row-actions .btn-ghost'),
+        ),
+      { timeoutMs: 5000, message: 'the manual row' },
+    );
+    await app.click(restore);
+    await clickButton(app, 'Przywróć', '[role="dialog"]');
+    assert.equal(await answerDialog(app), 'Dane wszystkich kont przywrócone z kopii.');
+    await ready(app);
+    const history = await app.execute(() => document.querySelector('.history-card .history-list').textContent);
+    assert.match(history, /Przed kopią/);
+    assert.doesNotMatch(history, /Po kopii/);
+    await app.quit();
+  });
+});
+
+describe('export, clearing and import', () => {
+  test('the export lands in Downloads; after clearing, importing it brings back every budget', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await app.waitForAppReady();
+    await seedTwoBudgets(app);
+    const before = dataOnly(await storage(app));
+
+    await openView(app, 'Ustawienia');
+    await clickButton(app, 'Eksportuj do JSON', '#settings-data');
+    assert.equal(await answerDialog(app), 'Plik JSON zapisano w folderze Pobrane.');
+    const utcDate = new Date().toISOString().slice(0, 10).replace(/-/g, '');
+    const file = path.join(profile.downloads, `kestavo-backup-${utcDate}.json`);
+    await app.waitFor(() => fs.existsSync(file) && fs.statSync(file).size > 0, { timeoutMs: 10000, message: file });
+    const text = fs.readFileSync(file, 'utf8');
+    assert.equal(JSON.parse(text).accountBundle.accounts.length, 2);
+
+    await clickButton(app, 'Wyczyść wszystkie dane', '#settings-data');
+    assert.match(await answerDialog(app), /^Na pewno chcesz usunąć wszystkie zapisane dane/);
+    assert.equal(await answerDialog(app), 'Dane wyczyszczone.');
+    const cleared = await storage(app);
+    assert.deepEqual(
+      Object.keys(cleared).filter((k) => k.startsWith(ACCOUNT_PREFIX)),
+      [`${ACCOUNT_PREFIX}default:kstv.tag_custom_colors`],
+      'only the emptied tag colours of the active budget',
+    );
+    assert.equal(cleared['kstv.accounts'], before['kstv.accounts']);
+
+    await pickFile(app, `kestavo-backup-${utcDate}.json`, text);
+    assert.equal(await answerDialog(app), 'Ten plik zawiera wszystkie konta i zastąpi ich obecne dane. Kontynuować?');
+    assert.equal(await answerDialog(app), 'Dane wszystkich kont zaimportowane.');
+    await ready(app);
+    const after = dataOnly(await storage(app));
+    for (const [budget, goal, item] of [
+      ['default', 'Wakacje', 'Internet'],
+      ['firma-1', 'Nowy laptop', 'Biuro'],
+    ]) {
+      assert.equal(JSON.parse(after[`${ACCOUNT_PREFIX}${budget}:kstv.goals`])[0].name, goal);
+      assert.equal(JSON.parse(after[`${ACCOUNT_PREFIX}${budget}:kstv.recurring_expenses`])[0].name, item);
+      assert.deepEqual(
+        JSON.parse(after[`${ACCOUNT_PREFIX}${budget}:kstv.txs`]).map((e) => e.id),
+        JSON.parse(before[`${ACCOUNT_PREFIX}${budget}:kstv.txs`]).map((e) => e.id),
+      );
+    }
+    assert.equal(after['kstv.accounts'], before['kstv.accounts']);
+    await app.quit();
+  });
+
+  test('a malformed file shows the message; no budget changes and only the pre-import point is new', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await app.waitForAppReady();
+    await seedTwoBudgets(app);
+    await openView(app, 'Ustawienia');
+    await app.waitForElement('#settings-data', { timeoutMs: 5000 });
+    const before = await storage(app);
+
+    await pickFile(app, 'zepsuty.json', '{"accountBundle": {"accounts": [');
+    assert.match(await answerDialog(app), /^Import nie powiódł się: /);
+    const after = await storage(app);
+    assert.deepEqual(dataOnly(after), dataOnly(before));
+    const added = pointKeys(after).filter((k) => !pointKeys(before).includes(k));
+    assert.equal(added.length, 1);
+    assert.match(added[0], /\.preimport\.account-default$/);
+
+    await pickFile(app, 'obce.json', JSON.stringify({ accountBundle: { accounts: [{ account: { id: 'a b', name: 'X', createdAt: 'c' } }] } }));
+    assert.equal(await answerDialog(app), 'Ten plik zawiera wszystkie konta i zastąpi ich obecne dane. Kontynuować?');
+    assert.equal(await answerDialog(app), 'Import nie powiódł się: Nieprawidłowy pakiet kont w pliku JSON.');
+    assert.deepEqual(dataOnly(await storage(app)), dataOnly(before));
+    await app.quit();
+  });
+});
