@@ -2,7 +2,7 @@
 // the list of every budget's restore points with restore and deletion.
 import { Trash2 } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
-import type { Tag } from '../tags/tagModel';
+import type { Tag } from '../foundation/records';
 import type { BackupSettings } from './backupPrefs';
 import { applyBackupPayload, type DataDeps, type LedgerHandle } from './dataOperations';
 import type { RestorePointEngine } from './restorePointEngine';

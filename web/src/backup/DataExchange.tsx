@@ -1,5 +1,5 @@
 // The settings section "Dane i kopie": export to a JSON file, import from one, clear all data.
-import { useRef } from 'react';
+import { Fragment, useRef, useState, type ReactNode } from 'react';
 import { clearAllData, exportJson, importJson, type DataDeps, type LedgerHandle } from './dataOperations';
 
 export interface DataExchangeProps {
@@ -63,4 +63,13 @@ export function DataExchange({ ledger, deps, save, afterClear }: DataExchangePro
       </div>
     </section>
   );
+}
+
+/**
+ * Draws its content afresh after all data was cleared, so every setting shown on the page is
+ * read again from storage (their defaults by then).
+ */
+export function RedrawnAfterClear({ children }: { children: (afterClear: () => void) => ReactNode }) {
+  const [clears, setClears] = useState(0);
+  return <Fragment key={clears}>{children(() => setClears((n) => n + 1))}</Fragment>;
 }

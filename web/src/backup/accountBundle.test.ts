@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isGlobalKey } from '../foundation/storage';
+import { isGlobalKey } from '../foundation/storageKeys';
 import { buildAccountBundle, bundleImportChanges, checkAccountBundle, clearAllChanges, type AccountBundle } from './accountBundle';
 import { applyAllOrNothing, MemoryStore } from './rawStore';
 

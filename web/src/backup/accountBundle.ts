@@ -1,6 +1,7 @@
 // The data of all budgets in one record: building it from storage, checking a bundle that comes
 // from a file or restore point, and the changes that write one back or clear every budget.
-import { accountKeyPrefix, ACCOUNT_KEY_PREFIX, ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY, type Account } from '../foundation/storage';
+import { accountKeyPrefix, type Account } from '../foundation/storage';
+import { ACCOUNT_KEY_PREFIX, ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY } from '../foundation/storageKeys';
 import type { RawStore, StoreChange } from './rawStore';
 
 export interface BundleAccount {

@@ -38,10 +38,10 @@ export function afterPaint(fn: () => void): () => void {
 }
 
 export interface AutoBackupTriggers {
-  /** The startup, daily and monthly checks, with the lists the application holds. */
-  scheduleChecks(lists: Lists): void;
-  /** Restarts the 60-second on-change timer with the lists the application holds. */
-  restartOnChangeTimer(lists: Lists): void;
+  /** The startup, daily and monthly checks, with the lists the application holds; returns their cancellation. */
+  scheduleChecks(lists: Lists): () => void;
+  /** Restarts the 60-second on-change timer with the lists the application holds; returns its cancellation. */
+  restartOnChangeTimer(lists: Lists): () => void;
   /** An on-change point of the stored lists, after a list other than the ledger's was replaced. */
   requestImmediateOnChange(): void;
   /** Cancels every pending request (the application is unmounted). */
@@ -86,20 +86,30 @@ export function createAutoBackupTriggers(deps: TriggerDeps): AutoBackupTriggers 
   return {
     scheduleChecks(lists) {
       cancelChecks?.();
-      cancelChecks = defer(() => {
+      const cancel = defer(() => {
         cancelChecks = undefined;
         runChecks(lists);
       });
+      cancelChecks = cancel;
+      return () => {
+        cancel();
+        if (cancelChecks === cancel) cancelChecks = undefined;
+      };
     },
     restartOnChangeTimer(lists) {
       if (timer !== undefined) clearTimeout(timer);
       timer = undefined;
       const p = prefs();
-      if (!p || !p.enabled || !p.onchange) return;
-      timer = setTimeout(() => {
+      if (!p || !p.enabled || !p.onchange) return () => {};
+      const mine = setTimeout(() => {
         timer = undefined;
         request(lists, 'onchange');
       }, ON_CHANGE_DELAY_MS);
+      timer = mine;
+      return () => {
+        clearTimeout(mine);
+        if (timer === mine) timer = undefined;
+      };
     },
     requestImmediateOnChange() {
       // several lists replaced in one pass make one point

@@ -1,10 +1,6 @@
 // The automatic-backup settings and the tests that say whether a startup, daily or monthly
 // restore point is due. Pure: every function takes the stored text and the time.
 
-export const BACKUP_PREFS_KEY = 'kstv.backup.prefs';
-export const LAST_STAMP_KEY = 'kstv.backup.lastStamp';
-export const LAST_DAILY_KEY = 'kstv.backup.last.daily';
-export const LAST_MONTHLY_KEY = 'kstv.backup.last.monthly';
 
 export interface BackupSettings {
   startup: boolean;

@@ -5,13 +5,14 @@ import { appAlertIfPresent, appConfirmIfPresent } from '../foundation/dialogs';
 import { emitAppEvent } from '../foundation/events';
 import {
   getActiveAccountId,
-  isGlobalKey,
   loadAccounts,
   rawGetItem,
   rawKeys,
   rawRemoveItem,
-  rawSetItem,
+  rawSetItemExact,
+  registerSpaceMaker,
 } from '../foundation/storage';
+import { isGlobalKey } from '../foundation/storageKeys';
 import { APP_VERSION } from '../updates/version';
 import type { AppEvent, DataDeps } from './dataOperations';
 import { readStoredLists } from './dataOperations';
@@ -22,7 +23,8 @@ import { macrotask, RestorePointEngine } from './restorePointEngine';
 export const pageStore: RawStore = {
   keys: () => rawKeys(),
   get: (key) => rawGetItem(key),
-  set: (key, value) => rawSetItem(key, value),
+  // the engine decides itself which restore points give way
+  set: (key, value) => rawSetItemExact(key, value),
   remove: (key) => rawRemoveItem(key),
 };
 
@@ -33,6 +35,9 @@ export const restorePoints = new RestorePointEngine({
   activeAccountId: getActiveAccountId,
   yieldToPage: macrotask,
 });
+
+// Every write of the user's data may take the room of the oldest automatic restore points.
+registerSpaceMaker(() => restorePoints.makeRoomForUserData());
 
 // Until the recurring items bring their own catch-up here, imported items are stored as they
 // come; the booking at the next mount books what is due.

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { isGlobalKey } from '../foundation/storage';
-import type { Tag } from '../tags/tagModel';
+import { isGlobalKey } from '../foundation/storageKeys';
+import type { Tag } from '../foundation/records';
 import { applyBackupPayload, buildExport, clearAllData, CLEARED_MESSAGE, importJson, type AppEvent, type DataDeps, type LedgerHandle } from './dataOperations';
 import { MemoryStore } from './rawStore';
 import { RestorePointEngine } from './restorePointEngine';

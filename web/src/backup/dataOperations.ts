@@ -2,7 +2,8 @@
 // behind the backup page and the settings section. Every write of data goes all or nothing; a
 // refused write is never reported as success.
 import { accountKeyPrefix, type Account } from '../foundation/storage';
-import { DEFAULT_TAGS, type Tag } from '../tags/tagModel';
+import type { Tag } from '../foundation/records';
+import { DEFAULT_TAGS } from '../tags/tagModel';
 import { buildAccountBundle, bundleImportChanges, checkAccountBundle, clearAllChanges } from './accountBundle';
 import {
   ALL_IMPORTED_MESSAGE,
@@ -17,20 +18,17 @@ import {
   type RecurringCatchUp,
   type SingleBudgetPlan,
 } from './importPlan';
+import {
+  ENTRIES_KEY,
+  GOALS_KEY,
+  TAG_CUSTOM_COLORS_KEY,
+  TAGS_KEY,
+  TAX_ENTRIES_KEY,
+} from '../foundation/storageKeys';
 import { applyAllOrNothing, type RawStore } from './rawStore';
 import type { RestorePointEngine } from './restorePointEngine';
 import { parseRestorePointKey } from './restorePointKeys';
-import {
-  buildExportFile,
-  ENTRIES_KEY,
-  exportFileName,
-  GOALS_KEY,
-  SECTION_KEYS,
-  TAG_COLORS_KEY,
-  TAGS_KEY,
-  TAX_ENTRIES_KEY,
-  type ExportFile,
-} from './snapshot';
+import { buildExportFile, exportFileName, SECTION_KEYS, type ExportFile } from './snapshot';
 import { applyMakingRoom } from './yieldingWrites';
 
 export const CLEAR_QUESTION =
@@ -288,7 +286,7 @@ export async function clearAllData(deps: DataDeps, ledger: LedgerHandle, afterCl
     // a listener's failure does not stop the clearing
   }
   try {
-    deps.store.set(accountKeyPrefix(deps.activeAccountId()) + TAG_COLORS_KEY, '[]');
+    deps.store.set(accountKeyPrefix(deps.activeAccountId()) + TAG_CUSTOM_COLORS_KEY, '[]');
   } catch {
     // a refused write of the empty list leaves the key absent, which reads the same
   }

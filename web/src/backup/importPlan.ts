@@ -1,7 +1,7 @@
 // What restoring or importing a document of one budget (an older restore point or file, without
 // a bundle of all budgets) writes, announces and hands to the ledger, worked out in full before
 // anything is written, so that the writing can be all or nothing.
-import type { Tag } from '../tags/tagModel';
+import type { Tag } from '../foundation/records';
 import { linkEntriesToGoals } from './goalLinking';
 import {
   entriesUpTo,
@@ -26,13 +26,13 @@ import {
   CATEGORIES_KEY,
   DESC_PRESETS_KEY,
   ENTRIES_KEY,
-  GOAL_COLORS_KEY,
+  GOAL_CUSTOM_COLORS_KEY,
   GOALS_KEY,
-  RECURRING_KEY,
-  TAG_COLORS_KEY,
+  RECURRING_ITEMS_KEY,
+  TAG_CUSTOM_COLORS_KEY,
   TAGS_KEY,
   TAX_ENTRIES_KEY,
-} from './snapshot';
+} from '../foundation/storageKeys';
 
 export const INVALID_SINGLE_FILE_MESSAGE = 'Nieprawidłowy plik (brak pól txs/taxTxs).';
 export const INVALID_BUNDLE_MESSAGE = 'Nieprawidłowy pakiet kont w pliku JSON.';
@@ -154,19 +154,19 @@ export function planSingleBudgetImport(doc: unknown, ctx: PlanContext): PlanResu
   }
   if (Array.isArray(doc.goalCustomColors)) {
     const colors = rebuildGoalColors(doc.goalCustomColors);
-    writes.put(GOAL_COLORS_KEY, colors);
+    writes.put(GOAL_CUSTOM_COLORS_KEY, colors);
     events.push({ name: 'goal_custom_colors_sync', payload: colors });
   }
   if (Array.isArray(doc.tagCustomColors)) {
     const colors = rebuildTagColors(doc.tagCustomColors);
-    writes.put(TAG_COLORS_KEY, colors);
+    writes.put(TAG_CUSTOM_COLORS_KEY, colors);
     events.push({ name: 'tag_custom_colors_sync', payload: colors });
   }
   if (Array.isArray(doc.recurringExpenses)) {
     const step = recurringStep(doc.recurringExpenses, 'import', txs, ctx, tally);
     if (step) {
       txs = [...step.booked, ...txs];
-      writes.put(RECURRING_KEY, step.items);
+      writes.put(RECURRING_ITEMS_KEY, step.items);
       writes.put(ENTRIES_KEY, txs);
       events.push({ name: 'recurring_expenses_imported' });
     }
@@ -192,12 +192,12 @@ export function planSingleBudgetRestore(doc: unknown, ctx: Omit<PlanContext, 'st
   }
   if (Array.isArray(doc.goalCustomColors)) {
     const colors = rebuildGoalColors(doc.goalCustomColors);
-    writes.put(GOAL_COLORS_KEY, colors);
+    writes.put(GOAL_CUSTOM_COLORS_KEY, colors);
     events.push({ name: 'goal_custom_colors_sync', payload: colors });
   }
   if (Array.isArray(doc.tagCustomColors)) {
     const colors = rebuildTagColors(doc.tagCustomColors);
-    writes.put(TAG_COLORS_KEY, colors);
+    writes.put(TAG_CUSTOM_COLORS_KEY, colors);
     events.push({ name: 'tag_custom_colors_sync', payload: colors });
   }
   const goals = Array.isArray(doc.goals) ? rebuildGoals(doc.goals, 'restore') : null;
@@ -213,7 +213,7 @@ export function planSingleBudgetRestore(doc: unknown, ctx: Omit<PlanContext, 'st
     const step = recurringStep(doc.recurringExpenses, 'restore', txs, ctx as PlanContext, tally);
     if (step) {
       txs = [...step.booked, ...txs];
-      writes.put(RECURRING_KEY, step.items);
+      writes.put(RECURRING_ITEMS_KEY, step.items);
       events.push({ name: 'recurring_expenses_imported' });
     }
   }

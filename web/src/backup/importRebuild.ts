@@ -3,7 +3,8 @@
 // that are not records are dropped. A restore and an import differ in a few defaults.
 import { normalizeDate } from '../foundation/dates';
 import { readStoredNumber } from '../foundation/storedNumber';
-import { normalizeTagList, readTags, type Tag } from '../tags/tagModel';
+import type { Tag } from '../foundation/records';
+import { normalizeTagList, readTags } from '../tags/tagModel';
 
 export type RebuildMode = 'restore' | 'import';
 

@@ -49,13 +49,6 @@ export function applyAllOrNothing(store: RawStore, changes: readonly StoreChange
   }
 }
 
-/** Whether an error is the storage saying it is full. */
-export function isQuotaError(error: unknown): boolean {
-  if (typeof error !== 'object' || error === null) return false;
-  const { name, code } = error as { name?: unknown; code?: unknown };
-  return name === 'QuotaExceededError' || name === 'NS_ERROR_DOM_QUOTA_REACHED' || code === 22 || code === 1014;
-}
-
 /** A store in memory, for tests and benchmarks: it counts 2 bytes a character, keys included. */
 export class MemoryStore implements RawStore {
   readonly data = new Map<string, string>();

@@ -1,20 +1,10 @@
 // The restore-point engine: makes, thins, lists, restores and deletes restore points, keeps their
 // settings and markers, and makes sure that restore points never take the room the user's data
 // needs.
-import { accountKeyPrefix, type Account } from '../foundation/storage';
+import { accountKeyPrefix, isQuotaError, type Account } from '../foundation/storage';
 import { buildAccountBundle } from './accountBundle';
-import {
-  BACKUP_PREFS_KEY,
-  isDailyDue,
-  isMonthlyDue,
-  isStartupDue,
-  LAST_DAILY_KEY,
-  LAST_MONTHLY_KEY,
-  LAST_STAMP_KEY,
-  readBackupPrefs,
-  type BackupSettings,
-} from './backupPrefs';
-import { isQuotaError, type RawStore } from './rawStore';
+import { isDailyDue, isMonthlyDue, isStartupDue, readBackupPrefs, type BackupSettings } from './backupPrefs';
+import type { RawStore } from './rawStore';
 import {
   backupStamp,
   keysBeyondRetention,
@@ -27,7 +17,15 @@ import {
   type BackupEntry,
   type BackupKind,
 } from './restorePointKeys';
-import { buildBackupSnapshot, documentText, ENTRIES_KEY, SECTION_KEYS, TAX_ENTRIES_KEY, type StoredSections } from './snapshot';
+import {
+  BACKUP_LAST_DAILY_KEY as LAST_DAILY_KEY,
+  BACKUP_LAST_MONTHLY_KEY as LAST_MONTHLY_KEY,
+  BACKUP_LAST_STAMP_KEY as LAST_STAMP_KEY,
+  BACKUP_PREFS_KEY,
+  ENTRIES_KEY,
+  TAX_ENTRIES_KEY,
+} from '../foundation/storageKeys';
+import { buildBackupSnapshot, documentText, SECTION_KEYS, type StoredSections } from './snapshot';
 import { keepFreeRoom, removeOldestAutomaticPoint, setMakingRoom } from './yieldingWrites';
 
 export interface EngineDeps {

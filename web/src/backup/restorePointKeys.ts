@@ -1,7 +1,9 @@
 // Restore-point keys: how a restore point is named in storage, how long each kind is kept, and
 // which points go first when storage runs short.
 
-export const RESTORE_POINT_PREFIX = 'kstv.backup.store.';
+import { BACKUP_STORE_PREFIX } from '../foundation/storageKeys';
+
+export const RESTORE_POINT_PREFIX = BACKUP_STORE_PREFIX;
 
 export const BACKUP_KINDS = ['onchange', 'daily', 'monthly', 'startup', 'manual', 'preclear', 'preimport'] as const;
 export type BackupKind = (typeof BACKUP_KINDS)[number];

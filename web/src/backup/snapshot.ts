@@ -1,18 +1,18 @@
 // The two documents that carry a copy of the data: a restore point and the JSON export file.
 // Both are built here from texts already read, in their fixed field order.
 import { normalizeDescriptionPresets, type DescriptionPreset } from '../ledger/quickDescriptions';
-import { normalizeTagList, readTags, type Tag } from '../tags/tagModel';
+import type { Tag } from '../foundation/records';
+import {
+  CATEGORIES_KEY,
+  DESC_PRESETS_KEY,
+  GOAL_CUSTOM_COLORS_KEY,
+  GOALS_KEY,
+  RECURRING_ITEMS_KEY,
+  TAG_CUSTOM_COLORS_KEY,
+  TAGS_KEY,
+} from '../foundation/storageKeys';
+import { normalizeTagList, readTags } from '../tags/tagModel';
 import type { AccountBundle } from './accountBundle';
-
-export const ENTRIES_KEY = 'kstv.txs';
-export const TAX_ENTRIES_KEY = 'kstv.tax.txs';
-export const TAGS_KEY = 'kstv.tags';
-export const CATEGORIES_KEY = 'kstv.categories';
-export const GOALS_KEY = 'kstv.goals';
-export const GOAL_COLORS_KEY = 'kstv.goal_custom_colors';
-export const TAG_COLORS_KEY = 'kstv.tag_custom_colors';
-export const RECURRING_KEY = 'kstv.recurring_expenses';
-export const DESC_PRESETS_KEY = 'desc_custom_presets';
 
 /** The active budget's stored texts that a document carries beside the bundle. */
 export interface StoredSections {
@@ -27,11 +27,11 @@ export interface StoredSections {
 
 export const SECTION_KEYS: Readonly<Record<keyof StoredSections, string>> = {
   descCustomPresets: DESC_PRESETS_KEY,
-  goalCustomColors: GOAL_COLORS_KEY,
-  tagCustomColors: TAG_COLORS_KEY,
+  goalCustomColors: GOAL_CUSTOM_COLORS_KEY,
+  tagCustomColors: TAG_CUSTOM_COLORS_KEY,
   goals: GOALS_KEY,
   categories: CATEGORIES_KEY,
-  recurringExpenses: RECURRING_KEY,
+  recurringExpenses: RECURRING_ITEMS_KEY,
   tags: TAGS_KEY,
 };
 

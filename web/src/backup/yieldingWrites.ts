@@ -1,6 +1,7 @@
 // Restore points give way to the user's data: when storage is full, the oldest automatic restore
 // points (any kind but manual, any budget) are removed one by one until the write fits.
-import { isQuotaError, type RawStore, type StoreChange, applyAllOrNothing, type ChangeResult } from './rawStore';
+import { isQuotaError } from '../foundation/storage';
+import { applyAllOrNothing, type ChangeResult, type RawStore, type StoreChange } from './rawStore';
 import { automaticPointsOldestFirst, RESTORE_POINT_PREFIX } from './restorePointKeys';
 
 /**

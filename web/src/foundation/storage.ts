@@ -70,8 +70,54 @@ export function rawGetItem(key: string): string | null {
   return need(nativeGetItem).call(localStore(), String(key));
 }
 
-/** Unscoped write; raises the storage's own error (e.g. QuotaExceededError). */
+// Room for the user's data. Restore points are copies; when the storage refuses a write of the
+// user's data for lack of space, the registered space maker (the backups) removes one of them
+// and the write is tried again, until it fits or the space maker has nothing left to remove.
+export type SpaceMaker = () => boolean;
+
+let spaceMaker: SpaceMaker | null = null;
+
+/** Registers what frees room for a refused write of the user's data (null: nothing). */
+export function registerSpaceMaker(maker: SpaceMaker | null): void {
+  spaceMaker = maker;
+}
+
+/** Whether an error is the storage saying it is full. */
+export function isQuotaError(error: unknown): boolean {
+  if (typeof error !== 'object' || error === null) return false;
+  const { name, code } = error as { name?: unknown; code?: unknown };
+  return name === 'QuotaExceededError' || name === 'NS_ERROR_DOM_QUOTA_REACHED' || code === 22 || code === 1014;
+}
+
+/** Runs the write; a refusal for lack of space frees room and tries again while room can be freed. */
+export function writeMakingRoom(write: () => void): void {
+  for (;;) {
+    try {
+      write();
+      return;
+    } catch (error) {
+      if (!spaceMaker || !isQuotaError(error)) throw error;
+      let freed = false;
+      try {
+        freed = spaceMaker();
+      } catch {
+        freed = false;
+      }
+      if (!freed) throw error;
+    }
+  }
+}
+
+/**
+ * Unscoped write of the user's data, making room from restore points when storage is full;
+ * raises the storage's own error (e.g. QuotaExceededError) when no room can be made.
+ */
 export function rawSetItem(key: string, value: string): void {
+  writeMakingRoom(() => rawSetItemExact(key, value));
+}
+
+/** Unscoped write that never frees room: the restore points' own writes. */
+export function rawSetItemExact(key: string, value: string): void {
   need(nativeSetItem).call(localStore(), String(key), String(value));
 }
 
@@ -285,7 +331,7 @@ function installScopedOperations(): void {
     // A call without a value reaches the storage as it is, which refuses it.
     if (args.length < 2) return setItem.apply(this, args);
     const [key, value] = args;
-    setItem.call(this, scopeKey(String(key)), String(value));
+    writeMakingRoom(() => setItem.call(this, scopeKey(String(key)), String(value)));
   };
   proto.removeItem = function scopedRemoveItem(this: Storage, key: string) {
     removeItem.call(this, scopeKey(String(key)));

@@ -1,6 +1,6 @@
 // The one place where a refused storage write is caught and made known to the user.
 import { appAlertIfPresent } from './dialogs';
-import { defaultStorage } from './storage';
+import { defaultStorage, writeMakingRoom } from './storage';
 
 export const WRITE_REFUSED_MESSAGE = 'Nie udało się zapisać zmian: brak miejsca na dane aplikacji.';
 
@@ -46,11 +46,14 @@ function announceRefusal(key: string, error: unknown): void {
   }
 }
 
-/** Writes `text` under `key`; false (and one notice per burst) when the storage refuses it. */
+/**
+ * Writes `text` under `key`, making room from restore points when storage is full; false (and
+ * one notice per burst) when the storage still refuses it.
+ */
 export function guardedWrite(key: string, text: string, storage: StorageWriter | undefined = defaultStorage()): boolean {
   try {
     if (!storage) throw new Error('storage unavailable');
-    storage.setItem(key, text);
+    writeMakingRoom(() => storage.setItem(key, text));
     return true;
   } catch (error) {
     announceRefusal(key, error);

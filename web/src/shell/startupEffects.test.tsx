@@ -119,6 +119,7 @@ const STEPS: [string, string][] = [
   ['18', 'storeTaxEntries'],
   ['19', 'scheduleOnChangeRestorePoint'],
   ['20', 'listenForGoalsSync'],
+  ['after the ledger listeners', 'listenForReplacedLists'],
   ['21', 'trapEditDialogFocus'],
   ['22–23', 'settleSummaryYear'],
   ['24', 'followReportPeriodMonth'],

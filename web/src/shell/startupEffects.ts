@@ -8,7 +8,7 @@
 import { useEffect } from 'react';
 import { alertRefusedWrites } from '../foundation/writeGuard';
 import { bookDueRecurringItems, listenForRecurringExpensesImported } from '../recurring/startup';
-import { runRestorePointChecks, scheduleOnChangeRestorePoint } from '../backup/startup';
+import { listenForReplacedLists, runRestorePointChecks, scheduleOnChangeRestorePoint } from '../backup/startup';
 import type { GoalList } from '../goals/useGoalList';
 import type { LedgerState } from '../ledger/useLedgerState';
 import type { ReportPeriodState } from '../report/reportPeriodState';
@@ -62,6 +62,9 @@ export function useStartupEffects({ aboutOpen, appearance, ledger, goalList, ann
   /* 18 */ useEffect(() => ledgerEffects.storeTaxEntries(taxEntries), [ledgerEffects, taxEntries]);
   /* 19 */ useEffect(() => scheduleOnChangeRestorePoint(entries, taxEntries, tags), [entries, taxEntries, tags]);
   /* 20 */ useEffect(() => listenForGoalsSync(), [listenForGoalsSync]);
+  // After the ledger's own listeners: a replaced list of categories or goals (or saved
+  // descriptions) asks for an on-change restore point of the stored lists.
+  /* – */ useEffect(() => listenForReplacedLists(), []);
   // 21: the entry edit dialog's focus trap runs inside the dialog (trapEditDialogFocus), which
   // is mounted only while open.
   /* 22–23 */ useEffect(

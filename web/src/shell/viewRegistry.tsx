@@ -3,6 +3,10 @@
 // Where a view shows something of a higher layer (the dashboard's statistics, the tax view's
 // chart), its entry passes that in.
 import type { ReactNode } from 'react';
+import { BackupPage } from '../backup/BackupPage';
+import { pageDataDeps, restorePoints } from '../backup/backupService';
+import { DataExchange, RedrawnAfterClear } from '../backup/DataExchange';
+import { saveJsonToDownloads } from '../foundation/fileSaving';
 import { AccountsPage } from '../budgets/AccountsPage';
 import { TransferButton } from '../budgets/TransferButton';
 import type { BudgetsState } from '../budgets/useBudgets';
@@ -14,6 +18,7 @@ import type { LedgerState } from '../ledger/useLedgerState';
 import { recurringLedgerCallbacks } from '../recurring/linkedEntries';
 import { RecurringPage } from '../recurring/RecurringPage';
 import type { ReportPeriodState } from '../report/reportPeriodState';
+import { readAppearanceSettings } from '../settings/appearance';
 import { SettingsPage } from '../settings/SettingsPage';
 import type { AppearanceState } from '../settings/useAppearance';
 import { AnnualSummary } from '../statistics/AnnualSummary';
@@ -22,6 +27,7 @@ import { TaxChartCard } from '../statistics/TaxChartCard';
 import type { AnnualSummaryState } from '../statistics/useAnnualSummaryState';
 import { TagManager } from '../tags/TagManager';
 import { TaxView } from '../taxes/TaxView';
+import { APP_VERSION } from '../updates/version';
 import type { TaxViewState } from '../taxes/useTaxViewState';
 import { PlaceholderCard } from './PlaceholderCard';
 import { VIEW_TITLES, type ViewId } from './views';
@@ -95,19 +101,56 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
   ),
   goals: () => <GoalsPage />,
   recurring: ({ ledger }) => <RecurringPage {...recurringLedgerCallbacks(ledger.setEntries)} />,
-  backup: placeholder('backup'),
-  changelog: placeholder('changelog'),
-  settings: ({ appearance }) => (
-    <SettingsPage
-      theme={appearance.theme}
-      setTheme={appearance.setTheme}
-      buttonStyle={appearance.buttonStyle}
-      setButtonStyle={appearance.setButtonStyle}
-      navHoverLabels={appearance.navHoverLabels}
-      setNavHoverLabels={appearance.setNavHoverLabels}
-      confirmDelete={appearance.confirmDelete}
-      setConfirmDelete={appearance.setConfirmDelete}
+  backup: ({ ledger }) => (
+    <BackupPage
+      version={APP_VERSION}
+      txs={ledger.entries}
+      taxTxs={ledger.taxEntries}
+      setTxs={ledger.setEntries}
+      setTaxTxs={ledger.setTaxEntries}
+      tags={ledger.tags}
+      setTags={ledger.setTags}
+      engine={restorePoints}
+      deps={pageDataDeps}
     />
+  ),
+  changelog: placeholder('changelog'),
+  settings: ({ appearance, ledger }) => (
+    <RedrawnAfterClear>
+      {(redraw) => (
+        <SettingsPage
+          theme={appearance.theme}
+          setTheme={appearance.setTheme}
+          buttonStyle={appearance.buttonStyle}
+          setButtonStyle={appearance.setButtonStyle}
+          navHoverLabels={appearance.navHoverLabels}
+          setNavHoverLabels={appearance.setNavHoverLabels}
+          confirmDelete={appearance.confirmDelete}
+          setConfirmDelete={appearance.setConfirmDelete}
+          dataSection={
+            <DataExchange
+              ledger={{
+                txs: ledger.entries,
+                taxTxs: ledger.taxEntries,
+                tags: ledger.tags,
+                setTxs: ledger.setEntries,
+                setTaxTxs: ledger.setTaxEntries,
+                setTags: ledger.setTags,
+                setGoals: ledger.setGoals,
+                setCategories: ledger.setCategories,
+              }}
+              deps={pageDataDeps}
+              save={saveJsonToDownloads}
+              afterClear={() => {
+                // the cleared budget's own settings read their defaults again
+                appearance.setNavHoverLabels(readAppearanceSettings().navHoverLabels);
+                redraw();
+              }}
+            />
+          }
+        />
+      )}
+    </RedrawnAfterClear>
   ),
   accounts: ({ budgets }) => (
     <AccountsPage
