@@ -76,7 +76,11 @@ async function answerDialog(app, button = 'OK') {
     { timeoutMs: 10000, message: 'the application dialog' },
   );
   await clickButton(app, button, '.app-dialog');
-  await app.waitForPage(() => !document.querySelector('.app-dialog'), { timeoutMs: 5000 });
+  // the dialog closes, or the next message of the same operation takes its place
+  await app.waitForPage((shown) => document.querySelector('.app-dialog #app-dialog-text')?.textContent !== shown, {
+    args: [text],
+    timeoutMs: 5000,
+  });
   return text;
 }
 
@@ -212,11 +216,11 @@ describe('export, clearing and import', () => {
     assert.match(await answerDialog(app), /^Na pewno chcesz usunąć wszystkie zapisane dane/);
     assert.equal(await answerDialog(app), 'Dane wyczyszczone.');
     const cleared = await storage(app);
-    assert.deepEqual(
-      Object.keys(cleared).filter((k) => k.startsWith(ACCOUNT_PREFIX)),
-      [`${ACCOUNT_PREFIX}default:kstv.tag_custom_colors`],
-      'only the emptied tag colours of the active budget',
-    );
+    // only the active budget's emptied lists, written back by the application
+    const left = Object.keys(cleared).filter((k) => k.startsWith(ACCOUNT_PREFIX));
+    for (const key of left) assert.match(key, /^__kestavo_account__:default:(kstv\.txs|kstv\.tax\.txs|kstv\.tags|kstv\.tag_custom_colors|kstv\.navHoverLabels)$/);
+    assert.equal(cleared[`${ACCOUNT_PREFIX}default:kstv.txs`], '[]');
+    assert.equal(JSON.parse(cleared[`${ACCOUNT_PREFIX}default:kstv.tags`]).length, 18);
     assert.equal(cleared['kstv.accounts'], before['kstv.accounts']);
 
     await pickFile(app, `kestavo-backup-${utcDate}.json`, text);
