@@ -19,7 +19,7 @@ if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2
 const { START_PAGE, ensureDisplay, killAll, launchApp, makeProfile } = await import('../tests/e2e/lib/harness.mjs');
 const { median } = await import('./bench-seeded.mjs');
 
-const RUNS = 5;
+const RUNS = 7;
 const PREFIX = '__kestavo_account__:';
 
 // In the page: `count` entries split over `budgets` budgets, Polish descriptions (2 bytes a
@@ -128,20 +128,26 @@ async function refusedCost() {
   const { app, profile } = await startOn([10_000, 1, { startup: false, onchange: true }]);
   try {
     // Automatic points filling what the data leaves free: the refused point thins them first.
-    await app.execute(() => {
+    // Writes make room from automatic points, so the filling stops once one of them gave way.
+    const fillers = await app.execute(() => {
       const filler = 'ż'.repeat(100_000);
-      for (let i = 0; ; i++) {
+      let n = 0;
+      for (let i = 0; i < 100; i++) {
+        const before = localStorage.length;
         try {
           localStorage.setItem(`kstv.backup.store.2020010100${String(i).padStart(4, '0')}.onchange.account-default`, filler);
         } catch {
           break;
         }
+        if (localStorage.length <= before) break;
+        n++;
       }
+      return n;
     });
     const first = await app.evaluate(busiestStretch, 3000);
     const second = await app.evaluate(busiestStretch, 1500);
     const floor = await app.evaluate(quietStretch, 1000);
-    return { first, second, floor };
+    return { first, second, floor, fillers };
   } finally {
     await app.kill();
     await profile.cleanup();
@@ -194,17 +200,15 @@ async function backupPageCost() {
   try {
     const count = await app.execute(() => {
       const filler = JSON.stringify({ txs: [], note: 'ż'.repeat(9000) });
-      let n = 0;
       for (let i = 0; i < 252; i++) {
         const kind = ['onchange', 'daily', 'monthly', 'startup', 'manual', 'preclear', 'preimport'][i % 7];
         try {
           localStorage.setItem(`kstv.backup.store.2024${String(100000 + i).padStart(10, '0')}.${kind}.account-default`, filler);
-          n++;
         } catch {
           break;
         }
       }
-      return n;
+      return Object.keys(localStorage).filter((k) => k.startsWith('kstv.backup.store.')).length;
     });
     const times = [];
     let rows = 0;
@@ -283,7 +287,8 @@ try {
   const refused = await refusedCost();
   console.log(
     `refused restore point with 10,000 entries, thinning included: ${refused.first.longest.toFixed(1)} ms ` +
-      `(stored: ${refused.first.added}); a second request within 60 s: ${refused.second.longest.toFixed(1)} ms ` +
+      `(stored: ${refused.first.added}; ${refused.fillers} automatic points of 200 kB to thin first); ` +
+      `a second request within 60 s: ${refused.second.longest.toFixed(1)} ms ` +
       `(floor ${refused.floor.toFixed(1)} ms); target: under 300 ms, no retry within the period`,
   );
   console.log(`a restore point stops fitting at ${await stopsFitting()} entries in one budget`);

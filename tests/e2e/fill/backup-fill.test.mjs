@@ -5,18 +5,19 @@
 //   bash tests/e2e/run.sh build/test tests/e2e/fill/backup-fill.test.mjs
 //
 // The page's clock is moved a day forward for every day of entries, and the on-change delay of
-// 60 s is shortened to 250 ms, from outside the app (Date and setTimeout are replaced in the
+// 60 s is shortened to 300 ms, from outside the app (Date and setTimeout are replaced in the
 // page). Entries are added through the entry form, as a user adds them. It prints the figures
 // as one line beginning "backup-fill:".
 import assert from 'node:assert/strict';
+import path from 'node:path';
 import { test } from 'node:test';
 
-import { START_PAGE, ensureDisplay, useApp, useProfile } from '../lib/harness.mjs';
+import { START_PAGE, ensureDisplay, outDir, useApp, useProfile } from '../lib/harness.mjs';
 
 await ensureDisplay();
 
 const CAP_MS = 10 * 60_000;
-const ENTRIES_PER_DAY = 12;
+const ENTRIES_PER_DAY = 20;
 const QUOTA_BYTES = 5 * 1024 * 1024;
 const REFUSED = 'Nie udało się zapisać zmian: brak miejsca na dane aplikacji.';
 
@@ -43,13 +44,14 @@ function install() {
     }
   }
   window.Date = ShiftedDate;
-  window.setTimeout = (fn, ms, ...rest) => realSetTimeout(fn, ms >= 60_000 ? 250 : ms, ...rest);
+  window.setTimeout = (fn, ms, ...rest) => realSetTimeout(fn, ms >= 60_000 ? 300 : ms, ...rest);
   const setValue = (input, value) => {
     const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
     setter.call(input, value);
     input.dispatchEvent(new Event('input', { bubbles: true }));
   };
-  const frame = () => new Promise((r) => requestAnimationFrame(() => realSetTimeout(r, 0)));
+  // Frames are few under a virtual display, so the driver waits a few milliseconds instead.
+  const frame = () => new Promise((r) => realSetTimeout(r, 5));
   window.__fill = {
     setDay(day) {
       offset = day * 86_400_000;
@@ -75,6 +77,21 @@ function install() {
       return 'ok';
     },
     pause: (ms) => new Promise((r) => realSetTimeout(r, ms)),
+    // One day: its entries in a row, then a pause for the on-change point; the outcomes and the
+    // milliseconds the adds took.
+    async day(day, descs) {
+      this.setDay(day);
+      const outcomes = [];
+      const start = performance.now();
+      for (const desc of descs) {
+        const outcome = await this.add(desc);
+        outcomes.push(outcome);
+        if (outcome !== 'ok') break;
+      }
+      const ms = performance.now() - start;
+      await this.pause(700);
+      return { outcomes, ms };
+    },
   };
 }
 
@@ -101,32 +118,51 @@ test('restore points never cost an entry as storage fills up', { timeout: CAP_MS
   await app.execute(install);
 
   const started = Date.now();
-  const filler = 'Zakupy spożywcze w sklepie osiedlowym, ząbkowane łyżeczki i żółte serwetki. '.repeat(5);
+  const filler = 'Zakupy spożywcze w sklepie osiedlowym, ząbkowane łyżeczki i żółte serwetki. '.repeat(10);
   const written = [];
   const refusals = [];
   let day = 0;
   let lastPointEntries = 0;
   let firstDayWithoutPoint = null;
   let knownPoints = new Set();
-  outer: while (Date.now() - started < CAP_MS) {
+  let stopped = null;
+  let pageText = null;
+  const addMs = [];
+  while (Date.now() - started < CAP_MS) {
     day += 1;
-    await app.execute((d) => window.__fill.setDay(d), day);
-    for (let i = 0; i < ENTRIES_PER_DAY; i++) {
-      const desc = `Wpis ${written.length + refusals.length + 1}: ${filler}`;
-      const outcome = await app.evaluate((text) => window.__fill.add(text), desc);
-      if (outcome === 'ok') written.push(desc);
+    const descs = Array.from({ length: ENTRIES_PER_DAY }, (_, i) => `Wpis ${written.length + refusals.length + i + 1}: ${filler}`);
+    let result;
+    try {
+      result = await app.evaluate((d, list) => window.__fill.day(d, list), day, descs);
+    } catch (error) {
+      stopped = String(error.message ?? error);
+      await app.screenshot(path.join(outDir, 'backup-fill-stopped.png')).catch(() => {});
+      pageText = await app.execute(() => document.body.innerText.slice(0, 600)).catch((e) => `unreadable: ${e.message}`);
+      console.log(`backup-fill stopped at ${written.length} entries: ${stopped}; page: ${pageText}`);
+      console.log(`app exit: ${JSON.stringify(app.exitStatus?.())}; stderr: ${String(app.appStderr?.() ?? '').slice(-3000)}`);
+      break;
+    }
+    addMs.push(result.ms / Math.max(1, result.outcomes.length));
+    result.outcomes.forEach((outcome, i) => {
+      if (outcome === 'ok') written.push(descs[i]);
       else {
         assert.equal(outcome, REFUSED);
-        refusals.push(desc);
-        break outer;
+        refusals.push(descs[i]);
       }
-    }
-    await app.evaluate(() => window.__fill.pause(400));
+    });
+    if (refusals.length > 0) break;
     const { points } = await app.execute(pointsAndUse);
     const fresh = points.filter((k) => !knownPoints.has(k));
     knownPoints = new Set(points);
     if (fresh.length > 0) lastPointEntries = written.length;
     else if (firstDayWithoutPoint === null) firstDayWithoutPoint = written.length;
+    if (day % 20 === 0) {
+      const { userBytes } = await app.execute(pointsAndUse);
+      console.log(
+        `backup-fill progress: day ${day}, ${written.length} entries, ${points.length} points, ` +
+          `user data ${(userBytes / QUOTA_BYTES).toFixed(3)} of the quota, ${addMs.at(-1).toFixed(0)} ms an add`,
+      );
+    }
   }
   const timedOut = Date.now() - started >= CAP_MS;
   const end = await app.execute(pointsAndUse);
@@ -151,9 +187,12 @@ test('restore points never cost an entry as storage fills up', { timeout: CAP_MS
     entriesWhenPointsStopFitting: firstDayWithoutPoint,
     entriesAtLastStoredPoint: lastPointEntries,
     timedOut,
+    stopped,
+    pageText,
     minutes: Number(((Date.now() - started) / 60_000).toFixed(1)),
   };
   console.log(`backup-fill: ${JSON.stringify(figures)}`);
+  assert.equal(stopped, null, 'the page answered every step');
   assert.equal(lost.length, 0, 'no entry shown without a refusal may be missing after a restart');
   if (!timedOut) assert.ok(end.userBytes / QUOTA_BYTES >= 0.9, `user data reached ${figures.userDataShareOfQuota} of the quota`);
   await app.quit();
