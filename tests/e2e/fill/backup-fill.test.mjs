@@ -6,7 +6,8 @@
 //
 // The page's clock is moved a day forward for every day of entries, and the on-change delay of
 // 60 s is shortened to 300 ms, from outside the app (Date and setTimeout are replaced in the
-// page). Entries are added through the entry form, as a user adds them. It prints the figures
+// page). Entries are added through the entry form, as a user adds them; their descriptions are
+// long (about 2,000 Polish characters) so that the quota fills within the time. It prints the figures
 // as one line beginning "backup-fill:".
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -17,7 +18,7 @@ import { START_PAGE, ensureDisplay, outDir, useApp, useProfile } from '../lib/ha
 await ensureDisplay();
 
 const CAP_MS = 10 * 60_000;
-const ENTRIES_PER_DAY = 20;
+const ENTRIES_PER_DAY = 10;
 const QUOTA_BYTES = 5 * 1024 * 1024;
 const REFUSED = 'Nie udało się zapisać zmian: brak miejsca na dane aplikacji.';
 
@@ -118,7 +119,7 @@ test('restore points never cost an entry as storage fills up', { timeout: CAP_MS
   await app.execute(install);
 
   const started = Date.now();
-  const filler = 'Zakupy spożywcze w sklepie osiedlowym, ząbkowane łyżeczki i żółte serwetki. '.repeat(10);
+  const filler = 'Zakupy spożywcze w sklepie osiedlowym, ząbkowane łyżeczki i żółte serwetki. '.repeat(25);
   const written = [];
   const refusals = [];
   let day = 0;
@@ -178,6 +179,7 @@ test('restore points never cost an entry as storage fills up', { timeout: CAP_MS
   const lost = written.filter((d) => !have.has(d));
 
   const figures = {
+    storedCharactersPerEntry: Math.round(JSON.stringify({ id: 1e12, amount: 12.34, desc: written[0] ?? '', date: '2026-01-01', addedDate: '2026-01-01', type: 'expense' }).length),
     days: day,
     entriesWritten: written.length,
     entriesLost: lost.length,
