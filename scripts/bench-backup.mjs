@@ -51,14 +51,21 @@ function seed(prefix, count, budgets, prefs) {
   return localStorage.length;
 }
 
+const appReady = () => document.getElementById('preloader') === null && !!document.querySelector('.history-card');
+
 async function startOn(seedArgs) {
   const profile = makeProfile();
   const app = await launchApp({ profile });
   await app.waitForAppReady();
+  // The first page writes its empty lists once drawn; the seed comes after that.
+  await app.waitForPage(appReady, { timeoutMs: 30000 });
+  await new Promise((r) => setTimeout(r, 1000));
   await app.execute(seed, PREFIX, ...seedArgs);
   await app.navigate(START_PAGE);
   await app.waitForAppReady();
-  await app.waitForPage(() => document.getElementById('preloader') === null && !!document.querySelector('.history-card'), { timeoutMs: 30000 });
+  await app.waitForPage(appReady, { timeoutMs: 30000 });
+  const stored = await app.execute((prefix) => JSON.parse(localStorage.getItem(`${prefix}default:kstv.txs`) || '[]').length, PREFIX);
+  if (stored !== Math.ceil(seedArgs[0] / seedArgs[1])) throw new Error(`seeded ${seedArgs[0]} entries, found ${stored}`);
   return { app, profile };
 }
 

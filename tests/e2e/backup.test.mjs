@@ -199,7 +199,7 @@ describe('export, clearing and import', () => {
   test('the export lands in Downloads; after clearing, importing it brings back every budget', T, async (t) => {
     const profile = useProfile(t);
     const app = await useApp(t, { profile });
-    await app.waitForAppReady();
+    await ready(app); // the first page has written its empty lists before the seed
     await seedTwoBudgets(app);
     const before = dataOnly(await storage(app));
 
@@ -246,7 +246,7 @@ describe('export, clearing and import', () => {
   test('a malformed file shows the message; no budget changes and only the pre-import point is new', T, async (t) => {
     const profile = useProfile(t);
     const app = await useApp(t, { profile });
-    await app.waitForAppReady();
+    await ready(app); // the first page has written its empty lists before the seed
     await seedTwoBudgets(app);
     await openView(app, 'Ustawienia');
     await app.waitForElement('#settings-data', { timeoutMs: 5000 });

@@ -2,7 +2,7 @@
 // day, with the startup, daily, monthly and on-change restore points running, until storage is
 // full of the user's data. Runs for up to 10 minutes, so it is not part of the everyday e2e run:
 //
-//   bash tests/e2e/run.sh build/test tests/e2e/fill/backup-fill.test.mjs
+//   KESTAVO_E2E_FILE_TIMEOUT=900000 bash tests/e2e/run.sh build/test tests/e2e/fill/backup-fill.test.mjs
 //
 // The page's clock is moved a day forward for every day of entries, and the on-change delay of
 // 60 s is shortened to 300 ms, from outside the app (Date and setTimeout are replaced in the
@@ -141,6 +141,7 @@ test('restore points never cost an entry as storage fills up', { timeout: CAP_MS
       pageText = await app.execute(() => document.body.innerText.slice(0, 600)).catch((e) => `unreadable: ${e.message}`);
       console.log(`backup-fill stopped at ${written.length} entries: ${stopped}; page: ${pageText}`);
       console.log(`app exit: ${JSON.stringify(app.exitStatus?.())}; stderr: ${String(app.appStderr?.() ?? '').slice(-3000)}`);
+      console.log(`driver: ${String(app.driverOutput?.() ?? '').slice(-3000)}`);
       break;
     }
     addMs.push(result.ms / Math.max(1, result.outcomes.length));
