@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Times the backups in the real app and prints the figures (not a test: nothing passes or fails).
 //
-//   node scripts/bench-backup.mjs [BUILD_DIR]     (default: $KESTAVO_BUILD_DIR, else build/)
+//   node scripts/bench-backup.mjs [BUILD_DIR [PART...]]   (default: $KESTAVO_BUILD_DIR, else build/)
+//   PART: point, refused, fitting, page, export (all by default)
 //
 // - making a restore point (1,000 and 100 entries): the longest stretch the page's thread is
 //   busy while an on-change point of the stored lists is made, measured by a heartbeat of
@@ -280,8 +281,30 @@ async function exportImportCost() {
   }
 }
 
+const parts = new Set(process.argv.slice(3));
+const run = (part) => parts.size === 0 || parts.has(part);
+
 await ensureDisplay();
 try {
+  if (run('point')) await reportPointCost();
+  if (run('refused')) await reportRefusedCost();
+  if (run('fitting')) console.log(`a restore point stops fitting at ${await stopsFitting()} entries in one budget`);
+  if (run('page')) {
+    const page = await backupPageCost();
+    console.log(`opening the backup page with ${page.points} restore points (${page.rows} rows): ${page.ms.toFixed(1)} ms (median of ${RUNS}); target: under 200 ms`);
+  }
+  if (run('export')) {
+    const ex = await exportImportCost();
+    console.log(
+      `export of ${ex.entries} entries in 2 budgets (${(ex.bytes / 1e6).toFixed(2)} M characters): ${ex.exportMs.toFixed(0)} ms; ` +
+        `import of that file: ${ex.importMs.toFixed(0)} ms ("${ex.imported}"); target: each under 1 s`,
+    );
+  }
+} finally {
+  await killAll();
+}
+
+async function reportPointCost() {
   const small = await pointCost(100);
   const thousand = await pointCost(1_000);
   for (const r of [small, thousand]) {
@@ -291,6 +314,9 @@ try {
     );
   }
   console.log(`ratio 1,000 / 100: ${(thousand.busy / small.busy).toFixed(2)}; target: under 50 ms at 1,000 entries`);
+}
+
+async function reportRefusedCost() {
   const refused = await refusedCost();
   console.log(
     `refused restore point with 10,000 entries, thinning included: ${refused.first.longest.toFixed(1)} ms ` +
@@ -298,14 +324,4 @@ try {
       `a second request within 60 s: ${refused.second.longest.toFixed(1)} ms ` +
       `(floor ${refused.floor.toFixed(1)} ms); target: under 300 ms, no retry within the period`,
   );
-  console.log(`a restore point stops fitting at ${await stopsFitting()} entries in one budget`);
-  const page = await backupPageCost();
-  console.log(`opening the backup page with ${page.points} restore points (${page.rows} rows): ${page.ms.toFixed(1)} ms (median of ${RUNS}); target: under 200 ms`);
-  const ex = await exportImportCost();
-  console.log(
-    `export of ${ex.entries} entries in 2 budgets (${(ex.bytes / 1e6).toFixed(2)} M characters): ${ex.exportMs.toFixed(0)} ms; ` +
-      `import of that file: ${ex.importMs.toFixed(0)} ms ("${ex.imported}"); target: each under 1 s`,
-  );
-} finally {
-  await killAll();
 }

@@ -76,6 +76,22 @@ export function savedCopiesLine(n: number): string {
   return n === 0 ? 'Nie ma jeszcze żadnych kopii.' : `${n} zapis. ${n === 1 ? 'kopia' : 'kopii'}`;
 }
 
+// One formatter for every row: date and time in the platform's default form, local time zone.
+// Making one per row (as a date's own locale text does) costs more than the rest of the row.
+const ROW_DATE_FORMAT = new Intl.DateTimeFormat(undefined, {
+  year: 'numeric',
+  month: 'numeric',
+  day: 'numeric',
+  hour: 'numeric',
+  minute: 'numeric',
+  second: 'numeric',
+});
+
+export function rowDateText(iso: string): string {
+  const date = new Date(iso);
+  return Number.isNaN(date.getTime()) ? iso : ROW_DATE_FORMAT.format(date);
+}
+
 export function sizeText(size: number): string {
   return `${(size / 1024).toFixed(1)} KB`;
 }
@@ -403,7 +419,7 @@ export function BackupManagerPage({ version, txs, taxTxs, onApplyPayload, engine
                           <td className="backup-name" title={entry.name}>
                             {entry.displayName || entry.name}
                           </td>
-                          <td>{new Date(entry.date).toLocaleString()}</td>
+                          <td>{rowDateText(entry.date)}</td>
                           <td>{entry.kind}</td>
                           <td>{sizeText(entry.size)}</td>
                           <td>
