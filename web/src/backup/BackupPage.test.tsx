@@ -102,6 +102,18 @@ describe('backup manager', () => {
     expect(t.store.keys().filter((k) => k.startsWith(P))).toEqual([]);
   });
 
+  it('shows a long list a screenful first and every row right after', async () => {
+    const many = Object.fromEntries(
+      Array.from({ length: 40 }, (_, i) => [`${P}202601010000${String(i).padStart(2, '0')}.daily.account-default`, '{}']),
+    );
+    setup(many);
+    await flush();
+    expect(document.querySelectorAll('.backup-table tbody .backup-name').length).toBeGreaterThan(0);
+    await act(async () => new Promise((r) => setTimeout(r, 5)));
+    expect(document.querySelectorAll('.backup-table tbody .backup-name')).toHaveLength(40);
+    expect(screen.getByText('40 zapis. kopii')).toBeTruthy();
+  });
+
   it('cancelling the settings discards their changes; the switch stores only its own field', async () => {
     const t = setup();
     await flush();

@@ -10,6 +10,8 @@ import type { BackupEntry } from './restorePointKeys';
 
 const CONFIRM_DELETE_KEY = 'kstv.confirmDelete';
 const NOTICE_MS = 2000;
+/** Rows drawn at once when the list is shown; the rest follow in the next task. */
+const FIRST_ROWS = 30;
 
 export function ConfirmDialog(props: {
   open: boolean;
@@ -139,7 +141,16 @@ export function BackupManagerPage({ version, txs, taxTxs, onApplyPayload, engine
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [shownSettings, setShownSettings] = useState<BackupSettings>(() => engine.loadBackupPrefs());
   const [selection, setSelection] = useState<string[]>([]);
+  // A long list is shown a screenful first: laying out every row at once kept the page from
+  // appearing for a noticeable moment.
+  const [rowLimit, setRowLimit] = useState(FIRST_ROWS);
   const busyRef = useRef(false);
+
+  useEffect(() => {
+    if (rowLimit >= list.length) return;
+    const timer = setTimeout(() => setRowLimit(list.length), 0);
+    return () => clearTimeout(timer);
+  }, [rowLimit, list.length]);
 
   const notify = useCallback((tone: ToastTone, message: string) => {
     setNotice((n) => ({ open: true, tone, message, serial: n.serial + 1 }));
@@ -404,7 +415,7 @@ export function BackupManagerPage({ version, txs, taxTxs, onApplyPayload, engine
                       </td>
                     </tr>
                   ) : (
-                    list.map((entry) => {
+                    list.slice(0, rowLimit).map((entry) => {
                       const selected = selection.includes(entry.name);
                       return (
                         <tr key={entry.name} className={selected ? 'is-selected' : undefined}>
