@@ -136,7 +136,6 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
                 setTxs: ledger.setEntries,
                 setTaxTxs: ledger.setTaxEntries,
                 setTags: ledger.setTags,
-                setGoals: ledger.setGoals,
                 setCategories: ledger.setCategories,
               }}
               deps={pageDataDeps}
