@@ -16,7 +16,10 @@ import { isGlobalKey } from '../foundation/storageKeys';
 import { APP_VERSION } from '../updates/version';
 import type { AppEvent, DataDeps } from './dataOperations';
 import { readStoredLists } from './dataOperations';
+import type { Entry } from '../foundation/records';
+import { catchUpRecurring, rollForwardDueDates } from '../recurring/catchUp';
 import type { RecurringCatchUp } from './importPlan';
+import type { RebuiltEntry } from './importRebuild';
 import type { RawStore } from './rawStore';
 import { macrotask, RestorePointEngine } from './restorePointEngine';
 
@@ -39,16 +42,14 @@ export const restorePoints = new RestorePointEngine({
 // Every write of the user's data may take the room of the oldest automatic restore points.
 registerSpaceMaker(() => restorePoints.makeRoomForUserData());
 
-// Until the recurring items bring their own catch-up here, imported items are stored as they
-// come; the booking at the next mount books what is due.
-let recurringCatchUp: RecurringCatchUp = {
-  catchUp: (items) => ({ items, booked: [] }),
-  rollForward: (items) => items,
+// The recurring items' own rules bring imported and restored items up to date.
+export const recurringCatchUp: RecurringCatchUp = {
+  catchUp: (items, entries, today) => {
+    const result = catchUpRecurring(items, entries as unknown as Entry[], { today });
+    return { items: result.expenses, booked: result.newTransactions as unknown as RebuiltEntry[] };
+  },
+  rollForward: (items, today) => rollForwardDueDates(items, today),
 };
-
-export function setRecurringCatchUp(rules: RecurringCatchUp): void {
-  recurringCatchUp = rules;
-}
 
 function emit(event: AppEvent): void {
   if ('payload' in event) emitAppEvent(event.name, event.payload as never);

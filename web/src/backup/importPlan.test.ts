@@ -107,3 +107,24 @@ describe('planning a restore of an older one-budget point', () => {
     expect(result.plan.writes[0][0]).toBe('kstv.tags');
   });
 });
+
+describe('recurring items brought up to date with their own rules', () => {
+  it('on the 20th, an item of the 10th last booked two months ago books both missed months and is due next month', async () => {
+    const { recurringCatchUp } = await import('./backupService');
+    const doc = {
+      txs: [],
+      taxTxs: [],
+      recurringExpenses: [
+        { id: 5, name: 'Czynsz', amount: 1500, type: 'expense', dayOfMonth: 10, lastAddedDate: '2026-01-10', nextDueDate: '2026-02-10', createdAt: '2025-12-01' },
+      ],
+    };
+    const result = planSingleBudgetImport(doc, { ...context(), recurring: recurringCatchUp, today: '2026-03-20' });
+    if (!result.ok) throw new Error(result.message);
+    expect(result.plan.txs.map((e) => [e.date, e.linkedRecurringExpenseId])).toEqual([
+      ['2026-02-10', 5],
+      ['2026-03-10', 5],
+    ]);
+    const items = JSON.parse(result.plan.writes.find(([k]) => k === 'kstv.recurring_expenses')![1]);
+    expect(items[0].nextDueDate).toBe('2026-04-10');
+  });
+});
