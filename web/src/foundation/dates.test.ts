@@ -10,6 +10,8 @@ import {
   isInMonth,
   isInYear,
   monthOfDate,
+  calendarDayKey,
+  calendarDayOf,
   normalizeDate,
   todayIso,
 } from './dates';
@@ -101,6 +103,22 @@ describe('month of a date', () => {
     [42, null],
   ])('%j → %j', (text, expected) => {
     expect(monthOfDate(text)).toEqual(expected);
+  });
+
+  it.each([
+    ['2026-12-5', '2026-12-05'],
+    ['2026-12-09', '2026-12-09T00:00:00'],
+  ])('%s and %s name the same day', (one, other) => {
+    expect(calendarDayKey(one)).not.toBeNull();
+    expect(calendarDayKey(one)).toBe(calendarDayKey(other));
+  });
+
+  it('orders day keys across months and years; unreadable texts have none', () => {
+    const keys = ['2025-12-31', '2026-01-01', '2026-1-2', '2026-02-1'].map(calendarDayKey) as number[];
+    expect([...keys].sort((x, y) => x - y)).toEqual(keys);
+    expect(calendarDayKey('2025-13-01')).toBeNull();
+    expect(calendarDayKey('abc')).toBeNull();
+    expect(calendarDayOf('2026-12-5')).toEqual({ year: 2026, month: 11, day: 5 });
   });
 
   it('tests month and year', () => {

@@ -132,24 +132,44 @@ export function formatDatePl(text: string): string {
   return `${text.slice(8, 10)}.${text.slice(5, 7)}.${text.slice(0, 4)}`;
 }
 
+/** A calendar day: its month, and the day of the month (1 … 31). */
+export interface CalendarDay extends CalendarMonth {
+  day: number;
+}
+
 /**
- * The month and year a date text falls in. A real YYYY-MM-DD date is read
- * from its own digits (so the 1st never slips into the previous month in
- * zones west of UTC); other texts are parsed as an instant and taken in local
- * time. An unreadable text falls in no month (null).
+ * The calendar day a date text names. A real YYYY-MM-DD date is read from
+ * its own digits (so the 1st never slips into the previous month in zones
+ * west of UTC); other texts are parsed as an instant and taken in local time.
+ * An unreadable text names no day (null).
  */
-export function monthOfDate(text: unknown): CalendarMonth | null {
+export function calendarDayOf(text: unknown): CalendarDay | null {
   if (typeof text !== 'string') return null;
   if (ISO_DATE.test(text)) {
     const year = Number(text.slice(0, 4));
     const month = Number(text.slice(5, 7));
     const day = Number(text.slice(8, 10));
-    if (isCalendarDate(year, month, day)) return { year, month: month - 1 };
+    if (isCalendarDate(year, month, day)) return { year, month: month - 1, day };
   }
   const ms = Date.parse(text);
   if (Number.isNaN(ms)) return null;
   const d = new Date(ms);
-  return { year: d.getFullYear(), month: d.getMonth() };
+  return { year: d.getFullYear(), month: d.getMonth(), day: d.getDate() };
+}
+
+/** The month and year a date text falls in, read as `calendarDayOf` reads it; null for none. */
+export function monthOfDate(text: unknown): CalendarMonth | null {
+  const day = calendarDayOf(text);
+  return day === null ? null : { year: day.year, month: day.month };
+}
+
+/**
+ * A number that orders date texts by the calendar day they name (the same
+ * day written two ways gives the same number); null when the text names none.
+ */
+export function calendarDayKey(text: unknown): number | null {
+  const day = calendarDayOf(text);
+  return day === null ? null : (day.year * 100 + day.month) * 100 + day.day;
 }
 
 export function isInMonth(text: unknown, year: number, monthIndex: number): boolean {

@@ -62,6 +62,38 @@ describe('sorting', () => {
   ] as const)('by %s, stable for equal keys', (sort, expected) => {
     expect(sortHistoryEntries([a, b, c, d], sort)).toEqual(expected);
   });
+
+  it('orders "Data wpisu" by the calendar day the month test reads, not by the date text', () => {
+    const fifth = entry({ date: '2026-12-5' });
+    const tenth = entry({ date: '2026-12-10' });
+    const ninth = entry({ date: '2026-12-09' });
+    const fifthPadded = entry({ date: '2026-12-05' });
+    const unreadable = entry({ date: 'wczoraj' });
+    const dayAfter = entry({ date: '2026-12-06T10:00:00' });
+    expect(sortHistoryEntries([unreadable, fifth, tenth, ninth, fifthPadded, dayAfter], 'date')).toEqual([
+      tenth,
+      ninth,
+      dayAfter,
+      fifth, // the same day written two ways: ledger order decides
+      fifthPadded,
+      unreadable,
+    ]);
+    expect(sortHistoryEntries([fifthPadded, fifth], 'date')).toEqual([fifthPadded, fifth]);
+  });
+
+  it('shows one-digit days of December in December, newest first', () => {
+    const entries = [entry({ date: '2026-12-5', desc: '5' }), entry({ date: '2026-12-10', desc: '10' }), entry({ date: '2026-12-09', desc: '9' })];
+    const folded = buildFoldedLedger(entries);
+    const { monthEntries } = buildMonthLists(entries, folded, { month: 11, year: 2026 });
+    const shown = buildHistoryView({
+      monthEntries,
+      foldedById: folded.foldedById,
+      taxById: indexTaxEntries([]),
+      categories: [],
+      filters: INITIAL_HISTORY_FILTERS,
+    });
+    expect(shown.rows.map((r) => r.description)).toEqual(['10', '9', '5']);
+  });
 });
 
 describe('filters', () => {

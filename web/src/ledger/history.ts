@@ -1,6 +1,6 @@
 // The month history as a view model: sorting, filters, related entries under their parent,
 // groups of older category records and what each row shows and offers.
-import { formatDatePl, isIsoDateText } from '../foundation/dates';
+import { calendarDayKey, formatDatePl, isIsoDateText } from '../foundation/dates';
 import { readTags } from '../tags/tagModel';
 import { foldRelatedEntries, hasParent } from './entry';
 import { categoryBalance, createCategoryMatcher } from './legacyCategory';
@@ -77,12 +77,33 @@ function compareText(a: string, b: string): number {
   return a < b ? -1 : a > b ? 1 : 0;
 }
 
+/**
+ * Newest calendar day first, the day read as the month test reads it, so "2026-12-5" sorts as the
+ * 5th and the same day written two ways ties; a date that names no day comes last.
+ */
+function sortByDayNewestFirst<T extends Entry>(entries: T[]): T[] {
+  const keyOfDate = new Map<unknown, number>();
+  const keyOf = (entry: T): number => {
+    let key = keyOfDate.get(entry.date);
+    if (key === undefined) {
+      key = calendarDayKey(entry.date) ?? Number.NEGATIVE_INFINITY;
+      keyOfDate.set(entry.date, key);
+    }
+    return key;
+  };
+  return entries.sort((a, b) => {
+    const ka = keyOf(a);
+    const kb = keyOf(b);
+    return ka === kb ? 0 : kb > ka ? 1 : -1;
+  });
+}
+
 /** A sorted copy; the sort is stable, so equal keys keep their ledger order. */
 export function sortHistoryEntries<T extends Entry>(entries: readonly T[], sort: HistorySort): T[] {
   const copy = [...entries];
   switch (sort) {
     case 'date':
-      return copy.sort((a, b) => compareText(String(b.date ?? ''), String(a.date ?? '')));
+      return sortByDayNewestFirst(copy);
     case 'addedDate':
       return copy.sort((a, b) => compareText(String(b.addedDate ?? ''), String(a.addedDate ?? '')));
     case 'desc':
