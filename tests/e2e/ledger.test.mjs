@@ -269,6 +269,44 @@ describe('damaged stored data', () => {
   });
 });
 
+describe('huge amounts', () => {
+  test('entries of 1e308, and two whose sum overflows, neither freeze the start nor a new entry of 308 nines', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, profile);
+    const date = await today(app);
+    await seed(app, {
+      'kstv.txs': [
+        { id: 1, amount: 1e308, desc: 'Ogromny wydatek', date, type: 'expense', tags: ['Dom'] },
+        { id: 2, amount: 1e308, desc: 'Przychód A', date, type: 'income', tags: ['Praca'] },
+        { id: 3, amount: 1e308, desc: 'Przychód B', date, type: 'income', tags: ['Inne'] },
+      ],
+    });
+    // The charts draw after the library loads; the page must still answer afterwards.
+    await app.waitForPage(() => document.querySelectorAll('.month-bar-chart canvas, .pie-chart-canvas canvas').length === 3, {
+      timeoutMs: 15000,
+      message: 'the bar chart and both pies',
+    });
+    await waitForRows(app, (r) => r.length === 3, 'the seeded entries');
+    const shares = () =>
+      app.execute(() => [...document.querySelectorAll('.pie-legend-row')].map((row) => row.textContent.match(/\d+\.\d%/)[0]));
+    assert.deepEqual(await shares(), ['50.0%', '50.0%', '100.0%'], 'the incomes split half and half, the expense is one slice');
+
+    await typeInto(app, AMOUNT, '9'.repeat(308));
+    await typeInto(app, DESCRIPTION, 'Dziewiątki');
+    await clickButton(app, 'Dodaj wydatek', '.entry-form-card');
+    const rows = await waitForRows(app, (r) => r.length === 4, 'the entry of 308 nines');
+    assert.ok(rows.some((r) => /Dziewiątki/.test(r.row)), JSON.stringify(rows));
+    await app.waitFor(async () => (await shares()).join() === '50.0%,50.0%,50.0%,50.0%', {
+      timeoutMs: 5000,
+      message: 'the new expense beside the old one in the expense pie',
+    });
+
+    await clickButton(app, 'Kategorie', 'aside.sidebar');
+    await app.waitForPage(() => !!document.querySelector('.tag-figures'), { timeoutMs: 5000, message: 'the tag page' });
+    assert.equal(await app.execute(() => document.querySelector('.error-overlay') === null), true);
+  });
+});
+
 describe('tag page', () => {
   test('a tag is added, recoloured, moved, renamed and deleted, and the history follows', T, async (t) => {
     const profile = useProfile(t);

@@ -1,5 +1,5 @@
 import { lazy, Suspense } from 'react';
-import { PIE_CHART_OPTIONS } from './pieShares';
+import { PIE_CHART_OPTIONS, pieChartData } from './pieShares';
 
 // The chart library loads after the first render; until then the canvas box stays empty
 // at its final size.
@@ -21,16 +21,7 @@ export interface PieChartWithLegendProps {
 }
 
 export function PieChartWithLegend({ title, items, showHeader = true, compact = false }: PieChartWithLegendProps) {
-  const data = {
-    labels: items.map((item) => item.name),
-    datasets: [
-      {
-        data: items.map((item) => item.amount),
-        backgroundColor: items.map((item) => item.color),
-        borderWidth: 0,
-      },
-    ],
-  };
+  const data = pieChartData(items);
 
   return (
     <section className="min-w-0">

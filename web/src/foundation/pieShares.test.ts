@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { TooltipItem } from 'chart.js';
-import { PIE_CHART_OPTIONS, pieSliceShare, pieTooltipText } from './pieShares';
+import { PIE_CHART_OPTIONS, pieChartValues, pieSliceShare, pieTooltipText, sharesOfTotal } from './pieShares';
 
 describe('pie tooltip', () => {
   it.each([
@@ -14,6 +14,31 @@ describe('pie tooltip', () => {
     [10, [10, null, Number.NaN, 30], '25.0% (10.00 zł)'],
   ])('slice %s of %j reads %s', (value, values, expected) => {
     expect(pieTooltipText(value, values)).toBe(expected);
+  });
+
+  it.each([
+    ['one slice of 1e308', [1e308], [100]],
+    ['two slices whose sum overflows', [1e308, 1e308], [50, 50]],
+    ['a huge slice beside a small one', [Number.MAX_VALUE, 1], [100, 0]],
+    ['a slice that already overflowed', [Number.POSITIVE_INFINITY, Number.MAX_VALUE], [50, 50]],
+  ])('%s: shares stay exact and the chart values stay far from overflow', (_label, amounts, shares) => {
+    sharesOfTotal(amounts).forEach((share, i) => expect(share).toBeCloseTo(shares[i], 12));
+    const values = pieChartValues(amounts);
+    // Chart.js multiplies each value by 2π and sums them; neither may overflow.
+    const total = values.reduce((sum, v) => sum + v, 0);
+    for (const v of values) expect(Number.isFinite((v * 2 * Math.PI) / total)).toBe(true);
+    expect(values[0] / total).toBeCloseTo(shares[0] / 100, 12);
+  });
+
+  it('leaves ordinary amounts to the chart unchanged', () => {
+    expect(pieChartValues([12.5, 0, 7])).toEqual([12.5, 0, 7]);
+  });
+
+  it('a tooltip over a scaled slice reads its own amount', () => {
+    const label = PIE_CHART_OPTIONS.plugins?.tooltip?.callbacks?.label as (ctx: TooltipItem<'pie'>) => string;
+    const values = pieChartValues([3e307, 1e307]);
+    const context = { parsed: values[1], dataIndex: 1, dataset: { data: values, amounts: [3e307, 1e307] } };
+    expect(label(context as unknown as TooltipItem<'pie'>)).toBe(`25.0% (${(1e307).toFixed(2)} zł)`);
   });
 
   it('shares of one data set add up to 100', () => {

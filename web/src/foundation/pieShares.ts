@@ -7,16 +7,67 @@ function numberOrZero(value: unknown): number {
   return Number.isFinite(n) ? n : 0;
 }
 
-/** A slice's share of the data set in percent; 0 when the values do not sum above 0. */
-export function pieSliceShare(value: unknown, values: readonly unknown[]): number {
-  const total = values.reduce<number>((sum, v) => sum + numberOrZero(v), 0);
-  return total > 0 ? (numberOrZero(value) / total) * 100 : 0;
+// Sums of huge amounts overflow to Infinity, and Chart.js turns a slice into an angle as
+// value × 2π ÷ total and then fills the arc once per full turn: a product that overflows
+// gives an endless loop that freezes the page. Shares and the chart's values are therefore
+// taken from the amounts scaled by one power of two (ratios stay exact) so that the largest
+// lies at most 2^900, far from overflow even after summing and multiplying.
+const SAFE_EXPONENT = 900;
+
+/** A value a chart can take: not a number gives 0, ±Infinity the largest finite number. */
+function chartNumber(value: unknown): number {
+  const n = typeof value === 'number' ? value : Number(value);
+  if (Number.isNaN(n)) return 0;
+  return Math.max(-Number.MAX_VALUE, Math.min(Number.MAX_VALUE, n));
 }
 
-/** "25.0% (25.00 zł)" */
-export function pieTooltipText(value: unknown, values: readonly unknown[]): string {
+function scaledIntoSafeRange(values: readonly number[]): number[] {
+  let largest = 0;
+  for (const v of values) largest = Math.max(largest, Math.abs(v));
+  if (largest <= 2 ** SAFE_EXPONENT) return [...values];
+  const scale = 2 ** (Math.ceil(Math.log2(largest)) - SAFE_EXPONENT);
+  return values.map((v) => v / scale);
+}
+
+/** The values the pie chart draws: in proportion to the amounts, never near overflow. */
+export function pieChartValues(amounts: readonly unknown[]): number[] {
+  return scaledIntoSafeRange(amounts.map(chartNumber));
+}
+
+/** Each value's share of the sum in percent; all 0 when the values do not sum above 0. */
+export function sharesOfTotal(values: readonly unknown[]): number[] {
+  const safe = pieChartValues(values);
+  const total = safe.reduce((sum, v) => sum + v, 0);
+  return safe.map((v) => (total > 0 ? (v / total) * 100 : 0));
+}
+
+/** A slice's share of the data set in percent; 0 when the values do not sum above 0. */
+export function pieSliceShare(value: unknown, values: readonly unknown[]): number {
+  // One scale for the slice and the set, so the ratio survives the scaling.
+  const [slice, ...set] = pieChartValues([value, ...values]);
+  const total = set.reduce((sum, v) => sum + v, 0);
+  return total > 0 ? (slice / total) * 100 : 0;
+}
+
+/** "25.0% (25.00 zł)"; `amount` is the slice's own amount when the chart draws scaled values. */
+export function pieTooltipText(value: unknown, values: readonly unknown[], amount: unknown = value): string {
   const share = pieSliceShare(value, values);
-  return `${share.toFixed(1)}% (${numberOrZero(value).toFixed(2)} zł)`;
+  return `${share.toFixed(1)}% (${numberOrZero(amount).toFixed(2)} zł)`;
+}
+
+/** The pie's data: labels, values in proportion to the amounts, the amounts for the tooltip. */
+export function pieChartData(items: readonly { name: string; amount: number; color: string }[]) {
+  return {
+    labels: items.map((item) => item.name),
+    datasets: [
+      {
+        data: pieChartValues(items.map((item) => item.amount)),
+        amounts: items.map((item) => item.amount),
+        backgroundColor: items.map((item) => item.color),
+        borderWidth: 0,
+      },
+    ],
+  };
 }
 
 export const PIE_CHART_OPTIONS: ChartOptions<'pie'> = {
@@ -27,7 +78,11 @@ export const PIE_CHART_OPTIONS: ChartOptions<'pie'> = {
     tooltip: {
       callbacks: {
         label: (context: TooltipItem<'pie'>) =>
-          pieTooltipText(context.parsed, context.dataset.data as readonly unknown[]),
+          pieTooltipText(
+            context.parsed,
+            context.dataset.data as readonly unknown[],
+            (context.dataset as { amounts?: readonly unknown[] }).amounts?.[context.dataIndex] ?? context.parsed,
+          ),
       },
     },
   },

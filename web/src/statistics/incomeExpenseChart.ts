@@ -2,7 +2,7 @@
 
 import type { ChartData, ChartOptions } from 'chart.js';
 import type { ChartColors } from '../foundation/chartColors';
-import type { MonthTotals } from './monthStatistics';
+import { axisStep, type MonthTotals } from './monthStatistics';
 
 export const INCOME_EXPENSE_CHART_TITLE = 'Wykres: Przychody vs Wydatki';
 export const INCOME_EXPENSE_CHART_TITLE_TAX_VIEW = 'Wykres: Przychody vs Wydatki (łączny)';
@@ -35,7 +35,7 @@ export function incomeExpenseChart(
         y: {
           min: 0,
           max: totals.axisMax,
-          ticks: { color: TICK_COLOR, stepSize: 1000 },
+          ticks: { color: TICK_COLOR, stepSize: axisStep(totals.axisMax) },
           grid: { color: GRID_COLOR },
         },
       },

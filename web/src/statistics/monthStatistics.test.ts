@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { axisMaximum, balanceTexts, foldedEntriesInMonth, monthTotals } from './monthStatistics';
+import { axisMaximum, axisStep, balanceTexts, foldedEntriesInMonth, monthTotals } from './monthStatistics';
 import { type Entry } from '../foundation/records';
 
 const inMarch2026 = (date: string) => {
@@ -102,6 +102,27 @@ describe('monthTotals over damaged or many records', () => {
     expect(balanceTexts(march(textual))).toMatchObject({ balance: '+86.50 zł', income: '+107.00 zł', expenses: '-20.50 zł' });
   });
 
+  it.each([
+    ['an expense of 1e308', [entry(1, 'expense', 1e308)], { expenses: 1e308, barExpenses: 1e308, axisMax: 1e308 }],
+    ['308 nines', [entry(1, 'expense', Number('9'.repeat(308)))], { barExpenses: 1e308, axisMax: 1e308 }],
+    [
+      'two expenses whose sum overflows',
+      [entry(1, 'expense', 1e308), entry(2, 'expense', 1e308)],
+      { expenses: Number.POSITIVE_INFINITY, barExpenses: 0, axisMax: 1000 },
+    ],
+    [
+      'two incomes whose sum overflows beside an expense of 1e308',
+      [entry(1, 'income', 1e308), entry(2, 'income', 1e308), entry(3, 'expense', 1e308)],
+      { barIncome: 0, barExpenses: 1e308, axisMax: 1e308 },
+    ],
+  ])('%s gives a finite axis with at most 100 ticks', (_label, entries, expected) => {
+    const totals = march(entries);
+    expect(totals).toMatchObject(expected);
+    expect(Number.isFinite(totals.axisMax)).toBe(true);
+    expect(Math.ceil(totals.axisMax / axisStep(totals.axisMax)) + 1).toBeLessThanOrEqual(100);
+    expect(Object.values(balanceTexts(totals)).join(' ')).not.toMatch(/NaN|Infinity/);
+  });
+
   it('writes a sum of a thousand grosz amounts exactly to the grosz', () => {
     const many = Array.from({ length: 1000 }, (_, i) => entry(i + 1, i % 2 ? 'expense' : 'income', i % 2 ? 0.07 : 0.1));
     expect(balanceTexts(march(many))).toEqual({
@@ -121,12 +142,28 @@ describe('axisMaximum', () => {
     [0, 1000.01, 2000],
     [12345, 500, 13000],
     [3000, 2999.5, 3000],
+    [1e308, 0, 1e308],
   ])('bars %d and %d give %d', (income, expenses, expected) => {
     expect(axisMaximum(income, expenses)).toBe(expected);
+  });
+
+  it.each([
+    // [axis maximum, step, ticks from 0 to the maximum]
+    [1000, 1000, 2],
+    [99_000, 1000, 100],
+    [100_000, 2000, 51],
+    [123_000, 2000, 63],
+    [1_000_000, 20_000, 51],
+    [1e308, 2e306, 51],
+    [Number.MAX_VALUE, 2e306, 91],
+  ])('an axis to %d steps by %d (%d ticks)', (max, step, ticks) => {
+    expect(axisStep(max)).toBe(step);
+    expect(Math.ceil(max / step) + 1).toBe(ticks);
   });
 
   it('reads the rounded bars', () => {
     expect(march([entry(1, 'income', 1000.004)]).axisMax).toBe(1000);
     expect(march([entry(1, 'income', 1000.01)]).axisMax).toBe(2000);
+    expect(axisMaximum(Number.MAX_VALUE, 0)).toBeLessThanOrEqual(Number.MAX_VALUE);
   });
 });

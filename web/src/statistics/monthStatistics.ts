@@ -52,9 +52,33 @@ export interface MonthTotals extends FlowTotals {
   axisMax: number;
 }
 
+export const AXIS_STEP = 1000;
+/** More ticks than this make the chart slow to lay out (and unreadable). */
+export const MAX_AXIS_TICKS = 100;
+
 /** The bar chart's y axis: whole thousands, at least 1000. */
 export function axisMaximum(barIncome: number, barExpenses: number): number {
-  return Math.ceil(Math.max(barIncome, barExpenses, 1000) / 1000) * 1000;
+  const max = Math.ceil(Math.max(barIncome, barExpenses, AXIS_STEP) / AXIS_STEP) * AXIS_STEP;
+  // Rounding up the very largest amounts may step past the largest finite number.
+  return Math.min(max, Number.MAX_VALUE);
+}
+
+/**
+ * The y axis step: 1000 while that gives at most 100 ticks from 0 to the maximum; beyond, the
+ * smallest of 1, 2 or 5 × 10^k thousands that does, so the axis keeps its range and the chart
+ * never lays out more than 100 ticks.
+ */
+export function axisStep(axisMax: number): number {
+  const ticks = (step: number) => Math.ceil(axisMax / step) + 1;
+  if (!Number.isFinite(axisMax) || ticks(AXIS_STEP) <= MAX_AXIS_TICKS) return AXIS_STEP;
+  // Steps are read from their decimal text, so 2e306 is exactly the double nearest to it.
+  for (let exponent = 3; exponent <= 308; exponent++) {
+    for (const factor of [1, 2, 5]) {
+      const step = Number(`${factor}e${exponent}`);
+      if (Number.isFinite(step) && ticks(step) <= MAX_AXIS_TICKS) return step;
+    }
+  }
+  return axisMax;
 }
 
 export function monthTotals(foldedMonthEntries: readonly Entry[]): MonthTotals {

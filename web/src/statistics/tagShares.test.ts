@@ -24,6 +24,15 @@ describe('tagShares', () => {
     ]);
   });
 
+  it('splits slices whose sum overflows by their true proportion', () => {
+    const shares = tagShares(
+      [entry(1, 'income', 1e308, { tags: ['Dom'] }), entry(2, 'income', 1e308, { tags: ['Praca'] })],
+      TAGS,
+      'income',
+    );
+    expect(shares.map((s) => s.percentage)).toEqual([50, 50]);
+  });
+
   it('matches tag names case-insensitively, colours unknown names grey and gathers untagged entries', () => {
     const shares = tagShares(
       [

@@ -1,6 +1,7 @@
 // Pie slices of the month's incomes or expenses by tag.
 
 import { roundMoney } from '../foundation/amounts';
+import { sharesOfTotal } from '../foundation/pieShares';
 import { readTags } from '../tags/tagModel';
 import { incomeValue } from './monthStatistics';
 import { type Entry, type EntryType, type Tag } from '../foundation/records';
@@ -50,8 +51,9 @@ export function tagShares(
   }
 
   const list = [...slices.values()];
-  const total = list.reduce((sum, slice) => sum + slice.amount, 0);
+  // Shares are taken so that a sum of huge amounts does not overflow to Infinity.
+  const percentages = sharesOfTotal(list.map((slice) => slice.amount));
   return list
-    .map((slice) => ({ ...slice, percentage: total === 0 ? 0 : (slice.amount / total) * 100 }))
+    .map((slice, i) => ({ ...slice, percentage: percentages[i] }))
     .sort((a, b) => b.amount - a.amount);
 }
