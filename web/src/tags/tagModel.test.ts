@@ -80,9 +80,15 @@ describe('normalizeColor', () => {
     ['hsl(--, 50%, 50%)', '#df4949'],
     ['hsl(0, 5.0.0%, 50%)', '#df4949'],
     [`hsl(${'9'.repeat(400)}, 50%, 50%)`, '#df4949'],
+    // other CSS colours are converted exactly, their alpha dropped
+    ['red', '#ff0000'],
+    [' Green ', '#008000'],
+    ['rgb(1,2,3)', '#010203'],
+    ['RGBA(0 0 255 / 50%)', '#0000ff'],
+    ['hsla(120, 100%, 25%, 0.3)', '#008000'],
     // anything else is not a colour this model can keep
-    ['red', '#df4949'],
-    ['rgb(1,2,3)', '#df4949'],
+    ['rgb(1,2)', '#df4949'],
+    ['currentcolor', '#df4949'],
     ['#abcd', '#df4949'],
     ['#ggg', '#df4949'],
     ['', '#df4949'],
@@ -136,7 +142,9 @@ describe('normalizeTagList', () => {
     [{ name: 'A', color: '' }, '#df4949'],
     [{ name: 'A' }, '#df4949'],
     [{ name: 'A', color: 5 }, '#df4949'],
-    [{ name: 'A', color: 'red' }, '#df4949'],
+    [{ name: 'A', color: 'green' }, '#008000'],
+    [{ name: 'A', color: 'rgb(0,0,255)' }, '#0000ff'],
+    [{ name: 'A', color: 'zielony' }, '#df4949'],
     ['A', '#df4949'],
   ])('colours %j with %s', (candidate, color) => {
     expect(normalizeTagList([candidate]).slice(18)).toEqual([{ name: 'A', color }]);

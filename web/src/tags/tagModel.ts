@@ -1,5 +1,6 @@
 // Tags ("kategorie"): the built-in tags, the colour palette and the rules that
 // turn whatever is stored into a valid tag list.
+import { cssColorToHex, hslToRgbHex } from '../foundation/cssColor';
 import { HEX6 } from '../foundation/hexColor';
 import { polishLower } from '../foundation/polishText';
 import type { SavedColor, Tag } from '../foundation/records';
@@ -13,31 +14,10 @@ export function sameTagName(a: string, b: string): boolean {
 // Used when a colour cannot be read; equal to TAG_PALETTE[0].
 const FALLBACK_COLOR = '#df4949';
 
-function clamp(n: number, lo: number, hi: number): number {
-  return Math.min(hi, Math.max(lo, n));
-}
-
-function hexByte(n: number): string {
-  return clamp(Math.round(n), 0, 255).toString(16).padStart(2, '0');
-}
-
 /** HSL (hue in degrees, saturation and lightness in percent) as "#rrggbb". */
 export function hslToHex(h: number, s: number, l: number): string {
   if (!Number.isFinite(h) || !Number.isFinite(s) || !Number.isFinite(l)) return FALLBACK_COLOR;
-  const S = clamp(s, 0, 100) / 100;
-  const L = clamp(l, 0, 100) / 100;
-  const C = (1 - Math.abs(2 * L - 1)) * S;
-  const H = (((h % 360) + 360) % 360) / 60;
-  const X = C * (1 - Math.abs((H % 2) - 1));
-  let rgb: [number, number, number];
-  if (H < 1) rgb = [C, X, 0];
-  else if (H < 2) rgb = [X, C, 0];
-  else if (H < 3) rgb = [0, C, X];
-  else if (H < 4) rgb = [0, X, C];
-  else if (H < 5) rgb = [X, 0, C];
-  else rgb = [C, 0, X];
-  const m = L - C / 2;
-  return `#${rgb.map((c) => hexByte((c + m) * 255)).join('')}`;
+  return hslToRgbHex(h, s, l);
 }
 
 export const TAG_PALETTE: readonly string[] = Array.from({ length: 48 }, (_, i) =>
@@ -134,8 +114,9 @@ const HSL = /^hsl\( *([0-9.-]+)(?:deg)?[ ,]+([0-9.]+)%[ ,]+([0-9.]+)% *\)$/;
 
 /**
  * A colour text as "#rrggbb": "#abc" is widened, "#rrggbb" kept, hsl(H S% L%)
- * converted with S and L held to 0–100; anything unreadable gives the first
- * palette colour.
+ * converted with S and L held to 0–100; then any other CSS named colour,
+ * rgb()/rgba() or hsl()/hsla() text is converted exactly, its alpha dropped.
+ * Only a text that is none of these gives the first palette colour.
  */
 export function normalizeColor(text: string): string {
   const t = String(text ?? '').trim().toLowerCase();
@@ -144,7 +125,7 @@ export function normalizeColor(text: string): string {
   if (HEX6.test(t)) return t;
   const hsl = HSL.exec(t);
   if (hsl) return hslToHex(Number(hsl[1]), Number(hsl[2]), Number(hsl[3]));
-  return FALLBACK_COLOR;
+  return cssColorToHex(t) ?? FALLBACK_COLOR;
 }
 
 function isRecord(value: unknown): value is Record<string, unknown> {
