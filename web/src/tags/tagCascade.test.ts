@@ -73,10 +73,20 @@ describe('renameTag', () => {
     expect([category.tag, category.expenses[0].tag]).toEqual(['Herbata ziołowa', 'Herbata ziołowa']);
   });
 
-  it('recolouring keeps every name as it was', () => {
-    const plain = entry(1, { tags: ['Dom', 'Kawa'] });
-    const result = renameTag('Kawa', { name: 'Kawa', color: '#123456' }, { tags, entries: [plain], storage: new TestStorage() });
-    expect(result.entries[0]).toBe(plain);
-    expect(result.tags[18].color).toBe('#123456');
+  it('recolouring (the very same name) changes only the colour in the list and rewrites no record', () => {
+    const storage = storageWithRecords();
+    const storedBefore = [storage.getItem('kstv.categories'), storage.getItem(RECURRING_ITEMS_KEY)];
+    const entries = [
+      entry(1, { tags: ['Dom', 'kawa'] }),
+      { ...entry(2, {}), tag: 'KAWA' } as Entry,
+      entry(3, { tags: [' Kawa '] }),
+    ];
+    const snapshot = JSON.stringify(entries);
+    const result = renameTag('Kawa', { name: 'Kawa', color: '#123456' }, { tags, entries, storage });
+    expect(result.tags).toEqual(tags.map((t) => (t === kawa ? { name: 'Kawa', color: '#123456' } : t)));
+    expect(result.entries).toBe(entries);
+    expect(JSON.stringify(result.entries)).toBe(snapshot);
+    expect(result.categories).toBeUndefined();
+    expect([storage.getItem('kstv.categories'), storage.getItem(RECURRING_ITEMS_KEY)]).toEqual(storedBefore);
   });
 });

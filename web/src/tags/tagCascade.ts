@@ -114,13 +114,19 @@ export function deleteTag(name: string, input: CascadeInput): CascadeResult {
   return cascade(name, null, input, input.tags.filter((t) => polishLower(t.name) !== key));
 }
 
-/** Replaces the tag (name and colour) in its place, and its name in every record. */
+/**
+ * Replaces the tag (name and colour) in its place, and its name in every record. Keeping the
+ * very same name is a recolouring: records keep their names as written ("kawa" stays "kawa"),
+ * so nothing but the tag list changes.
+ */
 export function renameTag(oldName: string, newTag: Tag, input: CascadeInput): CascadeResult {
   const key = polishLower(oldName);
+  const tags = input.tags.map((t) => (polishLower(t.name) === key ? { ...newTag } : t));
+  if (newTag.name === oldName) return { tags, entries: input.entries as Entry[] };
   return cascade(
     oldName,
     newTag.name,
     input,
-    input.tags.map((t) => (polishLower(t.name) === key ? { ...newTag } : t)),
+    tags,
   );
 }
