@@ -2,6 +2,7 @@
 
 import { roundMoney } from '../foundation/amounts';
 import { sharesOfTotal } from '../foundation/pieShares';
+import { findTag } from '../tags/tagIndex';
 import { readTags } from '../tags/tagModel';
 import { incomeValue } from './monthStatistics';
 import { type Entry, type EntryType, type Tag } from '../foundation/records';
@@ -26,11 +27,6 @@ export function tagShares(
   tags: readonly Tag[],
   type: EntryType,
 ): TagShare[] {
-  const tagByLower = new Map<string, Tag>();
-  for (const tag of tags) {
-    const lower = tag.name.toLocaleLowerCase('pl');
-    if (!tagByLower.has(lower)) tagByLower.set(lower, tag);
-  }
 
   const slices = new Map<string, { name: string; color: string; amount: number }>();
   for (const entry of foldedMonthEntries) {
@@ -39,7 +35,7 @@ export function tagShares(
     if (!(value > 0)) continue;
     const names = readTags(entry);
     for (const name of names.length > 0 ? names : [UNTAGGED_NAME]) {
-      const tag = tagByLower.get(name.toLocaleLowerCase('pl'));
+      const tag = findTag(tags, name);
       const key = tag ? tag.name : name;
       let slice = slices.get(key);
       if (!slice) {

@@ -7,6 +7,7 @@ import { ColorChooser, useSystemColorPicker } from '../foundation/ColorChooser';
 import { useSyncedStoredList } from '../foundation/useSyncedStoredList';
 import { tagIconComponent } from './tagIconComponent';
 import { normalizeSavedTagColors, TAG_PALETTE } from './tagModel';
+import { useGrowingCount } from '../foundation/useGrowingCount';
 import {
   addSavedColor,
   addTag,
@@ -46,6 +47,9 @@ interface EditingTag {
 }
 
 const SWATCHES = TAG_PALETTE.slice(0, 8);
+/** Cards drawn when the page opens, and how many more each time its end comes near. */
+export const FIRST_TAG_CARDS = 60;
+export const TAG_CARDS_CHUNK = 60;
 
 function sameTarget(a: PickerTarget, b: PickerTarget): boolean {
   return a.kind === b.kind && (a.kind === 'new' || (b.kind === 'edit' && a.name === b.name));
@@ -98,7 +102,17 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
 
   const stats = useMemo(() => computeTagStats(tags, txs), [tags, txs]);
   const sorted = useMemo(() => sortTagStats(stats, sortKey), [stats, sortKey]);
-  const userTagNames = useMemo(() => tags.filter((t) => !isBuiltInTag(t.name)).map((t) => t.name), [tags]);
+  // Place of each user tag among the user tags, for the move buttons.
+  const userTagPlaces = useMemo(() => {
+    const places = new Map<string, number>();
+    for (const t of tags) if (!isBuiltInTag(t.name) && !places.has(t.name)) places.set(t.name, places.size);
+    return places;
+  }, [tags]);
+  const userTagCount = userTagPlaces.size;
+  const { count: cardsShown, more: moreCards, endRef: cardsEndRef } = useGrowingCount(sorted.length, sortKey, {
+    first: FIRST_TAG_CARDS,
+    chunk: TAG_CARDS_CHUNK,
+  });
 
   const submitNew = (event: FormEvent) => {
     event.preventDefault();
@@ -192,11 +206,11 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
       </div>
 
       <div className="tag-cards grid gap-4 md:grid-cols-2 xl:grid-cols-3">
-        {sorted.map((stat) => {
+        {sorted.slice(0, cardsShown).map((stat) => {
           const { tag } = stat;
           const Icon = tagIconComponent(tag.name);
           const builtIn = isBuiltInTag(tag.name);
-          const userIndex = userTagNames.indexOf(tag.name);
+          const userIndex = userTagPlaces.get(tag.name) ?? -1;
           if (editing && editing.name === tag.name) {
             return (
               <div key={tag.name} className="card p-4 tag-card is-editing">
@@ -249,7 +263,7 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
                       className="btn btn-icon-action"
                       title={`Przenieś kategorię ${tag.name} niżej`}
                       aria-label={`Przenieś kategorię ${tag.name} niżej`}
-                      disabled={userIndex < 0 || userIndex >= userTagNames.length - 1}
+                      disabled={userIndex < 0 || userIndex >= userTagCount - 1}
                       onClick={() => move(tag.name, 1)}
                     >
                       <ChevronDown size={15} aria-hidden="true" />
@@ -283,6 +297,7 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
           );
         })}
       </div>
+      {moreCards && <div ref={cardsEndRef} className="tag-cards-more" aria-hidden="true" style={{ height: 1 }} />}
     </div>
   );
 }

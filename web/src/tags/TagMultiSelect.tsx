@@ -1,7 +1,9 @@
 import { DEFAULT_MENU_MAX_HEIGHT } from '../foundation/dropdownPlacement';
 import { usePopupMenu } from '../foundation/usePopupMenu';
 import { tagIconComponent } from './tagIconComponent';
-import { isChosen, pickerCaption, toggleTagName } from './tagPicker';
+import { useGrowingCount } from '../foundation/useGrowingCount';
+import { tagIndex } from './tagIndex';
+import { chosenKeys, pickerCaption, toggleTagName } from './tagPicker';
 import { type Tag } from '../foundation/records';
 
 export interface TagMultiSelectProps {
@@ -12,11 +14,21 @@ export interface TagMultiSelectProps {
 }
 
 const MENU_LIMIT = DEFAULT_MENU_MAX_HEIGHT;
+/** Options drawn when the menu opens, and how many more as it is scrolled towards its end. */
+export const FIRST_TAG_OPTIONS = 80;
+export const TAG_OPTIONS_CHUNK = 80;
 
 /** Menu in which any number of tags of an entry are chosen; the caller holds the value. */
 export function TagMultiSelect({ tags, value, onChange, className = '' }: TagMultiSelectProps) {
   // Escape closes this menu (its views ask for it).
   const { wrapperRef, open, toggle: toggleOpen, zIndex, placement } = usePopupMenu({ menuMaxHeight: MENU_LIMIT, closeOnEscape: true });
+
+  const { count: optionsShown, more: moreOptions, endRef: optionsEndRef } = useGrowingCount(tags.length, zIndex, {
+    first: FIRST_TAG_OPTIONS,
+    chunk: TAG_OPTIONS_CHUNK,
+  });
+  const chosen = open ? chosenKeys(value) : null;
+  const keys = tagIndex(tags).keys;
 
   const menuClasses = [
     'dropdown tag-multi-select-menu overflow-auto overflow-x-hidden min-w-full absolute left-0',
@@ -53,8 +65,8 @@ export function TagMultiSelect({ tags, value, onChange, className = '' }: TagMul
           <button type="button" className="tag-multi-select-clear w-full text-left px-2 py-1.5 rounded-md" onClick={() => onChange([])}>
             Wyczyść tagi
           </button>
-          {tags.map((tag) => {
-            const selected = isChosen(value, tag.name);
+          {tags.slice(0, optionsShown).map((tag, i) => {
+            const selected = chosen !== null && chosen.has(keys[i]);
             const Icon = tagIconComponent(tag.name);
             return (
               <button
@@ -78,6 +90,7 @@ export function TagMultiSelect({ tags, value, onChange, className = '' }: TagMul
               </button>
             );
           })}
+          {moreOptions && <div ref={optionsEndRef} aria-hidden="true" style={{ height: 1 }} />}
         </div>
       )}
     </div>

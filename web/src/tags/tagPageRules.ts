@@ -5,6 +5,7 @@ import { DEFAULT_TAG_NAMES, normalizeSavedTagColors, readTags, SAVED_COLOR_DEFAU
 import { TAG_CUSTOM_COLORS_KEY } from '../foundation/storageKeys';
 import { type Entry, type SavedColor, type Tag } from '../foundation/records';
 import { comparePolish, polishLower } from '../foundation/polishText';
+import { tagIndex } from './tagIndex';
 
 export const TAG_NAME_MAX_LENGTH = 40;
 
@@ -23,11 +24,32 @@ function loadedKey(name: string): string {
   return key === 'zdrowie' ? polishLower('Zdrowie i uroda') : key;
 }
 
+// Per list: the lower-cased names found under each name as the next load would see it.
+const namesByLoadedKey = new WeakMap<readonly Tag[], Map<string, Set<string>>>();
+
+function loadedNames(tags: readonly Tag[]): Map<string, Set<string>> {
+  let names = namesByLoadedKey.get(tags);
+  if (!names) {
+    names = new Map();
+    const { keys } = tagIndex(tags);
+    keys.forEach((key, i) => {
+      const loaded = loadedKey(tags[i].name);
+      const set = names!.get(loaded);
+      if (set) set.add(key);
+      else names!.set(loaded, new Set([key]));
+    });
+    namesByLoadedKey.set(tags, names);
+  }
+  return names;
+}
+
 /** True when another tag (not `exceptName`) already has the name, as the next load would see it. */
 export function isTagNameTaken(tags: readonly Tag[], name: string, exceptName?: string): boolean {
-  const key = loadedKey(name);
+  const holders = loadedNames(tags).get(loadedKey(name));
+  if (!holders) return false;
   const except = exceptName === undefined ? undefined : polishLower(exceptName);
-  return tags.some((t) => polishLower(t.name) !== except && loadedKey(t.name) === key);
+  for (const holder of holders) if (holder !== except) return true;
+  return false;
 }
 
 export function canAddTag(tags: readonly Tag[], name: string): boolean {
@@ -76,15 +98,12 @@ export interface TagStat {
 /** Figures per tag over the entries as stored (every month, related entries on their own). */
 export function computeTagStats(tags: readonly Tag[], entries: readonly Entry[]): TagStat[] {
   const stats = tags.map((tag, position) => ({ tag, position, count: 0, income: 0, expenses: 0 }));
-  const byKey = new Map<string, TagStat>();
-  for (const stat of stats) {
-    const key = polishLower(stat.tag.name);
-    if (!byKey.has(key)) byKey.set(key, stat);
-  }
+  const { byKey } = tagIndex(tags);
   for (const e of entries) {
     for (const name of readTags(e)) {
-      const stat = byKey.get(polishLower(name));
-      if (!stat) continue;
+      const hit = byKey.get(polishLower(name));
+      if (!hit) continue;
+      const stat = stats[hit.position];
       stat.count += 1;
       if (e.type === 'income') stat.income += e.netAmount !== undefined && e.netAmount !== null ? e.netAmount : e.amount;
       else if (e.type === 'expense') stat.expenses += e.amount;

@@ -1,11 +1,22 @@
 // What the tag picker and the tag chips show, and how a click changes the chosen names.
+import { tagIndex } from './tagIndex';
 import { type Tag } from '../foundation/records';
 import { polishLower } from '../foundation/polishText';
 
 /** The tags of the list that are chosen (names matched under Polish lower-casing), in list order. */
 export function chosenTags(tags: readonly Tag[], value: readonly string[]): Tag[] {
-  const keys = new Set(value.map(polishLower));
-  return tags.filter((tag) => keys.has(polishLower(tag.name)));
+  const { byKey } = tagIndex(tags);
+  const found = new Map<number, Tag>();
+  for (const name of value) {
+    const hit = byKey.get(polishLower(name));
+    if (hit) found.set(hit.position, hit.tag);
+  }
+  return [...found].sort((a, b) => a[0] - b[0]).map(([, tag]) => tag);
+}
+
+/** Lower-cased forms of the chosen names, to mark many options at once. */
+export function chosenKeys(value: readonly string[]): ReadonlySet<string> {
+  return new Set(value.map(polishLower));
 }
 
 /** The trigger's caption: none chosen, the one chosen tag as the list writes it, or "<n> wybrane". */
@@ -35,10 +46,6 @@ export const CHIP_FALLBACK_COLOR = 'var(--accent)';
 
 /** Colour of a name: the first tag of the list with that name, else the theme's accent. */
 export function createTagColorLookup(tags: readonly Tag[]): (name: string) => string {
-  const colors = new Map<string, string>();
-  for (const tag of tags) {
-    const key = polishLower(tag.name);
-    if (!colors.has(key)) colors.set(key, tag.color);
-  }
-  return (name) => colors.get(polishLower(name)) ?? CHIP_FALLBACK_COLOR;
+  const { byKey } = tagIndex(tags);
+  return (name) => byKey.get(polishLower(name))?.tag.color ?? CHIP_FALLBACK_COLOR;
 }
