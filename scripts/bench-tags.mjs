@@ -115,18 +115,30 @@ async function measure(size) {
       const start = [];
       for (let run = 0; run < RUNS; run++) {
         await app.navigate(START_PAGE);
-        // Polled from here; the page's own clock tells how long after the page arrived (the
-        // time to serve it, which now and then stalls for seconds in the web view's own
-        // loading, is not the app's and is left out).
-        const ms = await app.waitFor(
-          () =>
-            app.execute(() =>
-              document.getElementById('preloader') === null && document.querySelector('.history-card .history-row')
-                ? (void document.body.offsetHeight, performance.now() - performance.getEntriesByType('navigation')[0].responseEnd)
-                : null,
-            ),
-          { timeoutMs: 120000, intervalMs: 10, message: 'the budget view after a restart' },
-        );
+        // The page records the moment itself (polling from here would add its own delays);
+        // counted from the arrival of the page, since the time to serve it, which now and then
+        // stalls for seconds in the web view's own loading, is not the app's.
+        await app.execute(() => {
+          const arrived = performance.getEntriesByType('navigation')[0].responseEnd;
+          const done = () =>
+            document.getElementById('preloader') === null && !!document.querySelector('.history-card .history-row');
+          const record = () => {
+            void document.body.offsetHeight;
+            window.__benchStart = performance.now() - arrived;
+          };
+          if (done()) return record();
+          const observer = new MutationObserver(() => {
+            if (!done()) return;
+            observer.disconnect();
+            record();
+          });
+          observer.observe(document.body, { childList: true, subtree: true });
+        });
+        const ms = await app.waitFor(() => app.execute(() => window.__benchStart ?? null), {
+          timeoutMs: 120000,
+          intervalMs: 50,
+          message: 'the budget view after a restart',
+        });
         start.push(ms);
       }
       const views = new Map(VIEWS.map(([, title]) => [title, []]));

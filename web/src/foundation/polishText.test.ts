@@ -25,4 +25,22 @@ describe('Polish text rules', () => {
     expect(comparePolishBase('żółw', 'zolw')).not.toBe(0);
     expect(comparePolishBase('Kawa', 'Herbata')).toBeGreaterThan(0);
   });
+
+  it('lower-cases every code point as the Polish locale does', () => {
+    // Compared in runs of code points apart by spaces (the same text to both mappings); a
+    // differing run is then looked at one code point at a time.
+    const differing: string[] = [];
+    const RUN = 4096;
+    for (let start = 0; start <= 0x10ffff; start += RUN) {
+      const points: number[] = [];
+      for (let cp = start; cp < Math.min(start + RUN, 0x110000); cp++) if (cp < 0xd800 || cp > 0xdfff) points.push(cp);
+      const text = points.map((cp) => String.fromCodePoint(cp)).join(' ');
+      if (polishLower(text) === text.toLocaleLowerCase('pl')) continue;
+      for (const cp of points) {
+        const one = String.fromCodePoint(cp);
+        if (polishLower(one) !== one.toLocaleLowerCase('pl')) differing.push(cp.toString(16));
+      }
+    }
+    expect(differing).toEqual([]);
+  });
 });

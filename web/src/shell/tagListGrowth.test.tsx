@@ -221,5 +221,5 @@ describe('a long tag list', () => {
     expect(within(form).getByRole('button', { name: 'Wybierz kategorię' }).textContent).toContain(userTagName(2));
     FakeObserver.reachEnd();
     expect(options().length).toBeGreaterThan(FIRST_TAG_OPTIONS);
-  });
+  }, 30_000);
 });

@@ -153,8 +153,11 @@ export function normalizeTagList(stored: unknown, extraNames: readonly string[] 
   const result: Tag[] = [];
   for (const candidate of candidates) {
     let name = candidateName(candidate);
-    if (polishLower(name) === MERGED_HEALTH_NAME) name = 'Zdrowie i uroda';
-    const key = polishLower(name);
+    let key = polishLower(name);
+    if (key === MERGED_HEALTH_NAME) {
+      name = 'Zdrowie i uroda';
+      key = polishLower(name);
+    }
     if (name === '' || seen.has(key)) continue;
     const color =
       isRecord(candidate) && typeof candidate.color === 'string'
