@@ -7,7 +7,8 @@
 // For 200, 2,000 and 20,000 stored user tags (beside 300 entries of this month, tagged with the
 // first hundred of them and with built-ins) it seeds the active budget's storage and measures in
 // the real app:
-//   - the start: from the arrival of the page until the budget view is drawn and laid out,
+//   - the start: from the arrival of the page until the budget view's history and balance are
+//     drawn and laid out (the pre-loader fades out over them afterwards, a fixed 300 ms),
 //   - opening every view of the sidebar, from the click until its title and content are laid out,
 //   - opening the entry form's tag picker until its first 80 options are laid out.
 // Each figure is the median of several runs. It prints every size, the ratio 20,000 / 2,000
@@ -120,8 +121,8 @@ async function measure(size) {
         // stalls for seconds in the web view's own loading, is not the app's.
         await app.execute(() => {
           const arrived = performance.getEntriesByType('navigation')[0].responseEnd;
-          const done = () =>
-            document.getElementById('preloader') === null && !!document.querySelector('.history-card .history-row');
+          // The pre-loader then fades over the drawn view for a fixed 300 ms, left out here.
+          const done = () => !!document.querySelector('.history-card .history-row') && !!document.querySelector('.month-balance-value');
           const record = () => {
             void document.body.offsetHeight;
             window.__benchStart = performance.now() - arrived;

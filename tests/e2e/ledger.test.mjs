@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  answerDialog, clickButton, markElement, seedBudget, startedApp, storedList, typeInto, waitUntilUsable,
+  answerDialog, clickButton, markElement, openView, seedBudget, startedApp, storedList, typeInto, waitUntilUsable,
 } from './lib/app.mjs';
 import { Keys, START_PAGE, ensureDisplay, useProfile } from './lib/harness.mjs';
 
@@ -209,6 +209,51 @@ describe('editing and deleting', () => {
     );
   });
 
+  test('the quick-description menu and its "Dodaj własny" box stay inside the edit dialog', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    await seedBudget(app, {
+      'kstv.txs': [{ id: 1, amount: 50, desc: 'Zakupy', date: await today(app), type: 'expense' }],
+    });
+    await waitForRows(app, (r) => r.length === 1, 'the seeded entry');
+    await clickButton(app, 'Edytuj wpis Zakupy', '.history-card');
+    await app.waitForElement('.edit-transaction-modal', { timeoutMs: 5000 });
+
+    // Where a pop-up lies against the dialog card, which clips and scrolls what it holds.
+    const within = (css) =>
+      app.execute((sel) => {
+        const card = document.querySelector('.edit-transaction-modal').getBoundingClientRect();
+        const field = document.querySelector('.edit-transaction-modal .edit-description-picker').getBoundingClientRect();
+        const popup = sel ? document.querySelector(sel) : null;
+        const box = popup?.getBoundingClientRect();
+        return {
+          roomBelowField: card.bottom - field.bottom,
+          top: box && Math.round(box.top - card.top),
+          bottom: box && Math.round(card.bottom - box.bottom),
+          height: box && Math.round(box.height),
+          scrolls: popup ? popup.scrollHeight > popup.clientHeight : null,
+        };
+      }, css);
+    // A menu of 320 px under the field would be cut off by the card.
+    assert.ok((await within(null)).roomBelowField < 320, JSON.stringify(await within(null)));
+
+    await clickButton(app, 'Wybierz zapisany opis', '.edit-transaction-modal');
+    const menu = await within('.edit-transaction-modal .quick-description-menu');
+    assert.ok(menu.top >= 0 && menu.bottom >= 0, `the menu lies inside the card: ${JSON.stringify(menu)}`);
+    assert.ok(menu.height > 150 && menu.height <= 320, JSON.stringify(menu));
+    assert.equal(menu.scrolls, true, 'the longer list scrolls inside the menu');
+
+    await clickButton(app, 'Dodaj własny', '.edit-transaction-modal .quick-description-menu');
+    const box = await within('.edit-transaction-modal .quick-description-popup');
+    assert.ok(box.top >= 0 && box.bottom >= 0, `the box lies inside the card: ${JSON.stringify(box)}`);
+    await typeInto(app, '.edit-transaction-modal .quick-description-popup input', 'Bilety PKP');
+    await clickButton(app, 'Dalej', '.edit-transaction-modal .quick-description-popup');
+    assert.equal(
+      await app.execute(() => document.querySelector('.edit-transaction-modal .edit-description-picker input').value),
+      'Bilety PKP',
+    );
+  });
+
   test('deleting asks first unless the confirmation setting is off', T, async (t) => {
     const profile = useProfile(t);
     const app = await startedApp(t, { profile, until: BUDGET_VIEW });
@@ -272,9 +317,9 @@ describe('damaged stored data', () => {
 describe('huge amounts', () => {
   test('entries of 1e308, and two whose sum overflows, neither freeze the start nor a new entry of 308 nines', T, async (t) => {
     const profile = useProfile(t);
-    const app = await startedApp(t, profile);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
     const date = await today(app);
-    await seed(app, {
+    await seedBudget(app, {
       'kstv.txs': [
         { id: 1, amount: 1e308, desc: 'Ogromny wydatek', date, type: 'expense', tags: ['Dom'] },
         { id: 2, amount: 1e308, desc: 'Przychód A', date, type: 'income', tags: ['Praca'] },
@@ -301,8 +346,7 @@ describe('huge amounts', () => {
       message: 'the new expense beside the old one in the expense pie',
     });
 
-    await clickButton(app, 'Kategorie', 'aside.sidebar');
-    await app.waitForPage(() => !!document.querySelector('.tag-figures'), { timeoutMs: 5000, message: 'the tag page' });
+    await openView(app, 'Kategorie', '.tag-figures');
     assert.equal(await app.execute(() => document.querySelector('.error-overlay') === null), true);
   });
 });

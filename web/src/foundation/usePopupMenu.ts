@@ -44,6 +44,8 @@ export interface PopupMenuOptions {
   closeOnEscape?: boolean;
   /** Also run on a pointer press outside the menu's wrapper (after the menu closed). */
   onOutsidePress?: () => void;
+  /** Keeps the placement up to date while this holds too: a panel opened from the menu. */
+  placedWhile?: boolean;
 }
 
 export interface PopupMenu {
@@ -63,6 +65,7 @@ export function usePopupMenu({
   placed = true,
   closeOnEscape = false,
   onOutsidePress,
+  placedWhile = false,
 }: PopupMenuOptions = {}): PopupMenu {
   const wrapperRef = useRef<HTMLDivElement>(null);
   const [open, setOpen] = useState(false);
@@ -84,8 +87,9 @@ export function usePopupMenu({
   }, [menuMaxHeight]);
 
   // Placed before the menu is painted, and again whenever the page moves under it.
+  const shown = open || placedWhile;
   useLayoutEffect(() => {
-    if (!open || !placed) return;
+    if (!shown || !placed) return;
     place();
     window.addEventListener('resize', place);
     window.addEventListener('scroll', place, true);
@@ -93,7 +97,7 @@ export function usePopupMenu({
       window.removeEventListener('resize', place);
       window.removeEventListener('scroll', place, true);
     };
-  }, [open, placed, place]);
+  }, [shown, placed, place]);
 
   useEffect(() => {
     const onPress = (event: MouseEvent) => {

@@ -17,6 +17,8 @@ import {
 } from './quickDescriptions';
 import { type EntryType } from '../foundation/records';
 
+export const QUICK_DESCRIPTION_MENU_MAX_HEIGHT = 320;
+
 export interface QuickDescriptionPickerProps {
   value: string;
   onChange: (text: string) => void;
@@ -33,11 +35,14 @@ export function QuickDescriptionPicker({ value, onChange, onRequestQuickAdd, onE
   );
   const [popupOpen, setPopupOpen] = useState(false);
   const [popupText, setPopupText] = useState('');
-  // The menu always opens below the field; a press outside closes the new-description box too.
-  const { wrapperRef, open, setOpen, toggle: toggleMenu, zIndex } = usePopupMenu({
-    placed: false,
+  // The menu and the new-description box open on the side of the field with room for them (the
+  // edit dialog scrolls, so below is often cut off); a press outside closes the box too.
+  const { wrapperRef, open, setOpen, toggle: toggleMenu, zIndex, placement } = usePopupMenu({
+    menuMaxHeight: QUICK_DESCRIPTION_MENU_MAX_HEIGHT,
+    placedWhile: popupOpen,
     onOutsidePress: () => setPopupOpen(false),
   });
+  const sideClasses = placement.side === 'bottom' ? 'top-full mt-2' : 'bottom-full mb-2';
   const withQuickAdd = Boolean(onRequestQuickAdd);
 
   const choosePreset = (preset: DescriptionPreset) => {
@@ -91,7 +96,10 @@ export function QuickDescriptionPicker({ value, onChange, onRequestQuickAdd, onE
         <ChevronDown size={16} aria-hidden="true" />
       </button>
       {open && (
-        <div className="dropdown quick-description-menu absolute left-0 top-full mt-2 min-w-full overflow-auto" style={{ maxHeight: 320 }}>
+        <div
+          className={`dropdown quick-description-menu absolute left-0 ${sideClasses} min-w-full overflow-auto`}
+          style={{ maxHeight: placement.maxHeight }}
+        >
           <div className="quick-description-heading">Szybki opis</div>
           <button
             type="button"
@@ -164,7 +172,12 @@ export function QuickDescriptionPicker({ value, onChange, onRequestQuickAdd, onE
         </div>
       )}
       {popupOpen && (
-        <div className="card quick-description-popup absolute left-0 top-full mt-2 p-3" role="group" aria-label="Nowy opis">
+        <div
+          className={`card quick-description-popup absolute left-0 ${sideClasses} p-3 overflow-auto`}
+          style={{ maxHeight: placement.maxHeight }}
+          role="group"
+          aria-label="Nowy opis"
+        >
           <div className="font-semibold text-sm">
             {withQuickAdd ? 'Nowy opis (zostanie dodany jako transakcja)' : 'Dodaj własny opis'}
           </div>
