@@ -175,6 +175,41 @@ describe('month history', () => {
   });
 });
 
+describe('older category groups', () => {
+  test('the group is tinted with the accent (border 40 %, background 8 %), not drawn as a list row', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    const date = await today(app);
+    await seedBudget(app, {
+      'kstv.categories': [{ id: 9, name: 'Wakacje', initialAmount: 500, expenses: [{ id: 31, amount: 120, desc: 'Hotel', date }] }],
+      'kstv.txs': [
+        { id: 30, amount: 500, desc: 'Wakacje', date, type: 'income' },
+        { id: 31, amount: 120, desc: 'Hotel', date, type: 'expense' },
+        { id: 32, amount: 10, desc: 'Zwykły wpis', date, type: 'expense' },
+      ],
+    });
+    await app.waitForElement('.history-card .category-income-group', { timeoutMs: 5000 });
+    // The engine's own reading of the two mixes, from a probe beside the group.
+    const looks = await app.execute(() => {
+      const group = document.querySelector('.history-card .category-income-group');
+      const row = document.querySelector('.history-card .history-item');
+      const probe = document.createElement('div');
+      probe.style.borderTop = '1px solid color-mix(in srgb, var(--accent) 40%, transparent)';
+      probe.style.background = 'color-mix(in srgb, var(--accent) 8%, transparent)';
+      group.parentElement.appendChild(probe);
+      const style = (el) => {
+        const cs = getComputedStyle(el);
+        return { border: cs.borderTopColor, background: cs.backgroundColor };
+      };
+      const result = { group: style(group), expected: style(probe), row: style(row) };
+      probe.remove();
+      return result;
+    });
+    assert.deepEqual(looks.group, looks.expected, JSON.stringify(looks));
+    assert.notEqual(looks.group.background, looks.row.background, 'the group stands apart from the history rows');
+  });
+});
+
 describe('editing and deleting', () => {
   test('an expense edited to "+60" becomes an income and takes a related entry', T, async (t) => {
     const profile = useProfile(t);
