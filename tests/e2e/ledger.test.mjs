@@ -117,6 +117,24 @@ describe('adding entries', () => {
 });
 
 describe('month history', () => {
+  test('"Data wpisu" orders one-digit days by the day the month is read from', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    const month = (await today(app)).slice(0, 7);
+    await seedBudget(app, {
+      'kstv.txs': [
+        { id: 1, amount: 5, desc: 'Piąty', date: `${month}-5`, type: 'expense' },
+        { id: 2, amount: 10, desc: 'Dziesiąty', date: `${month}-10`, type: 'expense' },
+        { id: 3, amount: 9, desc: 'Dziewiąty', date: `${month}-09`, type: 'expense' },
+      ],
+    });
+    const rows = await waitForRows(app, (r) => r.length === 3, 'all three entries in this month');
+    assert.deepEqual(
+      rows.map((r) => ['Dziesiąty', 'Dziewiąty', 'Piąty'].find((name) => r.row.includes(name))),
+      ['Dziesiąty', 'Dziewiąty', 'Piąty'],
+    );
+  });
+
   test('steps between months and filters by text, type and tag chip', T, async (t) => {
     const profile = useProfile(t);
     const app = await startedApp(t, { profile, until: BUDGET_VIEW });
