@@ -75,18 +75,20 @@ describe('renameTag', () => {
 
   it('recolouring (the very same name) changes only the colour in the list and rewrites no record', () => {
     const storage = storageWithRecords();
-    const storedBefore = [storage.getItem('kstv.categories'), storage.getItem(RECURRING_ITEMS_KEY)];
+    const storedBefore = storage.getItem('kstv.categories');
+    const retagStoredRecords = vi.fn();
     const entries = [
       entry(1, { tags: ['Dom', 'kawa'] }),
       { ...entry(2, {}), tag: 'KAWA' } as Entry,
       entry(3, { tags: [' Kawa '] }),
     ];
     const snapshot = JSON.stringify(entries);
-    const result = renameTag('Kawa', { name: 'Kawa', color: '#123456' }, { tags, entries, storage });
+    const result = renameTag('Kawa', { name: 'Kawa', color: '#123456' }, { tags, entries, storage, retagStoredRecords });
     expect(result.tags).toEqual(tags.map((t) => (t === kawa ? { name: 'Kawa', color: '#123456' } : t)));
     expect(result.entries).toBe(entries);
     expect(JSON.stringify(result.entries)).toBe(snapshot);
     expect(result.categories).toBeUndefined();
-    expect([storage.getItem('kstv.categories'), storage.getItem(RECURRING_ITEMS_KEY)]).toEqual(storedBefore);
+    expect(storage.getItem('kstv.categories')).toBe(storedBefore);
+    expect(retagStoredRecords).not.toHaveBeenCalled();
   });
 });
