@@ -79,7 +79,13 @@ export function drawReportHeader(
   logo: string | null,
 ): void {
   cursor.y = 56;
-  if (logo !== null) doc.image(logo, MARGIN, 32, 56, 56);
+  if (logo !== null) {
+    try {
+      doc.image(logo, MARGIN, 32, 56, 56);
+    } catch {
+      // A logo the writer cannot read leaves the header without a picture.
+    }
+  }
   doc.setFontStyle('bold');
   doc.setFontSize(24);
   doc.text('Kestavo', 120, 56);

@@ -1,0 +1,172 @@
+// The real report document on top of jsPDF, which is loaded only when the first report is made.
+// The font and the logo come from the application's own origin.
+
+import type { jsPDF } from 'jspdf';
+import type { ReportDocument, Rgb } from './reportLayout';
+import { PIE_FAILED_MESSAGE, type PiePainter } from './reportPie';
+
+export const PDF_FONT_NAME = 'DejaVuSans';
+export const PDF_FONT_FILE = 'DejaVuSans.ttf';
+export const PDF_FONT_URL = '/DejaVuSans.ttf';
+
+type JsPdfConstructor = typeof jsPDF;
+
+let writer: Promise<JsPdfConstructor> | null = null;
+
+/** The PDF writer, imported on first use; a failed import is tried again next time. */
+export function loadPdfWriter(): Promise<JsPdfConstructor> {
+  if (!writer) {
+    writer = import('jspdf').then(
+      (module) => module.jsPDF,
+      (error: unknown) => {
+        writer = null;
+        throw error;
+      },
+    );
+  }
+  return writer;
+}
+
+// Slices keep String.fromCharCode's argument list far below the engine's limits.
+const BASE64_SLICE = 32_768;
+
+export function bytesToBase64(bytes: Uint8Array): string {
+  let binary = '';
+  for (let at = 0; at < bytes.length; at += BASE64_SLICE) {
+    binary += String.fromCharCode(...bytes.subarray(at, at + BASE64_SLICE));
+  }
+  return btoa(binary);
+}
+
+export function fontLoadFailedMessage(status: number): string {
+  return `Nie udało się wczytać czcionki PDF (${status}).`;
+}
+
+/** The font file as base64, shared by every report of the page's life; emptied after a failure. */
+let pdfFontCache: Promise<string> | null = null;
+
+async function fetchFontBase64(): Promise<string> {
+  const reply = await fetch(PDF_FONT_URL);
+  if (!reply.ok) throw new Error(fontLoadFailedMessage(reply.status));
+  return bytesToBase64(new Uint8Array(await reply.arrayBuffer()));
+}
+
+function cachedFontBase64(): Promise<string> {
+  if (!pdfFontCache) {
+    pdfFontCache = fetchFontBase64().catch((error: unknown) => {
+      pdfFontCache = null;
+      throw error;
+    });
+  }
+  return pdfFontCache;
+}
+
+/** For tests: forget the font, as a new page life would. */
+export function resetPdfFontCache(): void {
+  pdfFontCache = null;
+}
+
+/**
+ * Makes the document know the report font (bold prints in the same regular face, which has
+ * every Polish letter) and sets it, normal, size 12.
+ */
+export async function ensurePdfFont(doc: jsPDF): Promise<void> {
+  if (!(PDF_FONT_NAME in doc.getFontList())) {
+    const base64 = await cachedFontBase64();
+    doc.addFileToVFS(PDF_FONT_FILE, base64);
+    doc.addFont(PDF_FONT_FILE, PDF_FONT_NAME, 'normal');
+    doc.addFont(PDF_FONT_FILE, PDF_FONT_NAME, 'bold');
+  }
+  doc.setFont(PDF_FONT_NAME, 'normal');
+  doc.setFontSize(12);
+}
+
+/** A new A4 portrait document in points, in the report font. */
+export async function createReportPdf(): Promise<jsPDF> {
+  const JsPdf = await loadPdfWriter();
+  const doc = new JsPdf({ unit: 'pt', format: 'a4', orientation: 'portrait' });
+  await ensurePdfFont(doc);
+  return doc;
+}
+
+/** The drawing calls of a report on a jsPDF document that already knows the report font. */
+export class JsPdfReportDocument implements ReportDocument {
+  constructor(readonly pdf: jsPDF) {}
+
+  newPage(): void {
+    this.pdf.addPage();
+    this.pdf.setFont(PDF_FONT_NAME, 'normal');
+    this.pdf.setFontSize(12);
+  }
+  setFontStyle(style: 'normal' | 'bold'): void {
+    this.pdf.setFont(PDF_FONT_NAME, style);
+  }
+  setFontSize(size: number): void {
+    this.pdf.setFontSize(size);
+  }
+  setFillColor([r, g, b]: Rgb): void {
+    this.pdf.setFillColor(r, g, b);
+  }
+  setDrawColor([r, g, b]: Rgb): void {
+    this.pdf.setDrawColor(r, g, b);
+  }
+  setLineWidth(width: number): void {
+    this.pdf.setLineWidth(width);
+  }
+  fillRect(x: number, y: number, width: number, height: number): void {
+    this.pdf.rect(x, y, width, height, 'F');
+  }
+  line(x1: number, y1: number, x2: number, y2: number): void {
+    this.pdf.line(x1, y1, x2, y2);
+  }
+  text(text: string | readonly string[], x: number, y: number, align: 'left' | 'right' = 'left'): void {
+    this.pdf.text(typeof text === 'string' ? text : [...text], x, y, { align });
+  }
+  wrap(text: string, width: number): string[] {
+    return this.pdf.splitTextToSize(text, width) as string[];
+  }
+  image(pngDataUrl: string, x: number, y: number, width: number, height: number): void {
+    this.pdf.addImage(pngDataUrl, 'PNG', x, y, width, height);
+  }
+}
+
+/**
+ * A picture of the application's own origin as a data URL. An address elsewhere is refused:
+ * the report fetches nothing from outside.
+ */
+export async function loadImageAsDataUrl(address: string): Promise<string> {
+  if (address.startsWith('data:')) return address;
+  const url = new URL(address, window.location.href);
+  if (url.origin !== window.location.origin) throw new Error(`Not of this origin: ${url.origin}`);
+  const reply = await fetch(url);
+  if (!reply.ok) throw new Error(`Picture not loaded (${reply.status})`);
+  const blob = await reply.blob();
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result));
+    reader.onerror = () => reject(reader.error ?? new Error('Picture not read'));
+    reader.readAsDataURL(blob);
+  });
+}
+
+/** Pies painted on an off-screen canvas; the outline in the slice colour closes hairline gaps. */
+export const canvasPiePainter: PiePainter = (slices, side, radius) => {
+  const canvas = document.createElement('canvas');
+  canvas.width = side;
+  canvas.height = side;
+  const context = canvas.getContext('2d');
+  if (!context) throw new Error(PIE_FAILED_MESSAGE);
+  const centre = side / 2;
+  context.lineWidth = 4;
+  for (const slice of slices) {
+    context.beginPath();
+    context.moveTo(centre, centre);
+    context.arc(centre, centre, radius, slice.start, slice.end);
+    context.closePath();
+    context.fillStyle = slice.color;
+    context.fill();
+    context.strokeStyle = slice.color;
+    context.stroke();
+  }
+  return canvas.toDataURL('image/png');
+};
