@@ -64,12 +64,9 @@ export interface MadeReport {
 export async function makePdfReport(request: ReportRequest, paint: PiePainter = canvasPiePainter): Promise<MadeReport> {
   const pdf = await createReportPdf();
   const logo = await logoOrNothing();
-  const fileName = drawPdfReport(new JsPdfReportDocument(pdf), request, {
-    generatedAt: new Date().toLocaleString(),
-    logo,
-    paint,
-  });
-  return { fileName, bytes: pdf.output('arraybuffer') };
+  const doc = new JsPdfReportDocument(pdf);
+  const fileName = drawPdfReport(doc, request, { generatedAt: new Date().toLocaleString(), logo, paint });
+  return { fileName, bytes: doc.output() };
 }
 
 /** Makes the report, starts its download and waits for the closing message to be confirmed. */

@@ -89,19 +89,44 @@ export async function createReportPdf(): Promise<jsPDF> {
   return doc;
 }
 
-/** The drawing calls of a report on a jsPDF document that already knows the report font. */
+interface PendingText {
+  style: 'normal' | 'bold';
+  size: number;
+  x: number;
+  y: number;
+  lines: readonly string[];
+  align: 'left' | 'right';
+}
+
+/**
+ * The drawing calls of a report on a jsPDF document that already knows the report font.
+ *
+ * Each call to the writer's text costs far more than the letters it prints, so a page's texts
+ * are kept until the page is done and then written a column at a time: single lines of one
+ * column, style and size whose baselines are evenly spaced become one multi-line text with
+ * that spacing. The page looks the same, as no report draws a shape over text.
+ */
 export class JsPdfReportDocument implements ReportDocument {
+  private pending: PendingText[] = [];
+  /** Wrapped texts by size, width and text: tags and common descriptions come back often. */
+  private wrapped = new Map<string, string[]>();
+  private style: 'normal' | 'bold' = 'normal';
+  private size = 12;
+
   constructor(readonly pdf: jsPDF) {}
 
   newPage(): void {
+    this.writePendingTexts();
     this.pdf.addPage();
-    this.pdf.setFont(PDF_FONT_NAME, 'normal');
-    this.pdf.setFontSize(12);
+    this.setFontStyle('normal');
+    this.setFontSize(12);
   }
   setFontStyle(style: 'normal' | 'bold'): void {
+    this.style = style;
     this.pdf.setFont(PDF_FONT_NAME, style);
   }
   setFontSize(size: number): void {
+    this.size = size;
     this.pdf.setFontSize(size);
   }
   setFillColor([r, g, b]: Rgb): void {
@@ -120,14 +145,92 @@ export class JsPdfReportDocument implements ReportDocument {
     this.pdf.line(x1, y1, x2, y2);
   }
   text(text: string | readonly string[], x: number, y: number, align: 'left' | 'right' = 'left'): void {
-    this.pdf.text(typeof text === 'string' ? text : [...text], x, y, { align });
+    const lines = typeof text === 'string' ? [text] : [...text];
+    this.pending.push({ style: this.style, size: this.size, x, y, lines, align });
   }
   wrap(text: string, width: number): string[] {
-    return this.pdf.splitTextToSize(text, width) as string[];
+    const key = `${this.size}|${width}|${text}`;
+    let lines = this.wrapped.get(key);
+    if (lines === undefined) {
+      lines = this.pdf.splitTextToSize(text, width) as string[];
+      this.wrapped.set(key, lines);
+    }
+    return lines;
   }
   image(pngDataUrl: string, x: number, y: number, width: number, height: number): void {
     this.pdf.addImage(pngDataUrl, 'PNG', x, y, width, height);
   }
+
+  /** The finished document. */
+  output(): ArrayBuffer {
+    this.writePendingTexts();
+    return this.pdf.output('arraybuffer');
+  }
+
+  private writePendingTexts(): void {
+    const pending = this.pending;
+    if (pending.length === 0) return;
+    this.pending = [];
+    const columns = new Map<string, PendingText[]>();
+    for (const text of pending) {
+      if (text.align !== 'left' || text.lines.length !== 1) {
+        this.write(text.style, text.size, text.lines, text.x, text.y, text.align);
+        continue;
+      }
+      const key = `${text.style}|${text.size}|${text.x}`;
+      const column = columns.get(key);
+      if (column) column.push(text);
+      else columns.set(key, [text]);
+    }
+    for (const column of columns.values()) {
+      column.sort((a, b) => a.y - b.y);
+      for (const run of evenlySpacedRuns(column)) {
+        const first = run[0];
+        const lineHeightFactor = run.length > 1 ? (run[1].y - first.y) / first.size : undefined;
+        this.write(first.style, first.size, run.map((t) => t.lines[0]), first.x, first.y, 'left', lineHeightFactor);
+      }
+    }
+    this.pdf.setFont(PDF_FONT_NAME, this.style);
+    this.pdf.setFontSize(this.size);
+  }
+
+  private write(
+    style: 'normal' | 'bold',
+    size: number,
+    lines: readonly string[],
+    x: number,
+    y: number,
+    align: 'left' | 'right',
+    lineHeightFactor?: number,
+  ): void {
+    this.pdf.setFont(PDF_FONT_NAME, style);
+    this.pdf.setFontSize(size);
+    const options = lineHeightFactor === undefined ? { align } : { align, lineHeightFactor };
+    this.pdf.text(lines.length === 1 ? lines[0] : [...lines], x, y, options);
+  }
+}
+
+/** Splits texts sorted by baseline into runs whose baselines are evenly spaced. */
+export function evenlySpacedRuns<T extends { y: number }>(sorted: readonly T[]): T[][] {
+  const runs: T[][] = [];
+  let run: T[] = [];
+  for (const item of sorted) {
+    const last = run[run.length - 1];
+    if (last === undefined) {
+      run.push(item);
+      continue;
+    }
+    const step = item.y - last.y;
+    const runStep = run.length > 1 ? run[1].y - run[0].y : step;
+    if (step > 1e-6 && Math.abs(step - runStep) < 1e-6) {
+      run.push(item);
+    } else {
+      runs.push(run);
+      run = [item];
+    }
+  }
+  if (run.length > 0) runs.push(run);
+  return runs;
 }
 
 /**

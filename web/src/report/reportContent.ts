@@ -6,9 +6,9 @@ import { monthOfDate } from '../foundation/dates';
 import { signedMoneyText } from '../foundation/signedMoney';
 import { MONTH_NAMES_PL } from '../ledger/viewedMonth';
 import { flowTotals, incomeValue } from '../statistics/monthStatistics';
-import { readTags } from '../tags/tagModel';
 import { rateText, taxFigures, taxToSetAside, type TaxEntry } from '../taxes/taxEntry';
 import { TAX_RATE_PRESETS, isPresetRate } from '../taxes/taxRatePresets';
+import { cachedTagReader } from './cachedTagReader';
 import { calendarDayOf, isInReportPeriod, type ReportPeriod, type ReportRange } from './reportPeriod';
 
 /** One table line, every cell as printed. */
@@ -166,7 +166,16 @@ function textOf(value: unknown): string {
  * order, and texts that name no day come last.
  */
 export function sortByDayLatestFirst<T extends { date: unknown }>(list: readonly T[]): T[] {
-  const keyed = list.map((item, index) => ({ item, index, day: calendarDayOf(item.date) ?? '' }));
+  const days = new Map<unknown, string>();
+  const dayOf = (date: unknown) => {
+    let day = days.get(date);
+    if (day === undefined) {
+      day = calendarDayOf(date) ?? '';
+      days.set(date, day);
+    }
+    return day;
+  };
+  const keyed = list.map((item, index) => ({ item, index, day: dayOf(item.date) }));
   keyed.sort((a, b) => (a.day < b.day ? 1 : a.day > b.day ? -1 : a.index - b.index));
   return keyed.map((k) => k.item);
 }
@@ -176,6 +185,7 @@ export function sortByDayLatestFirst<T extends { date: unknown }>(list: readonly
  * same list, signed by that sum; each related entry also has its own row with its own amount.
  */
 export function historyReportRows(entries: readonly Entry[]): ReportRow[] {
+  const tagsOf = cachedTagReader();
   const foldedById = new Map<number, Entry>();
   for (const folded of foldRelatedEntries(entries)) if (!foldedById.has(folded.id)) foldedById.set(folded.id, folded);
 
@@ -187,7 +197,7 @@ export function historyReportRows(entries: readonly Entry[]): ReportRow[] {
       date: textOf(entry.date),
       type: entry.linkedTransferId ? 'Przelew' : entry.type === 'income' ? 'Przychód' : 'Wydatek',
       description: textOf(entry.desc) + (child ? CHILD_NOTE : ''),
-      tag: readTags(entry).join(', '),
+      tag: tagsOf(entry).join(', '),
       amount: signedMoneyText(income ? incomeValue(source) : source.amount, income ? 'plus' : 'minus'),
     };
   });

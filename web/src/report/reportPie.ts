@@ -5,7 +5,8 @@ import type { Entry, EntryType } from '../ledger/entry';
 import { readStoredNumber } from '../foundation/storedNumber';
 import { incomeValue } from '../statistics/monthStatistics';
 import { UNKNOWN_TAG_COLOR, UNTAGGED_NAME } from '../statistics/tagShares';
-import { readTags, type Tag } from '../tags/tagModel';
+import type { Tag } from '../tags/tagModel';
+import { cachedTagReader } from './cachedTagReader';
 import { rateText } from '../taxes/taxEntry';
 import { MARGIN, type ReportDocument, type Rgb } from './reportLayout';
 
@@ -65,13 +66,16 @@ export function pieItemsByTag(entries: readonly Entry[], tags: readonly Tag[], t
     if (!tagByLower.has(lower)) tagByLower.set(lower, tag);
   }
   const items = new Map<string, ReportPieItem>();
+  const tagsOf = cachedTagReader();
+  const tagOfName = new Map<string, Tag | undefined>();
   for (const entry of entries) {
     if (entry.type !== type || entry.linkedTransferId) continue;
     const value = readStoredNumber(type === 'income' ? incomeValue(entry) : entry.amount);
     if (!(Number.isFinite(value) && value > 0)) continue;
-    const names = readTags(entry);
+    const names = tagsOf(entry);
     for (const name of names.length > 0 ? names : [UNTAGGED_NAME]) {
-      const tag = tagByLower.get(name.toLocaleLowerCase('pl'));
+      if (!tagOfName.has(name)) tagOfName.set(name, tagByLower.get(name.toLocaleLowerCase('pl')));
+      const tag = tagOfName.get(name);
       const key = tag ? tag.name : name;
       let item = items.get(key);
       if (!item) {
