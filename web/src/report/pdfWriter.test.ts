@@ -7,15 +7,14 @@ import type { ReportRow } from './reportContent';
 
 /** Just enough of jsPDF to see where each line of text lands. */
 function fakePdf() {
-  const printed: { page: number; x: number; y: number; text: string; size: number; font: string }[] = [];
+  const printed: { page: number; x: number; y: number; text: string; size: number }[] = [];
   let page = 1;
   let size = 12;
-  let font = '';
   let textCalls = 0;
   const pdf = {
     output: () => new ArrayBuffer(0),
     addPage: () => void (page += 1),
-    setFont: (name: string, style: string) => void (font = `${name} ${style}`),
+    setFont: () => {},
     setFontSize: (n: number) => void (size = n),
     setFillColor: () => {},
     setDrawColor: () => {},
@@ -28,7 +27,7 @@ function fakePdf() {
       textCalls += 1;
       const lines = typeof text === 'string' ? [text] : text;
       const leading = size * (options.lineHeightFactor ?? 1.15);
-      lines.forEach((line, i) => printed.push({ page, x, y: +(y + i * leading).toFixed(6), text: line, size, font }));
+      lines.forEach((line, i) => printed.push({ page, x, y: +(y + i * leading).toFixed(6), text: line, size }));
     },
   };
   return { pdf: pdf as unknown as jsPDF, printed, textCalls: () => textCalls };
@@ -54,7 +53,6 @@ describe('jsPDF report document', () => {
         y: +(t.y + i * t.size * 1.15).toFixed(6),
         text: line,
         size: t.size,
-        font: `DejaVuSans ${t.style}`,
       })),
     );
 
@@ -63,7 +61,7 @@ describe('jsPDF report document', () => {
     drawReportTable(doc, { y: 130 }, table);
     doc.output();
 
-    const key = (p: (typeof expected)[number]) => `${p.page}|${p.x}|${p.y}|${p.size}|${p.font}|${p.text}`;
+    const key = (p: (typeof expected)[number]) => `${p.page}|${p.x}|${p.y}|${p.size}|${p.text}`;
     expect(fake.printed.map(key).sort()).toEqual(expected.map(key).sort());
     expect(fake.textCalls()).toBeLessThan(expected.length / 5);
   });

@@ -67,15 +67,15 @@ export function resetPdfFontCache(): void {
 }
 
 /**
- * Makes the document know the report font (bold prints in the same regular face, which has
- * every Polish letter) and sets it, normal, size 12.
+ * Makes the document know the report font and sets it, normal, size 12. The face has every
+ * Polish letter; bold text prints in this same regular face (one font in the file, not two
+ * copies of it).
  */
 export async function ensurePdfFont(doc: jsPDF): Promise<void> {
   if (!(PDF_FONT_NAME in doc.getFontList())) {
     const base64 = await cachedFontBase64();
     doc.addFileToVFS(PDF_FONT_FILE, base64);
     doc.addFont(PDF_FONT_FILE, PDF_FONT_NAME, 'normal');
-    doc.addFont(PDF_FONT_FILE, PDF_FONT_NAME, 'bold');
   }
   doc.setFont(PDF_FONT_NAME, 'normal');
   doc.setFontSize(12);
@@ -112,24 +112,30 @@ export class JsPdfReportDocument implements ReportDocument {
   private wrapped = new Map<string, string[]>();
   private style: 'normal' | 'bold' = 'normal';
   private size = 12;
+  /** The fill colour set on this page, so a run of bands sets it once. */
+  private fill: string | null = null;
 
   constructor(readonly pdf: jsPDF) {}
 
   newPage(): void {
     this.writePendingTexts();
     this.pdf.addPage();
+    this.fill = null;
     this.setFontStyle('normal');
     this.setFontSize(12);
   }
   setFontStyle(style: 'normal' | 'bold'): void {
+    // Bold prints in the regular face.
     this.style = style;
-    this.pdf.setFont(PDF_FONT_NAME, style);
   }
   setFontSize(size: number): void {
     this.size = size;
     this.pdf.setFontSize(size);
   }
   setFillColor([r, g, b]: Rgb): void {
+    const fill = `${r},${g},${b}`;
+    if (fill === this.fill) return;
+    this.fill = fill;
     this.pdf.setFillColor(r, g, b);
   }
   setDrawColor([r, g, b]: Rgb): void {
@@ -158,7 +164,8 @@ export class JsPdfReportDocument implements ReportDocument {
     return lines;
   }
   image(pngDataUrl: string, x: number, y: number, width: number, height: number): void {
-    this.pdf.addImage(pngDataUrl, 'PNG', x, y, width, height);
+    // Stored deflated: kept raw, one pie page adds megabytes to the file.
+    this.pdf.addImage(pngDataUrl, 'PNG', x, y, width, height, undefined, 'FAST');
   }
 
   /** The finished document. */
@@ -174,7 +181,7 @@ export class JsPdfReportDocument implements ReportDocument {
     const columns = new Map<string, PendingText[]>();
     for (const text of pending) {
       if (text.align !== 'left' || text.lines.length !== 1) {
-        this.write(text.style, text.size, text.lines, text.x, text.y, text.align);
+        this.write(text.size, text.lines, text.x, text.y, text.align);
         continue;
       }
       const key = `${text.style}|${text.size}|${text.x}`;
@@ -187,15 +194,15 @@ export class JsPdfReportDocument implements ReportDocument {
       for (const run of evenlySpacedRuns(column)) {
         const first = run[0];
         const lineHeightFactor = run.length > 1 ? (run[1].y - first.y) / first.size : undefined;
-        this.write(first.style, first.size, run.map((t) => t.lines[0]), first.x, first.y, 'left', lineHeightFactor);
+        this.write(first.size, run.map((t) => t.lines[0]), first.x, first.y, 'left', lineHeightFactor);
       }
     }
-    this.pdf.setFont(PDF_FONT_NAME, this.style);
     this.pdf.setFontSize(this.size);
+    // The writer may set the fill colour for text.
+    this.fill = null;
   }
 
   private write(
-    style: 'normal' | 'bold',
     size: number,
     lines: readonly string[],
     x: number,
@@ -203,7 +210,6 @@ export class JsPdfReportDocument implements ReportDocument {
     align: 'left' | 'right',
     lineHeightFactor?: number,
   ): void {
-    this.pdf.setFont(PDF_FONT_NAME, style);
     this.pdf.setFontSize(size);
     const options = lineHeightFactor === undefined ? { align } : { align, lineHeightFactor };
     this.pdf.text(lines.length === 1 ? lines[0] : [...lines], x, y, options);
