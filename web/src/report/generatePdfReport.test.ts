@@ -4,8 +4,7 @@ import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
-import type { Entry } from '../ledger/entry';
-import type { TaxEntry } from '../taxes/taxEntry';
+import type { Entry, TaxEntry } from '../foundation/records';
 import { drawPdfReport, makePdfReport, type ReportRequest } from './generatePdfReport';
 import { fontLoadFailedMessage, resetPdfFontCache } from './pdfWriter';
 import { RecordingDocument } from './recordingDocument';
@@ -60,6 +59,7 @@ const marchRequest = (over: Partial<ReportRequest> = {}): ReportRequest => ({
   picker: { range: 'month', year: 2026, month: 2, quarter: 1, half: 1 },
   includeCharts: true,
   includeTaxes: true,
+  logoUrl: '/assets/logo-1234.png',
   ...over,
 });
 

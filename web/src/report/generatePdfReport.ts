@@ -1,11 +1,8 @@
 // Making a PDF report of one period and handing it to the user as a download.
 
-import type { Entry } from '../ledger/entry';
+import type { Entry, Tag, TaxEntry } from '../foundation/records';
 import { appAlertIfPresent } from '../foundation/dialogs';
 import { downloadBlob } from '../foundation/fileSaving';
-import { LOGO_URL } from '../foundation/pictures';
-import type { Tag } from '../tags/tagModel';
-import type { TaxEntry } from '../taxes/taxEntry';
 import { computeReportTotals, reportTables } from './reportContent';
 import { drawReportHeader, drawReportTable, type ReportCursor, type ReportDocument } from './reportLayout';
 import { computeReportPeriod, reportFileName, type ReportPickerState } from './reportPeriod';
@@ -21,6 +18,8 @@ export interface ReportRequest {
   picker: ReportPickerState;
   includeCharts: boolean;
   includeTaxes: boolean;
+  /** The logo's address on the application's own origin. */
+  logoUrl: string;
 }
 
 /** The parts of a report that reach outside: the clock, the logo and the pie painter. */
@@ -47,9 +46,9 @@ export function drawPdfReport(doc: ReportDocument, request: ReportRequest, sourc
   return reportFileName(period.label);
 }
 
-async function logoOrNothing(): Promise<string | null> {
+async function logoOrNothing(address: string): Promise<string | null> {
   try {
-    return await loadImageAsDataUrl(LOGO_URL);
+    return await loadImageAsDataUrl(address);
   } catch {
     return null;
   }
@@ -63,7 +62,7 @@ export interface MadeReport {
 /** The report as a PDF file. Fails when the writer, the font or a pie cannot be had. */
 export async function makePdfReport(request: ReportRequest, paint: PiePainter = canvasPiePainter): Promise<MadeReport> {
   const pdf = await createReportPdf();
-  const logo = await logoOrNothing();
+  const logo = await logoOrNothing(request.logoUrl);
   const doc = new JsPdfReportDocument(pdf);
   const fileName = drawPdfReport(doc, request, { generatedAt: new Date().toLocaleString(), logo, paint });
   return { fileName, bytes: doc.output() };

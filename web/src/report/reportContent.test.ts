@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Entry } from '../ledger/entry';
-import type { TaxEntry } from '../taxes/taxEntry';
+import type { Entry, TaxEntry } from '../foundation/records';
 import {
   computeReportTotals,
   historyReportRows,

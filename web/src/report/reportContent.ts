@@ -1,12 +1,12 @@
 // What a PDF report says: its totals, summary rows, per-rate rows and entry tables, computed
 // from the budget's entries and tax entries for one period. Drawing is left to the layout.
 
-import { foldRelatedEntries, hasParent, type Entry } from '../ledger/entry';
-import { monthOfDate } from '../foundation/dates';
+import { MONTH_NAMES_PL, monthOfDate } from '../foundation/dates';
+import type { Entry, TaxEntry } from '../foundation/records';
 import { signedMoneyText } from '../foundation/signedMoney';
-import { MONTH_NAMES_PL } from '../ledger/viewedMonth';
+import { foldRelatedEntries, hasParent } from '../ledger/entry';
 import { flowTotals, incomeValue } from '../statistics/monthStatistics';
-import { rateText, taxFigures, taxToSetAside, type TaxEntry } from '../taxes/taxEntry';
+import { rateText, taxFigures, taxToSetAside } from '../taxes/taxEntry';
 import { TAX_RATE_PRESETS, isPresetRate } from '../taxes/taxRatePresets';
 import { cachedTagReader } from './cachedTagReader';
 import { calendarDayOf, isInReportPeriod, type ReportPeriod, type ReportRange } from './reportPeriod';
@@ -242,7 +242,7 @@ export function reportTables(
   };
 
   if (range === 'yearmonths') {
-    const monthIndex = (date: unknown) => monthOfDate(date)?.monthIndex ?? -1;
+    const monthIndex = (date: unknown) => monthOfDate(date)?.month ?? -1;
     for (let month = 0; month < 12; month++) {
       entryTables(
         ` - ${MONTH_NAMES_PL[month]} ${year}`,

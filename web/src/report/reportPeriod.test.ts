@@ -1,14 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import {
-  calendarDayOf,
-  computeReportPeriod,
-  followReportPeriodMonth,
-  initialReportPickerState,
-  isInReportPeriod,
-  reportFileName,
-  reportOptionFromStored,
-  type ReportPickerState,
-} from './reportPeriod';
+import { calendarDayOf, computeReportPeriod, isInReportPeriod, reportFileName, type ReportPickerState } from './reportPeriod';
 
 function picker(over: Partial<ReportPickerState>): ReportPickerState {
   return { range: 'month', year: 2026, month: 0, quarter: 1, half: 1, ...over };
@@ -86,36 +77,7 @@ describe('isInReportPeriod', () => {
   });
 });
 
-describe('report pickers', () => {
-  it('start at the current month, its quarter and half', () => {
-    expect(initialReportPickerState(new Date(2026, 10, 17, 9))).toEqual({
-      range: 'month',
-      year: 2026,
-      month: 10,
-      quarter: 4,
-      half: 2,
-    });
-    expect(initialReportPickerState(new Date(2026, 5, 30))).toMatchObject({ quarter: 2, half: 1 });
-  });
-
-  it('bring back the quarter or half of the month when that range is chosen again', () => {
-    // November; "Kwartał", then "Q2" by hand, then "Rok", then "Kwartał" again.
-    let state = picker({ month: 10, quarter: 4, half: 2 });
-    state = followReportPeriodMonth({ ...state, range: 'quarter' });
-    expect(state.quarter).toBe(4);
-    // The follower runs on a change of month or range only, so a hand-picked "Q2" holds…
-    state = { ...state, quarter: 2, range: 'year' };
-    expect(followReportPeriodMonth(state).quarter).toBe(2);
-    // …until the quarter range is chosen again.
-    state = followReportPeriodMonth({ ...state, range: 'quarter' });
-    expect(state.quarter).toBe(4);
-    expect(followReportPeriodMonth({ ...state, range: 'half', half: 1 }).half).toBe(2);
-    expect(followReportPeriodMonth({ ...state, range: 'half', month: 5 }).half).toBe(1);
-    expect(followReportPeriodMonth({ ...state, range: 'month', month: 0 }).quarter).toBe(4);
-  });
-});
-
-describe('report file and options', () => {
+describe('report file name', () => {
   it.each([
     ['marzec 2026', 'Kestavo_marzec-2026.pdf'],
     ['Q1 2026', 'Kestavo_Q1-2026.pdf'],
@@ -123,16 +85,5 @@ describe('report file and options', () => {
     ['a \t  b', 'Kestavo_a-b.pdf'],
   ])('%s', (label, name) => {
     expect(reportFileName(label)).toBe(name);
-  });
-
-  it.each([
-    [null, true],
-    ['true', true],
-    ['0', true],
-    ['no', true],
-    ['', true],
-    ['false', false],
-  ])('option stored as %o reads %s', (stored, on) => {
-    expect(reportOptionFromStored(stored)).toBe(on);
   });
 });

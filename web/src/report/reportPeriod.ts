@@ -2,12 +2,11 @@
 // Dates are read as the calendar day written in the text (as the views read them), so the
 // first of a month stays in its month whatever the time zone.
 
-import { toIsoDate } from '../foundation/dates';
-import { isUsableEntryDate } from '../ledger/entryDates';
-import { MONTH_NAMES_PL } from '../ledger/viewedMonth';
+import { isUsableDateText, MONTH_NAMES_PL, toIsoDate } from '../foundation/dates';
 
 export type ReportRange = 'month' | 'quarter' | 'half' | 'year' | 'yearmonths';
 
+/** What the pickers hold when a report is made. */
 export interface ReportPickerState {
   range: ReportRange;
   year: number;
@@ -46,28 +45,6 @@ export function halfOfMonth(month: number): number {
   return month < 6 ? 1 : 2;
 }
 
-/** The pickers when the application is mounted: the current month, its quarter and half. */
-export function initialReportPickerState(now: Date = new Date()): ReportPickerState {
-  const month = now.getMonth();
-  return { range: 'month', year: now.getFullYear(), month, quarter: quarterOfMonth(month), half: halfOfMonth(month) };
-}
-
-/**
- * Choosing the quarter or half range (or another month while one is chosen) brings back the
- * quarter or half holding the month picker's month; a hand-picked one holds until then.
- */
-export function followReportPeriodMonth(state: ReportPickerState): ReportPickerState {
-  if (state.range === 'quarter') {
-    const quarter = quarterOfMonth(state.month);
-    return quarter === state.quarter ? state : { ...state, quarter };
-  }
-  if (state.range === 'half') {
-    const half = halfOfMonth(state.month);
-    return half === state.half ? state : { ...state, half };
-  }
-  return state;
-}
-
 /** Months first..last (0-based, inclusive) of the year as a period. */
 function monthsPeriod(year: number, first: number, last: number, label: string): ReportPeriod {
   const from = new Date(year, first, 1, 0, 0, 0, 0);
@@ -104,7 +81,7 @@ export function computeReportPeriod(state: ReportPickerState): ReportPeriod {
  * null for a text that is no date.
  */
 export function calendarDayOf(text: unknown): string | null {
-  if (isUsableEntryDate(text)) return text;
+  if (isUsableDateText(text)) return text;
   if (typeof text !== 'string') return null;
   const ms = Date.parse(text);
   return Number.isNaN(ms) ? null : toIsoDate(new Date(ms));
@@ -121,11 +98,3 @@ export function reportFileName(label: string): string {
   return `Kestavo_${label.replace(/\s+/g, '-')}.pdf`;
 }
 
-/** A report option is on unless its stored text is "false" (a read failure counts as on). */
-export function reportOptionFromStored(stored: string | null | undefined): boolean {
-  return stored !== 'false';
-}
-
-export function reportOptionToStored(on: boolean): string {
-  return on ? 'true' : 'false';
-}

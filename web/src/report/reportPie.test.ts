@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Entry } from '../ledger/entry';
+import type { Entry } from '../foundation/records';
 import {
   drawReportPiePage,
   pieItemsByTag,

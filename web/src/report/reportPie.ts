@@ -1,11 +1,10 @@
 // The last page of a PDF report: up to three pie charts of the period (incomes and expenses by
 // tag, gross taxed income by rate), each a raster picture with a legend of shares.
 
-import type { Entry, EntryType } from '../ledger/entry';
+import type { Entry, EntryType, Tag } from '../foundation/records';
 import { readStoredNumber } from '../foundation/storedNumber';
 import { incomeValue } from '../statistics/monthStatistics';
 import { UNKNOWN_TAG_COLOR, UNTAGGED_NAME } from '../statistics/tagShares';
-import type { Tag } from '../tags/tagModel';
 import { cachedTagReader } from './cachedTagReader';
 import { rateText } from '../taxes/taxEntry';
 import { MARGIN, type ReportDocument, type Rgb } from './reportLayout';

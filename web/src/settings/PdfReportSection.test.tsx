@@ -1,12 +1,15 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
 import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Entry } from '../ledger/entry';
+import type { Entry } from '../foundation/records';
+import { PDF_CHARTS_KEY, PDF_TAXES_KEY } from '../foundation/storageKeys';
+import { useReportOptions } from '../report/reportOptions';
+import { useReportPeriodState } from '../report/reportPeriodState';
+import { followReportPeriodMonth, initReportPeriod } from '../report/startup';
 import { PdfReportSection } from './PdfReportSection';
-import { PDF_CHARTS_KEY, PDF_TAXES_KEY, useReportSettings } from './useReportSettings';
 
 const generated = vi.hoisted(() => [] as unknown[]);
-vi.mock('./generatePdfReport', () => ({
+vi.mock('../report/generatePdfReport', () => ({
   generatePdfReport: async (request: unknown) => {
     generated.push(request);
   },
@@ -26,12 +29,27 @@ afterEach(() => {
 
 const entries: Entry[] = [{ id: 1, amount: 5, date: '2025-02-01', type: 'expense' }];
 
-/** The section as the application mounts it, with its two start-up effects. */
+/** The section as the application holds it, with the period's two start-up steps. */
 function App({ years }: { years: number[] }) {
-  const settings = useReportSettings();
-  useEffect(() => settings.followMonth(), [settings, settings.picker.range, settings.picker.month]);
-  useEffect(() => settings.initFromMonth(), [settings]);
-  return <PdfReportSection settings={settings} years={years} entries={entries} taxEntries={[]} tags={[]} />;
+  const period = useReportPeriodState();
+  const options = useReportOptions();
+  const { reportMonth, reportRange, startMonth, setReportQuarter, setReportHalf } = period;
+  useEffect(
+    () => followReportPeriodMonth(reportMonth, reportRange, setReportQuarter, setReportHalf),
+    [reportMonth, reportRange, setReportQuarter, setReportHalf],
+  );
+  useEffect(() => initReportPeriod(startMonth, setReportQuarter, setReportHalf), [startMonth, setReportQuarter, setReportHalf]);
+  return (
+    <PdfReportSection
+      period={period}
+      options={options}
+      years={years}
+      entries={entries}
+      taxEntries={[]}
+      tags={[]}
+      logoUrl="/assets/logo.png"
+    />
+  );
 }
 
 const picker = (name: string) => screen.getByRole('button', { name });
@@ -76,6 +94,7 @@ describe('"Raporty PDF" section', () => {
         picker: { range: 'month', year: 2026, month: 10, quarter: 4, half: 2 },
         includeCharts: true,
         includeTaxes: true,
+        logoUrl: '/assets/logo.png',
       },
     ]);
   });

@@ -1,19 +1,23 @@
+// The settings section "Raporty PDF": the report's period pickers, the button that makes the
+// report and the budget's two report options.
+import { MONTH_NAMES_PL } from '../foundation/dates';
 import { Dropdown, type DropdownItem } from '../foundation/Dropdown';
-import type { Entry } from '../ledger/entry';
-import { MONTH_NAMES_PL } from '../ledger/viewedMonth';
-import { SettingsRow, SettingsSection } from '../settings/SettingsPage';
-import type { Tag } from '../tags/tagModel';
-import type { TaxEntry } from '../taxes/taxEntry';
-import { REPORT_RANGE_ITEMS, type ReportPickerState, type ReportRange } from './reportPeriod';
-import type { ReportSettings } from './useReportSettings';
+import type { Entry, Tag, TaxEntry } from '../foundation/records';
+import type { ReportOptionsState } from '../report/reportOptions';
+import { REPORT_RANGE_ITEMS, type ReportRange } from '../report/reportPeriod';
+import { reportPicker, type ReportPeriodState } from '../report/reportPeriodState';
+import { SettingsRow, SettingsSection } from './SettingsPage';
 
 export interface PdfReportSectionProps {
-  settings: ReportSettings;
+  period: ReportPeriodState;
+  options: ReportOptionsState;
   /** The years with data, newest first. */
   years: readonly number[];
   entries: readonly Entry[];
   taxEntries: readonly TaxEntry[];
   tags: readonly Tag[];
+  /** The logo printed in the report's header, from the application's own origin. */
+  logoUrl: string;
 }
 
 const MONTH_ITEMS: DropdownItem[] = MONTH_NAMES_PL.map((name, index) => ({ key: index, text: name }));
@@ -35,24 +39,22 @@ function YesNoButtons({ value, onChoose }: { value: boolean; onChoose: (on: bool
   ));
 }
 
-/** Makes the report; the writer and the report code load on the first click. */
+/** Makes the report; the report code and the PDF writer load on the first click. */
 async function startReport(props: PdfReportSectionProps): Promise<void> {
-  const { generatePdfReport } = await import('./generatePdfReport');
-  const { settings } = props;
+  const { generatePdfReport } = await import('../report/generatePdfReport');
   await generatePdfReport({
     entries: props.entries,
     taxEntries: props.taxEntries,
     tags: props.tags,
-    picker: settings.picker,
-    includeCharts: settings.includeCharts,
-    includeTaxes: settings.includeTaxes,
+    picker: reportPicker(props.period),
+    includeCharts: props.options.includeCharts,
+    includeTaxes: props.options.includeTaxes,
+    logoUrl: props.logoUrl,
   });
 }
 
 export function PdfReportSection(props: PdfReportSectionProps) {
-  const { settings, years } = props;
-  const { picker } = settings;
-  const set = (change: Partial<ReportPickerState>) => settings.setPicker((state) => ({ ...state, ...change }));
+  const { period, options, years } = props;
 
   return (
     <SettingsSection id="settings-reports" title="Raporty PDF" line="Wybierz zakres danych do wygenerowania.">
@@ -60,43 +62,43 @@ export function PdfReportSection(props: PdfReportSectionProps) {
         <Dropdown
           label="Zakres"
           ariaLabel="Zakres"
-          value={picker.range}
+          value={period.reportRange}
           items={REPORT_RANGE_ITEMS}
-          onChange={(key) => set({ range: key as ReportRange })}
+          onChange={(key) => period.setReportRange(key as ReportRange)}
         />
         <Dropdown
           label="Rok"
           ariaLabel="Rok"
-          value={picker.year}
+          value={period.reportYear}
           items={years.map((year) => ({ key: year, text: String(year) }))}
-          onChange={(key) => set({ year: Number(key) })}
+          onChange={(key) => period.setReportYear(Number(key))}
         />
-        {picker.range === 'month' && (
+        {period.reportRange === 'month' && (
           <Dropdown
             label="Miesiąc"
             ariaLabel="Miesiąc"
-            value={picker.month}
+            value={period.reportMonth}
             items={MONTH_ITEMS}
             menuMaxHeight={MONTH_MENU_MAX_HEIGHT}
-            onChange={(key) => set({ month: Number(key) })}
+            onChange={(key) => period.setReportMonth(Number(key))}
           />
         )}
-        {picker.range === 'quarter' && (
+        {period.reportRange === 'quarter' && (
           <Dropdown
             label="Kwartał"
             ariaLabel="Kwartał"
-            value={picker.quarter}
+            value={period.reportQuarter}
             items={QUARTER_ITEMS}
-            onChange={(key) => set({ quarter: Number(key) })}
+            onChange={(key) => period.setReportQuarter(Number(key))}
           />
         )}
-        {picker.range === 'half' && (
+        {period.reportRange === 'half' && (
           <Dropdown
             label="Półrocze"
             ariaLabel="Półrocze"
-            value={picker.half}
+            value={period.reportHalf}
             items={HALF_ITEMS}
-            onChange={(key) => set({ half: Number(key) })}
+            onChange={(key) => period.setReportHalf(Number(key))}
           />
         )}
         <div className="settings-report-action">
@@ -112,7 +114,7 @@ export function PdfReportSection(props: PdfReportSectionProps) {
         controlLabel="Dołącz wykresy kołowe do raportów PDF"
         controlClassName="button-style-options"
       >
-        <YesNoButtons value={settings.includeCharts} onChoose={settings.chooseCharts} />
+        <YesNoButtons value={options.includeCharts} onChoose={options.chooseCharts} />
       </SettingsRow>
       <SettingsRow
         title="Podatki"
@@ -120,7 +122,7 @@ export function PdfReportSection(props: PdfReportSectionProps) {
         controlLabel="Dołącz podatki do raportów PDF"
         controlClassName="button-style-options"
       >
-        <YesNoButtons value={settings.includeTaxes} onChoose={settings.chooseTaxes} />
+        <YesNoButtons value={options.includeTaxes} onChoose={options.chooseTaxes} />
       </SettingsRow>
     </SettingsSection>
   );
