@@ -52,6 +52,7 @@ const marchRequest = (over: Partial<ReportRequest> = {}): ReportRequest => ({
   entries: [
     entry({ date: '2026-03-14', amount: 5000, type: 'income', netAmount: 3850, desc: 'zażółć gęślą jaźń', tags: ['Praca'] }),
     entry({ date: '2026-03-15', amount: 12.34, desc: 'Chleb', tags: ['Jedzenie'] }),
+    entry({ date: '2026-03-16', amount: 1, desc: 'przed\tpo tabulatorze' }),
     ...Array.from({ length: 60 }, (_, i) => entry({ date: '2026-03-02', amount: 1 + i, desc: `Zakup ${i + 1}` })),
   ],
   taxEntries: [tax('2026-03-14', 5000, 23), tax('2026-03-20', 1000, 8), tax('2026-03-21', 200, 50)],
@@ -81,9 +82,11 @@ describe('real PDF report', () => {
 
     expect(text).toContain('Raport: marzec 2026');
     expect(text).toContain('zażółć gęślą jaźń');
+    // A control character in a description prints as a space instead of cutting the text off.
+    expect(text).toMatch(/przed\s+po tabulatorze/);
     expect(text).toMatch(/Przychód\s+Przychody netto\s+-\s+3850\.00 zł/);
-    expect(text).toMatch(/Wydatek\s+Wydatki\s+-\s+1842\.34 zł/);
-    expect(text).toMatch(/Saldo\s+Przychody netto minus wydatki\s+-\s+2007\.66 zł/);
+    expect(text).toMatch(/Wydatek\s+Wydatki\s+-\s+1843\.34 zł/);
+    expect(text).toMatch(/Saldo\s+Przychody netto minus wydatki\s+-\s+2006\.66 zł/);
     expect(text).toMatch(/Podatek\s+Kwota do odłożenia\s+-\s+1330\.00 zł/);
     expect(text).toMatch(/-\s+Netto\s+Suma netto\s+-\s+4870\.00 zł/);
     expect(text).toMatch(/23%\s+Podatek do odłożenia\s+VAT\s+1150\.00 zł/);

@@ -89,6 +89,14 @@ export async function createReportPdf(): Promise<jsPDF> {
   return doc;
 }
 
+// The writer cuts a text off at the first control character (a tab in an imported
+// description would hide the rest of it), so each one prints as a space.
+const CONTROL_CHARACTERS = /[\u0000-\u001f\u007f-\u009f]/g;
+
+function printable(text: string): string {
+  return text.replace(CONTROL_CHARACTERS, ' ');
+}
+
 interface PendingText {
   style: 'normal' | 'bold';
   size: number;
@@ -151,14 +159,15 @@ export class JsPdfReportDocument implements ReportDocument {
     this.pdf.line(x1, y1, x2, y2);
   }
   text(text: string | readonly string[], x: number, y: number, align: 'left' | 'right' = 'left'): void {
-    const lines = typeof text === 'string' ? [text] : [...text];
+    const lines = (typeof text === 'string' ? [text] : text).map(printable);
     this.pending.push({ style: this.style, size: this.size, x, y, lines, align });
   }
   wrap(text: string, width: number): string[] {
     const key = `${this.size}|${width}|${text}`;
     let lines = this.wrapped.get(key);
     if (lines === undefined) {
-      lines = this.pdf.splitTextToSize(text, width) as string[];
+      // Line breaks still start new lines; other control characters print as spaces.
+      lines = text.split('\n').flatMap((paragraph) => this.pdf.splitTextToSize(printable(paragraph), width) as string[]);
       this.wrapped.set(key, lines);
     }
     return lines;
