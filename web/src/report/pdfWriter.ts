@@ -91,7 +91,7 @@ export async function createReportPdf(): Promise<jsPDF> {
 
 // The writer cuts a text off at the first control character (a tab in an imported
 // description would hide the rest of it), so each one prints as a space.
-const CONTROL_CHARACTERS = /[\u0000-\u001f\u007f-\u009f]/g;
+const CONTROL_CHARACTERS = /\p{Cc}/gu;
 
 function printable(text: string): string {
   return text.replace(CONTROL_CHARACTERS, ' ');
