@@ -57,6 +57,9 @@ export default defineConfig({
     outDir: fileURLToPath(new URL('../dist', import.meta.url)),
     emptyOutDir: true,
     rolldownOptions: {
+      // The PDF writer's optional HTML and SVG renderers, which the reports never use: left out of
+      // the build (their imports would only run on a call to those features).
+      external: ['html2canvas', 'dompurify', 'canvg'],
       output: {
         // The chart library, its React bindings and their set-up form one chunk, imported
         // after the first render.
