@@ -1,6 +1,6 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { jsPDF } from 'jspdf';
-import { bytesToBase64, evenlySpacedRuns, JsPdfReportDocument } from './pdfWriter';
+import { bytesToBase64, canvasPiePainter, evenlySpacedRuns, JsPdfReportDocument, loadImageAsDataUrl } from './pdfWriter';
 import { drawReportTable } from './reportLayout';
 import { RecordingDocument } from './recordingDocument';
 import type { ReportRow } from './reportContent';
@@ -77,5 +77,24 @@ describe('jsPDF report document', () => {
     const bytes = Uint8Array.from({ length: 100_000 }, (_, i) => (i * 7) % 256);
     expect(bytesToBase64(bytes)).toBe(Buffer.from(bytes).toString('base64'));
     expect(bytesToBase64(new Uint8Array())).toBe('');
+  });
+});
+
+describe('pictures', () => {
+  it('a canvas without a 2D context stops the report with the pie message', () => {
+    const getContext = vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
+    expect(() => canvasPiePainter([], 8, 4)).toThrow('Nie udało się narysować wykresu kołowego.');
+    getContext.mockRestore();
+  });
+
+  it('fetches pictures from the application\'s own origin only', async () => {
+    const fetch = vi.fn(async () => new Response(new Blob([new Uint8Array([1, 2, 3])], { type: 'image/png' })));
+    vi.stubGlobal('fetch', fetch);
+    await expect(loadImageAsDataUrl('https://example.com/logo.png')).rejects.toThrow();
+    await expect(loadImageAsDataUrl('data:image/png;base64,AQID')).resolves.toBe('data:image/png;base64,AQID');
+    expect(fetch).not.toHaveBeenCalled();
+    await loadImageAsDataUrl('/assets/logo.png').catch(() => undefined);
+    expect(fetch.mock.calls.map((call: unknown[]) => String(call[0]))).toEqual([`${window.location.origin}/assets/logo.png`]);
+    vi.unstubAllGlobals();
   });
 });
