@@ -120,7 +120,7 @@ describe('PDF report', () => {
 
     // The font and the logo came from the app's own origin.
     const fetched = await app.execute(() => window.__fetched);
-    assert.deepEqual(fetched.map((address) => address.replace(/logo-[\w-]+\.png$/, 'logo.png')), [
+    assert.deepEqual(fetched.map((address) => address.replace(/logo-[\w-]+\.png$/, 'logo.png')).sort(), [
       'kestavo://app.localhost/DejaVuSans.ttf',
       'kestavo://app.localhost/assets/logo.png',
     ]);

@@ -100,7 +100,7 @@ describe('real PDF report', () => {
     // Three pages of tables and the pie page.
     expect(text.split('\f').filter((page) => page.trim() !== '')).toHaveLength(4);
     // Font from the app's own origin; the logo failed (404) and the report went on without it.
-    expect(fetched).toEqual(['/DejaVuSans.ttf', expect.stringMatching(/logo/)]);
+    expect([...fetched].sort()).toEqual(['/DejaVuSans.ttf', '/assets/logo-1234.png']);
   });
 
   it('fails with the font message when the font is missing, and fetches it afresh next time', async () => {
@@ -110,7 +110,7 @@ describe('real PDF report', () => {
     serve();
     const { bytes } = await makePdfReport(marchRequest({ includeCharts: false }));
     expect(bytes.byteLength).toBeGreaterThan(0);
-    expect(fetched[0]).toBe('/DejaVuSans.ttf');
+    expect(fetched).toContain('/DejaVuSans.ttf');
   });
 });
 

@@ -61,8 +61,9 @@ export interface MadeReport {
 
 /** The report as a PDF file. Fails when the writer, the font or a pie cannot be had. */
 export async function makePdfReport(request: ReportRequest, paint: PiePainter = canvasPiePainter): Promise<MadeReport> {
+  const logoReady = logoOrNothing(request.logoUrl);
   const pdf = await createReportPdf();
-  const logo = await logoOrNothing(request.logoUrl);
+  const logo = await logoReady;
   const doc = new JsPdfReportDocument(pdf);
   const fileName = drawPdfReport(doc, request, { generatedAt: new Date().toLocaleString(), logo, paint });
   return { fileName, bytes: doc.output() };

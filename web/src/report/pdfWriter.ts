@@ -83,6 +83,8 @@ export async function ensurePdfFont(doc: jsPDF): Promise<void> {
 
 /** A new A4 portrait document in points, in the report font. */
 export async function createReportPdf(): Promise<jsPDF> {
+  // The font comes while the writer loads; a failure shows where the font is awaited.
+  cachedFontBase64().catch(() => undefined);
   const JsPdf = await loadPdfWriter();
   const doc = new JsPdf({ unit: 'pt', format: 'a4', orientation: 'portrait' });
   await ensurePdfFont(doc);
