@@ -142,18 +142,24 @@ async function measureOnce(size, withWarmRuns) {
     if (captions.join() !== `Rok,${YEAR}`) throw new Error(`pickers show ${captions.join(', ')}`);
 
     const file = path.join(profile.downloads, `Kestavo_Rok-${YEAR}.pdf`);
+    // The size of each file the page hands to the downloads.
+    await app.execute(() => {
+      const create = URL.createObjectURL;
+      window.__handedSizes = [];
+      URL.createObjectURL = (blob) => {
+        window.__handedSizes.push(blob.size);
+        return create.call(URL, blob);
+      };
+    });
     const fileStart = Date.now();
     const first = await app.evaluate(timeReport);
-    // Complete once it ends with the trailer's end mark and its size holds.
-    let lastSize = -1;
-    await waitFor(() => {
-      if (!fs.existsSync(file)) return false;
-      const size = fs.statSync(file).size;
-      const ends = size > 16 && fs.readFileSync(file).subarray(-16).toString('latin1').includes('%%EOF');
-      const settled = ends && size === lastSize;
-      lastSize = size;
-      return settled;
-    }, { timeoutMs: 60_000, intervalMs: 10, message: `${file} to be complete` });
+    const [handed] = await app.execute(() => window.__handedSizes);
+    // Complete once the file in Downloads holds every byte the page handed over.
+    await waitFor(() => fs.existsSync(file) && fs.statSync(file).size === handed, {
+      timeoutMs: 60_000,
+      intervalMs: 10,
+      message: `${file} to hold ${handed} bytes`,
+    });
     const toFile = Date.now() - fileStart;
     const pages = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [file], { encoding: 'utf8' }))[1]);
     const megabytes = fs.statSync(file).size / 1e6;
