@@ -1,6 +1,7 @@
 // The last page of a PDF report: up to three pie charts of the period (incomes and expenses by
 // tag, gross taxed income by rate), each a raster picture with a legend of shares.
 
+import { polishLower } from '../foundation/polishText';
 import type { Entry, EntryType, Tag } from '../foundation/records';
 import { readStoredNumber } from '../foundation/storedNumber';
 import { incomeValue } from '../statistics/monthStatistics';
@@ -61,7 +62,7 @@ function byAmount(items: ReportPieItem[]): ReportPieItem[] {
 export function pieItemsByTag(entries: readonly Entry[], tags: readonly Tag[], type: EntryType): ReportPieItem[] {
   const tagByLower = new Map<string, Tag>();
   for (const tag of tags) {
-    const lower = tag.name.toLocaleLowerCase('pl');
+    const lower = polishLower(tag.name);
     if (!tagByLower.has(lower)) tagByLower.set(lower, tag);
   }
   const items = new Map<string, ReportPieItem>();
@@ -73,7 +74,7 @@ export function pieItemsByTag(entries: readonly Entry[], tags: readonly Tag[], t
     if (!(Number.isFinite(value) && value > 0)) continue;
     const names = tagsOf(entry);
     for (const name of names.length > 0 ? names : [UNTAGGED_NAME]) {
-      if (!tagOfName.has(name)) tagOfName.set(name, tagByLower.get(name.toLocaleLowerCase('pl')));
+      if (!tagOfName.has(name)) tagOfName.set(name, tagByLower.get(polishLower(name)));
       const tag = tagOfName.get(name);
       const key = tag ? tag.name : name;
       let item = items.get(key);
