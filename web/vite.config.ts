@@ -3,6 +3,30 @@ import { defineConfig, type Plugin } from 'vite';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { fileURLToPath } from 'node:url';
+import { readFileSync } from 'node:fs';
+
+/** Debian's fonts-dejavu-core; scripts/install-deps.sh installs it. */
+const PDF_FONT_SOURCE = '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf';
+
+/**
+ * Ships the PDF reports' font as /DejaVuSans.ttf, taken from the installed system package at
+ * build time rather than kept in the repository.
+ */
+function pdfReportFont(): Plugin {
+  return {
+    name: 'kestavo-pdf-report-font',
+    apply: 'build',
+    generateBundle() {
+      let source: Buffer;
+      try {
+        source = readFileSync(PDF_FONT_SOURCE);
+      } catch {
+        this.error(`${PDF_FONT_SOURCE} is missing: install fonts-dejavu-core (bash scripts/install-deps.sh)`);
+      }
+      this.emitFile({ type: 'asset', fileName: 'DejaVuSans.ttf', source });
+    },
+  };
+}
 
 /**
  * Links the chart chunk from the start page as a module preload, right after the application
@@ -27,12 +51,15 @@ function preloadChartChunk(): Plugin {
 }
 
 export default defineConfig({
-  plugins: [react(), tailwindcss(), preloadChartChunk()],
+  plugins: [react(), tailwindcss(), preloadChartChunk(), pdfReportFont()],
   base: '/',
   build: {
     outDir: fileURLToPath(new URL('../dist', import.meta.url)),
     emptyOutDir: true,
     rolldownOptions: {
+      // The PDF writer's optional HTML and SVG renderers, which the reports never use: left out of
+      // the build (their imports would only run on a call to those features).
+      external: ['html2canvas', 'dompurify', 'canvg'],
       output: {
         // The chart library, its React bindings and their set-up form one chunk, imported
         // after the first render.

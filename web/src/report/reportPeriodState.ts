@@ -1,8 +1,9 @@
 // The PDF report's period picker, held by the application so that it survives leaving the
 // settings page and starts afresh at every mount.
 import { useState, type Dispatch, type SetStateAction } from 'react';
+import { halfOfMonth, quarterOfMonth, type ReportPickerState, type ReportRange } from './reportPeriod';
 
-export type ReportRange = 'month' | 'quarter' | 'half' | 'year' | 'yearmonths';
+export type { ReportRange } from './reportPeriod';
 
 export interface ReportPeriodState {
   /** The month (0–11) when the application was mounted. */
@@ -28,8 +29,8 @@ export function useReportPeriodState(now: () => Date = () => new Date()): Report
   const [reportRange, setReportRange] = useState<ReportRange>('month');
   const [reportYear, setReportYear] = useState(start.getFullYear());
   const [reportMonth, setReportMonth] = useState(start.getMonth());
-  const [reportQuarter, setReportQuarter] = useState(Math.floor(start.getMonth() / 3) + 1);
-  const [reportHalf, setReportHalf] = useState(start.getMonth() < 6 ? 1 : 2);
+  const [reportQuarter, setReportQuarter] = useState(quarterOfMonth(start.getMonth()));
+  const [reportHalf, setReportHalf] = useState(halfOfMonth(start.getMonth()));
   return {
     startMonth: start.getMonth(),
     reportRange,
@@ -42,5 +43,16 @@ export function useReportPeriodState(now: () => Date = () => new Date()): Report
     setReportQuarter,
     reportHalf,
     setReportHalf,
+  };
+}
+
+/** The pickers' values, as a report reads them. */
+export function reportPicker(state: ReportPeriodState): ReportPickerState {
+  return {
+    range: state.reportRange,
+    year: state.reportYear,
+    month: state.reportMonth,
+    quarter: state.reportQuarter,
+    half: state.reportHalf,
   };
 }

@@ -8,6 +8,7 @@ import { MonthNavigation } from '../ledger/MonthNavigation';
 import { useDashboardView } from '../ledger/useDashboardView';
 import { useLedgerState } from '../ledger/useLedgerState';
 import { retagStoredRecurringItems } from '../recurring/recurringItem';
+import { useReportOptions } from '../report/reportOptions';
 import { useReportPeriodState } from '../report/reportPeriodState';
 import { useAppearance } from '../settings/useAppearance';
 import { useAnnualSummaryState } from '../statistics/useAnnualSummaryState';
@@ -56,6 +57,7 @@ export function AppShell({
   const taxView = useTaxViewState();
   const annualSummary = useAnnualSummaryState(ledger.entries, ledger.taxEntries, ledger.folded.folded);
   const reportPeriod = useReportPeriodState();
+  const reportOptions = useReportOptions();
 
   useStartupEffects({ aboutOpen, appearance, ledger, goalList, annualSummary, reportPeriod });
 
@@ -85,7 +87,17 @@ export function AppShell({
         />
         <main className="main-area">
           <div className={view === 'settings' ? 'workspace-content is-settings' : 'workspace-content'}>
-            {renderView(view, { ledger, dashboard, goalContribution, taxView, annualSummary, appearance, reportPeriod, budgets })}
+            {renderView(view, {
+              ledger,
+              dashboard,
+              goalContribution,
+              taxView,
+              annualSummary,
+              appearance,
+              reportPeriod,
+              reportOptions,
+              budgets,
+            })}
           </div>
         </main>
       </div>

@@ -17,8 +17,10 @@ import type { DashboardState } from '../ledger/useDashboardView';
 import type { LedgerState } from '../ledger/useLedgerState';
 import { recurringLedgerCallbacks } from '../recurring/linkedEntries';
 import { RecurringPage } from '../recurring/RecurringPage';
+import type { ReportOptionsState } from '../report/reportOptions';
 import type { ReportPeriodState } from '../report/reportPeriodState';
 import { readAppearanceSettings } from '../settings/appearance';
+import { PdfReportSection } from '../settings/PdfReportSection';
 import { SettingsPage } from '../settings/SettingsPage';
 import type { AppearanceState } from '../settings/useAppearance';
 import { AnnualSummary } from '../statistics/AnnualSummary';
@@ -29,6 +31,7 @@ import { TagManager } from '../tags/TagManager';
 import { TaxView } from '../taxes/TaxView';
 import { APP_VERSION } from '../updates/version';
 import type { TaxViewState } from '../taxes/useTaxViewState';
+import { LOGO_URL } from './logo';
 import { PlaceholderCard } from './PlaceholderCard';
 import { VIEW_TITLES, type ViewId } from './views';
 
@@ -42,6 +45,7 @@ export interface ViewState {
   appearance: AppearanceState;
   reportPeriod: ReportPeriodState;
   budgets: BudgetsState;
+  reportOptions: ReportOptionsState;
 }
 
 export type RenderView = (state: ViewState) => ReactNode;
@@ -115,7 +119,7 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
     />
   ),
   changelog: placeholder('changelog'),
-  settings: ({ appearance, ledger }) => (
+  settings: ({ appearance, ledger, annualSummary, reportPeriod, reportOptions }) => (
     <RedrawnAfterClear>
       {(redraw) => (
         <SettingsPage
@@ -145,6 +149,17 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
                 appearance.setNavHoverLabels(readAppearanceSettings().navHoverLabels);
                 redraw();
               }}
+            />
+          }
+          reportsSection={
+            <PdfReportSection
+              period={reportPeriod}
+              options={reportOptions}
+              years={annualSummary.years}
+              entries={ledger.entries}
+              taxEntries={ledger.taxEntries}
+              tags={ledger.tags}
+              logoUrl={LOGO_URL}
             />
           }
         />
