@@ -1,0 +1,35 @@
+import { act, fireEvent, render, screen } from '@testing-library/react';
+import { useEffect, useState } from 'react';
+import { describe, expect, it } from 'vitest';
+import { AboutDialog, closeAboutDialogOnOutsidePress, useAboutCardRef } from './AboutDialog';
+
+function Host() {
+  const [open, setOpen] = useState(true);
+  const cardRef = useAboutCardRef();
+  useEffect(() => closeAboutDialogOnOutsidePress(open, () => cardRef.current, () => setOpen(false)), [open, cardRef]);
+  return (
+    <>
+      <button type="button">poza</button>
+      <AboutDialog open={open} onClose={() => setOpen(false)} cardRef={cardRef} />
+    </>
+  );
+}
+
+describe('AboutDialog', () => {
+  it('shows the version, stays open on Escape and a press inside, closes on a press outside', () => {
+    render(<Host />);
+    expect(screen.getByText('Wersja 1.6.7')).toBeTruthy();
+    expect(screen.getByAltText('Logo Kestavo')).toBeTruthy();
+    fireEvent.keyDown(document, { key: 'Escape' });
+    act(() => void fireEvent.pointerDown(screen.getByText('Kestavo')));
+    expect(screen.queryByRole('dialog')).not.toBeNull();
+    act(() => void fireEvent.pointerDown(screen.getByText('poza')));
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  it('"Zamknij" closes it', () => {
+    render(<Host />);
+    fireEvent.click(screen.getByText('Zamknij'));
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});
