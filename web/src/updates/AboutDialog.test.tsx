@@ -10,7 +10,7 @@ function Host() {
   return (
     <>
       <button type="button">poza</button>
-      <AboutDialog open={open} onClose={() => setOpen(false)} cardRef={cardRef} />
+      <AboutDialog open={open} onClose={() => setOpen(false)} cardRef={cardRef} logoUrl="/logo.png" />
     </>
   );
 }

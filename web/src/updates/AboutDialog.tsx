@@ -1,5 +1,4 @@
 import { useRef, type RefObject } from 'react';
-import { LOGO_URL } from '../foundation/pictures';
 import { APP_VERSION } from './version';
 
 /** Closes the about dialog when the pointer goes down outside its card; Escape leaves it open. */
@@ -15,13 +14,21 @@ export function closeAboutDialogOnOutsidePress(open: boolean, card: () => HTMLEl
   return () => document.removeEventListener('pointerdown', onPointerDown);
 }
 
-export function AboutDialog({ open, onClose, cardRef }: { open: boolean; onClose: () => void; cardRef: RefObject<HTMLDivElement | null> }) {
+export interface AboutDialogProps {
+  open: boolean;
+  onClose: () => void;
+  cardRef: RefObject<HTMLDivElement | null>;
+  /** The logo's address; the shell owns the picture. */
+  logoUrl: string;
+}
+
+export function AboutDialog({ open, onClose, cardRef, logoUrl }: AboutDialogProps) {
   if (!open) return null;
   return (
     <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60" role="dialog" aria-modal="true" onClick={onClose}>
       <div ref={cardRef} className="card p-5 w-[min(520px,92vw)]" onClick={(event) => event.stopPropagation()}>
         <div className="flex items-center gap-3 mb-3">
-          <img src={LOGO_URL} alt="Logo Kestavo" className="w-10 h-10 rounded" />
+          <img src={logoUrl} alt="Logo Kestavo" className="w-10 h-10 rounded" />
           <div>
             <div className="text-lg font-extrabold">Kestavo</div>
             <div className="text-xs opacity-70">Wersja {APP_VERSION}</div>
