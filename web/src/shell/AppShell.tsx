@@ -12,6 +12,7 @@ import { useReportPeriodState } from '../report/reportPeriodState';
 import { useAppearance } from '../settings/useAppearance';
 import { useAnnualSummaryState } from '../statistics/useAnnualSummaryState';
 import { useTaxViewState } from '../taxes/useTaxViewState';
+import { useAboutDialog } from '../updates/useAboutDialog';
 import { BudgetSelector } from './BudgetSelector';
 import { Sidebar } from './Sidebar';
 import { useStartupEffects } from './startupEffects';
@@ -43,7 +44,7 @@ export function AppShell({
   setSidebarExpanded,
 }: AppShellProps) {
   const [view, setView] = useState<ViewId>(START_VIEW);
-  const [aboutOpen, setAboutOpen] = useState(false);
+  const about = useAboutDialog();
   const appearance = useAppearance();
   const goalList = useGoalList();
   const ledger = useLedgerState({
@@ -57,11 +58,11 @@ export function AppShell({
   const annualSummary = useAnnualSummaryState(ledger.entries, ledger.taxEntries, ledger.folded.folded);
   const reportPeriod = useReportPeriodState();
 
-  useStartupEffects({ aboutOpen, appearance, ledger, goalList, annualSummary, reportPeriod });
+  useStartupEffects({ about, appearance, ledger, goalList, annualSummary, reportPeriod });
 
   return (
     <div className={frameClassName(sidebarExpanded, appearance.navHoverLabels, disableEntryAnimation)}>
-      <Sidebar tab={view} setTab={setView} onOpenAbout={() => setAboutOpen(true)} />
+      <Sidebar tab={view} setTab={setView} onOpenAbout={about.show} />
       <div className="workspace">
         <WorkspaceDialogs
           ledger={ledger}
@@ -69,6 +70,7 @@ export function AppShell({
           budgets={budgets}
           goalList={goalList}
           goalContribution={goalContribution}
+          about={about}
         />
         <TopBar
           view={view}

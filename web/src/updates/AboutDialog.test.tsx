@@ -1,16 +1,19 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
-import { useEffect, useState } from 'react';
+import { useEffect } from 'react';
 import { describe, expect, it } from 'vitest';
-import { AboutDialog, closeAboutDialogOnOutsidePress, useAboutCardRef } from './AboutDialog';
+import { AboutDialog } from './AboutDialog';
+import { closeAboutDialogOnOutsidePress } from './startup';
+import { useAboutDialog } from './useAboutDialog';
 
 function Host() {
-  const [open, setOpen] = useState(true);
-  const cardRef = useAboutCardRef();
-  useEffect(() => closeAboutDialogOnOutsidePress(open, () => cardRef.current, () => setOpen(false)), [open, cardRef]);
+  const about = useAboutDialog();
+  const { open, close, cardRef, show } = about;
+  useEffect(() => closeAboutDialogOnOutsidePress({ open, close, cardRef }), [open, close, cardRef]);
+  useEffect(() => show(), [show]);
   return (
     <>
       <button type="button">poza</button>
-      <AboutDialog open={open} onClose={() => setOpen(false)} cardRef={cardRef} logoUrl="/logo.png" />
+      <AboutDialog open={open} onClose={close} cardRef={cardRef} logoUrl="/logo.png" />
     </>
   );
 }

@@ -1,4 +1,4 @@
-import { useRef, type RefObject } from 'react';
+import type { RefObject } from 'react';
 import { APP_VERSION } from './version';
 
 /** Closes the about dialog when the pointer goes down outside its card; Escape leaves it open. */
@@ -49,7 +49,3 @@ export function AboutDialog({ open, onClose, cardRef, logoUrl }: AboutDialogProp
   );
 }
 
-/** The card's ref for the outside-press effect, kept by the shell across renders. */
-export function useAboutCardRef() {
-  return useRef<HTMLDivElement | null>(null);
-}
