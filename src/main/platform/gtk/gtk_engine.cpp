@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/bridge_dispatcher.h"
+#include "core/date_locale.h"
 #include "engine.h"
 #include "platform/gtk/bridge_message_handler.h"
 #include "platform/gtk/downloads.h"
@@ -48,6 +49,9 @@ class GtkEngine final : public Engine {
     // GTK would otherwise switch the whole process to the user's locale, and
     // with it how the C library prints and parses numbers.
     gtk_disable_setlocale();
+    // Only the date picker's month and day names follow a locale: Polish where the system
+    // has it, English otherwise.
+    usePolishDates();
     if (g_get_prgname() == nullptr) g_set_prgname("kestavo");
     // gtk_init would end the process by itself without a display.
     if (!gtk_init_check(nullptr, nullptr)) {
