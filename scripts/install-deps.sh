@@ -8,7 +8,7 @@ packages=(
   cmake g++ clang clang-format pkg-config make
   libwebkit2gtk-4.1-dev libgtk-3-dev libsoup-3.0-dev libbrotli-dev nlohmann-json3-dev
   libgtest-dev googletest
-  xvfb xauth webkit2gtk-driver libxtst-dev imagemagick fonts-dejavu-core dbus-daemon poppler-utils
+  xvfb xauth webkit2gtk-driver libxtst-dev imagemagick fonts-dejavu-core dbus-daemon poppler-utils locales
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +25,14 @@ if ((${#missing[@]})); then
   if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The program shows dates in Polish where the system has pl_PL.UTF-8; the tests run with it.
+if ! locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; then
+  echo "Generating the pl_PL.UTF-8 locale"
+  SUDO=""
+  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+  $SUDO localedef -i pl_PL -c -f UTF-8 pl_PL.UTF-8
 fi
 
 node_major=$(node -p 'process.versions.node.split(".").map(Number).slice(0,2).join(".")')

@@ -1,5 +1,7 @@
 #include "config/shell_configuration.h"
 
+#include "config/update_addresses.h"
+
 namespace kestavo::config {
 
 ShellConfiguration buildShellConfiguration() {
@@ -32,8 +34,11 @@ ShellConfiguration buildShellConfiguration() {
   c.serviceSettingsJson =
       R"({"deep-link":{"desktop":{"schemes":["kestavo"]}},"fs":null,"http":null,"opener":null})";
 
-  // No update manifest yet: the page sends to nothing but its own origin.
+  // The page sends to nothing but its own origin and, when the build names one, the
+  // update manifest's.
   c.connectOrigins = {};
+  if (auto updates = compiledUpdateAddresses())
+    c.connectOrigins.push_back(*webOrigin(updates->manifestUrl));
 
   c.allowList = CommandAllowList::standard();
   c.urlOpenScope = UrlOpenScope::standard();

@@ -30,6 +30,9 @@ struct PageServices {
   // the page origin: the bridge script carries this run's key, which nothing
   // else (the page's own scripts, a frame, another page) may reach.
   std::vector<std::string> bridgeScripts;
+  // Test build only: scripts of the page's own world, injected at document start into
+  // the top frame for documents of the page origin (settings the tests give the page).
+  std::vector<std::string> pageWorldScripts;
   // The web view's persistent profile lives here.
   std::string dataFolder;
   // Page downloads are saved here without a question (created on first use).

@@ -1,4 +1,5 @@
 // Program entry: the portable start-up on the platform's backend.
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -16,6 +17,13 @@ int main() {
     kestavo::ShellEnvironment environment;
     environment.assets = &kestavo::config::embeddedAssets();
     environment.automationBridgeHook = KESTAVO_AUTOMATION != 0;
+#if KESTAVO_AUTOMATION
+    // The test build alone takes the update addresses from its environment.
+    const char* manifest = std::getenv("KESTAVO_UPDATE_MANIFEST_URL");
+    const char* page = std::getenv("KESTAVO_UPDATE_PAGE_URL");
+    environment.testUpdateAddresses =
+        kestavo::config::validUpdateAddresses(manifest ? manifest : "", page ? page : "");
+#endif
     return kestavo::runShell(*engine, environment);
   } catch (const std::exception& error) {
     std::cerr << "unrecoverable error: " << error.what() << std::endl;

@@ -138,6 +138,8 @@ describe('start and frame', () => {
 
     await clickButton(app, 'O aplikacji', 'aside.sidebar');
     assert.equal((await frameState(app)).title, 'Przegląd finansów');
+    // The about dialog covers the window until it is closed.
+    await clickButton(app, 'Zamknij', '[role="dialog"]');
 
     const toggle = await app.find('.sidebar-toggle');
     assert.equal(await app.attribute(toggle, 'aria-label'), 'Rozwiń menu');

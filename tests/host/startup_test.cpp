@@ -133,6 +133,7 @@ TEST_F(StartupFixture, HandsTheWindowItsPageServices) {
   const PageServices& page = engine_.page;
   // The bridge script, then the link interceptor; no test hook in the shipped program.
   ASSERT_EQ(page.bridgeScripts.size(), 2u);
+  EXPECT_TRUE(page.pageWorldScripts.empty());
   EXPECT_NE(page.bridgeScripts[1].find("addEventListener('click'"), std::string::npos);
   EXPECT_EQ(page.dataFolder, appData().string());
   // Resolved, but a start makes nothing outside the app's own folder.
@@ -143,6 +144,25 @@ TEST_F(StartupFixture, HandsTheWindowItsPageServices) {
   EXPECT_FALSE(replies[1].ok);
   EXPECT_EQ(launcher_->launched,
             (std::vector<std::string>{"https://kestavo.pl", "https://kestavo.pl/clicked"}));
+}
+
+TEST_F(StartupFixture, TestUpdateAddressesReachThePageAndItsPolicy) {
+  environment_.testUpdateAddresses =
+      config::UpdateAddresses{"http://127.0.0.1:8123/wersja.json", "https://kestavo.example/p"};
+  std::string policy;
+  engine_.whileRunning = [&policy](FakeEngine& engine) {
+    for (const auto& [name, value] : engine.page.serveAsset("kestavo://app.localhost/").headers) {
+      if (name == "Content-Security-Policy") policy = value;
+    }
+  };
+  ASSERT_EQ(run(), 0);
+  EXPECT_NE(policy.find("; connect-src 'self' http://127.0.0.1:8123;"), std::string::npos)
+      << policy;
+  ASSERT_EQ(engine_.page.pageWorldScripts.size(), 1u);
+  EXPECT_EQ(engine_.page.pageWorldScripts[0],
+            "Object.defineProperty(window, '__kestavoTestUpdateAddresses', {value: "
+            "Object.freeze({\"manifestUrl\":\"http://127.0.0.1:8123/wersja.json\",\"pageUrl\":"
+            "\"https://kestavo.example/p\"})});");
 }
 
 TEST_F(StartupFixture, NoDisplayEndsWithOneLine) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "config/content_security_policy.h"
 #include "core/app_data.h"
@@ -116,8 +117,8 @@ Status settleDataFolder(const config::ShellConfiguration& configuration, Engine&
 // What the window's web view is given: the stored files, the bridge, the page
 // scripts and the folders.
 PageServices pageServicesFor(const config::ShellConfiguration& configuration, const Bridge& bridge,
-                             const std::shared_ptr<UrlLauncher>& launcher, bool automationHook,
-                             ShellAssembly& shell) {
+                             const std::shared_ptr<UrlLauncher>& launcher,
+                             const ShellEnvironment& environment, ShellAssembly& shell) {
   PageServices page;
   const config::EmbeddedAssetTable& assets = *configuration.assets;
   const std::string origin = configuration.pageOrigin;
@@ -145,7 +146,10 @@ PageServices pageServicesFor(const config::ShellConfiguration& configuration, co
   };
   page.bridgeScripts = std::move(shell.bridgeScripts);
   for (std::string& s : shell.services.pageScripts()) page.bridgeScripts.push_back(std::move(s));
-  if (automationHook) page.bridgeScripts.push_back(automationBridgeHookScript());
+  if (environment.automationBridgeHook) page.bridgeScripts.push_back(automationBridgeHookScript());
+  if (environment.testUpdateAddresses) {
+    page.pageWorldScripts.push_back(testUpdateAddressesScript(*environment.testUpdateAddresses));
+  }
   page.dataFolder = resolveAppDataFolder(configuration.identifier).path;
   // Only resolved: the folder is made when the page first saves a file.
   page.downloadsFolder = downloadsFolder().path;
@@ -168,6 +172,13 @@ Status openMainWindow(Engine& engine, const config::ShellConfiguration& configur
 
 }  // namespace
 
+std::string testUpdateAddressesScript(const config::UpdateAddresses& addresses) {
+  const nlohmann::json value = {{"manifestUrl", addresses.manifestUrl},
+                                {"pageUrl", addresses.pageUrl}};
+  return "Object.defineProperty(window, '__kestavoTestUpdateAddresses', {value: Object.freeze(" +
+         value.dump() + ")});";
+}
+
 int runShell(Engine& engine, const ShellEnvironment& environment) {
   using namespace exit_report;
   std::ostream& errors = environment.errors ? *environment.errors : std::cerr;
@@ -183,6 +194,10 @@ int runShell(Engine& engine, const ShellEnvironment& environment) {
 
   ConfigurationResult built = buildConfiguration(environment);
   if (!built.status) return fatal(built.status.error);
+  if (environment.testUpdateAddresses) {
+    built.config->connectOrigins = {
+        *config::webOrigin(environment.testUpdateAddresses->manifestUrl)};
+  }
   const config::ShellConfiguration& configuration = *built.config;
 
   // The event loop needs the display.
@@ -203,8 +218,7 @@ int runShell(Engine& engine, const ShellEnvironment& environment) {
   auto launcher = environment.launcher ? environment.launcher : makeSystemUrlLauncher();
   const Bridge bridge(shell.bridgeKey, configuration.pageOrigin, configuration.allowList,
                       configuration.urlOpenScope, launcher);
-  const PageServices page =
-      pageServicesFor(configuration, bridge, launcher, environment.automationBridgeHook, shell);
+  const PageServices page = pageServicesFor(configuration, bridge, launcher, environment, shell);
 
   if (Status window = openMainWindow(engine, configuration, page); !window) {
     return fatal(window.error);

@@ -4,10 +4,12 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "config/asset_table.h"
 #include "config/shell_configuration.h"
+#include "config/update_addresses.h"
 #include "core/url_launcher.h"
 #include "engine.h"
 
@@ -42,6 +44,10 @@ struct ShellEnvironment {
   std::function<config::ShellConfiguration()> buildConfiguration;
   // Test build only: lets the page's world drive the bridge (end-to-end tests).
   bool automationBridgeHook = false;
+  // Test build only: update addresses from the environment, in place of the compiled-in
+  // ones. The page is told them before its code runs, and connect-src admits the
+  // manifest's origin, so the tests need no build of their own.
+  std::optional<config::UpdateAddresses> testUpdateAddresses;
   // Called with each service's name right after its set-up succeeded.
   std::function<void(const std::string&)> onServiceSetUp;
 };
@@ -54,6 +60,9 @@ struct ConfigurationResult {
   Status status;  // failure text already formatted as the fatal report
   std::unique_ptr<config::ShellConfiguration> config;
 };
+
+// The page-world script that hands the test build's update addresses to the page.
+std::string testUpdateAddressesScript(const config::UpdateAddresses& addresses);
 
 // Runs `build` on its own thread with an exactly 8 MiB stack and waits for it.
 ConfigurationResult buildOnConfigurationThread(

@@ -54,7 +54,11 @@ export function AccountsPage({ accounts, activeAccountId, onCreate, onRename, on
             value={newName}
             onChange={(event) => setNewName(event.target.value)}
           />
-          <button type="submit" className="btn btn-green" disabled={newName.trim() === ''}>
+          <button
+            type="submit"
+            className="btn btn-green inline-flex items-center gap-2"
+            disabled={newName.trim() === ''}
+          >
             <Plus size={16} aria-hidden="true" /> Dodaj konto
           </button>
         </form>

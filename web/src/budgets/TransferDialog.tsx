@@ -83,7 +83,11 @@ export function TransferDialog({ transfers, accounts, activeAccountId, entries }
           <button type="button" className="btn btn-ghost" onClick={closeDialog}>
             Anuluj
           </button>
-          <button type="submit" className="btn btn-green" disabled={!canSubmitTransfer(dialog)}>
+          <button
+            type="submit"
+            className="btn btn-green inline-flex items-center gap-2"
+            disabled={!canSubmitTransfer(dialog)}
+          >
             {editing ? (
               <>
                 <Pencil size={16} aria-hidden="true" /> Zapisz zmiany

@@ -6,7 +6,7 @@ interface Dialogs {
   appAlert: (text?: unknown) => Promise<void>;
   appConfirm: (text?: unknown) => Promise<boolean>;
   appConfirmDelete: (text?: unknown) => Promise<boolean>;
-  appPrompt: (text?: unknown, label?: string) => Promise<true>;
+  appPrompt: (text?: unknown, label?: string, options?: { closable: true }) => Promise<boolean>;
 }
 
 const dialogs = () => window as unknown as Dialogs;
@@ -148,5 +148,64 @@ describe('DialogHost', () => {
     });
     expect(modal()).not.toBeNull();
     expect(answer.settled).toBe(false);
+  });
+
+  describe('the closable prompt', () => {
+    const offer = () => call(() => dialogs().appPrompt('Dostępna nowa wersja 1.6.8.', 'Pobierz', { closable: true }));
+
+    it.each([
+      ['Escape', async () => fireEvent.keyDown(document.body, { key: 'Escape' })],
+      ['a click on the backdrop', async () => fireEvent.click(modal()!)],
+      ['"Zamknij"', async () => fireEvent.click(screen.getByRole('button', { name: 'Zamknij' }))],
+    ])('closed by %s answers false', async (_way, close) => {
+      const answer = await offer();
+      expect(screen.getAllByRole('button').map((b) => b.textContent)).toEqual(['Zamknij', 'Pobierz']);
+      await act(close);
+      expect(answer).toEqual({ settled: true, value: false });
+      expect(modal()).toBeNull();
+    });
+
+    it('a click inside the card and other keys leave it open', async () => {
+      const answer = await offer();
+      await act(async () => {
+        fireEvent.click(screen.getByText('Dostępna nowa wersja 1.6.8.'));
+        fireEvent.keyDown(document.body, { key: 'Enter' });
+      });
+      expect(modal()).not.toBeNull();
+      expect(answer.settled).toBe(false);
+    });
+
+    it('"Pobierz" answers true and stays; closing afterwards changes the answer no more', async () => {
+      const answer = await offer();
+      await press('Pobierz');
+      expect(answer).toEqual({ settled: true, value: true });
+      expect(modal()).not.toBeNull();
+      await act(async () => fireEvent.keyDown(document.body, { key: 'Escape' }));
+      expect(answer.value).toBe(true);
+      expect(modal()).toBeNull();
+    });
+
+    it('a closed prompt leaves Escape to the next dialog, which is not closable', async () => {
+      await offer();
+      await act(async () => fireEvent.keyDown(document.body, { key: 'Escape' }));
+      const question = await call(() => dialogs().appConfirm('Czy na pewno?'));
+      await act(async () => {
+        fireEvent.keyDown(document.body, { key: 'Escape' });
+        fireEvent.click(modal()!);
+      });
+      expect(question.settled).toBe(false);
+      expect(modal()).not.toBeNull();
+    });
+
+    it('the plain prompt stays closed to Escape and the backdrop', async () => {
+      const answer = await call(() => dialogs().appPrompt('Tekst', 'Pobierz'));
+      await act(async () => {
+        fireEvent.keyDown(document.body, { key: 'Escape' });
+        fireEvent.click(modal()!);
+      });
+      expect(modal()).not.toBeNull();
+      expect(answer.settled).toBe(false);
+      expect(screen.queryByRole('button', { name: 'Zamknij' })).toBeNull();
+    });
   });
 });

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { dialogText, makeAppConfirmDelete, type AppAlert, type AppConfirm, type AppPrompt } from './dialogs';
+import { dialogText, makeAppConfirmDelete, type AppAlert, type AppConfirm, type AppPrompt, type ClosablePrompt } from './dialogs';
 
 // The one modal behind the window-wide dialog functions. A new call replaces the one
 // shown; the replaced call's promise never settles, so no caller may rely on it.
@@ -12,9 +12,11 @@ interface DialogView {
   text: string;
   buttonText: string;
   keepOpen: boolean;
+  /** Escape, a click on the backdrop and the close button close it, answering false. */
+  closable: boolean;
 }
 
-const CLOSED: DialogView = { open: false, kind: 'alert', text: '', buttonText: 'OK', keepOpen: false };
+const CLOSED: DialogView = { open: false, kind: 'alert', text: '', buttonText: 'OK', keepOpen: false, closable: false };
 
 export function DialogHost() {
   const [view, setView] = useState<DialogView>(CLOSED);
@@ -28,13 +30,19 @@ export function DialogHost() {
       });
 
     const appAlert: AppAlert = (text) =>
-      show({ kind: 'alert', text: dialogText(text), buttonText: 'OK', keepOpen: false }).then(() => undefined);
-    const appConfirm: AppConfirm = (text) =>
-      show({ kind: 'confirm', text: dialogText(text), buttonText: 'OK', keepOpen: false });
-    const appPrompt: AppPrompt = (text, buttonLabel = 'OK') =>
-      show({ kind: 'confirm', text: dialogText(text), buttonText: String(buttonLabel), keepOpen: true }).then(
-        () => true as const,
+      show({ kind: 'alert', text: dialogText(text), buttonText: 'OK', keepOpen: false, closable: false }).then(
+        () => undefined,
       );
+    const appConfirm: AppConfirm = (text) =>
+      show({ kind: 'confirm', text: dialogText(text), buttonText: 'OK', keepOpen: false, closable: false });
+    const appPrompt = ((text?: unknown, buttonLabel: string = 'OK', options?: ClosablePrompt) =>
+      show({
+        kind: 'confirm',
+        text: dialogText(text),
+        buttonText: String(buttonLabel),
+        keepOpen: true,
+        closable: options?.closable === true,
+      })) as AppPrompt;
     // Installed for good: a rebuilt application's host puts its own in their place.
     window.appAlert = appAlert;
     window.appConfirm = appConfirm;
@@ -42,8 +50,22 @@ export function DialogHost() {
     window.appPrompt = appPrompt;
   }, []);
 
+  const { open, closable } = view;
+  useEffect(() => {
+    if (!open || !closable) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      event.preventDefault();
+      setView((current) => ({ ...current, open: false }));
+      resolverRef.current?.(false);
+    };
+    document.addEventListener('keydown', onKeyDown);
+    return () => document.removeEventListener('keydown', onKeyDown);
+  }, [open, closable]);
+
   if (!view.open) return null;
 
+  // A promise settles once: after the button has answered true, closing answers nothing more.
   const answer = (value: boolean, close: boolean) => {
     if (close) setView((current) => ({ ...current, open: false }));
     resolverRef.current?.(value);
@@ -53,7 +75,10 @@ export function DialogHost() {
   const showCancel = view.kind === 'confirm' && !view.keepOpen;
 
   return (
-    <div className="app-dialog-backdrop fixed inset-0 z-[70] flex items-center justify-center bg-black/50">
+    <div
+      className="app-dialog-backdrop fixed inset-0 z-[70] flex items-center justify-center bg-black/50"
+      onClick={view.closable ? (event) => event.target === event.currentTarget && answer(false, true) : undefined}
+    >
       <div
         className="app-dialog card p-4"
         style={{ width: 'min(520px, 92vw)' }}
@@ -75,6 +100,11 @@ export function DialogHost() {
           {showCancel && (
             <button type="button" className="btn btn-ghost" onClick={() => answer(false, true)}>
               Anuluj
+            </button>
+          )}
+          {view.closable && (
+            <button type="button" className="btn btn-ghost" onClick={() => answer(false, true)}>
+              Zamknij
             </button>
           )}
           <button type="button" className="btn btn-green" onClick={() => answer(true, !view.keepOpen)}>

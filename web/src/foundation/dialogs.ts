@@ -6,7 +6,16 @@ import { CONFIRM_DELETE_KEY } from './storageKeys';
 export type AppAlert = (text?: unknown) => Promise<void>;
 export type AppConfirm = (text?: unknown) => Promise<boolean>;
 export type AppConfirmDelete = (text?: unknown) => Promise<boolean>;
-export type AppPrompt = (text?: unknown, buttonLabel?: string) => Promise<true>;
+/** A prompt that may also be closed (Escape, a click beside it, its close button). */
+export interface ClosablePrompt {
+  closable: true;
+}
+export interface AppPrompt {
+  /** One button that answers true and leaves the dialog open; nothing else closes it. */
+  (text?: unknown, buttonLabel?: string): Promise<true>;
+  /** The same, but closing it answers false; the button still leaves it open. */
+  (text: unknown, buttonLabel: string, options: ClosablePrompt): Promise<boolean>;
+}
 
 declare global {
   interface Window {
@@ -40,6 +49,11 @@ export function appConfirmDeleteIfPresent(text: unknown): Promise<boolean> | und
 
 export function appPromptIfPresent(text: unknown, buttonLabel?: string): Promise<true> | undefined {
   return win()?.appPrompt?.(text, buttonLabel);
+}
+
+/** The closable prompt: true on its button, false when it is closed without it. */
+export function appClosablePromptIfPresent(text: unknown, buttonLabel: string): Promise<boolean> | undefined {
+  return win()?.appPrompt?.(text, buttonLabel, { closable: true });
 }
 
 function readConfirmDeleteSetting(): string | null {

@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { cleanup, fireEvent, render, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { SettingsPage, SettingsSection, type SettingsPageProps } from './SettingsPage';
 
@@ -12,6 +12,7 @@ function props(overrides: Partial<SettingsPageProps> = {}): SettingsPageProps {
     setNavHoverLabels: vi.fn(),
     confirmDelete: true,
     setConfirmDelete: vi.fn(),
+    checkForUpdates: vi.fn(async () => {}),
     ...overrides,
   };
 }
@@ -54,9 +55,4 @@ describe('settings page', () => {
     finish();
   });
 
-  it('offers no update button until a check is wired in, but still shows the version', () => {
-    render(<SettingsPage {...props()} />);
-    expect(screen.queryByRole('button', { name: 'Sprawdź aktualizacje' })).toBeNull();
-    expect(screen.getByText('1.6.7')).toBeTruthy();
-  });
 });

@@ -16,7 +16,7 @@ export interface SettingsPageProps {
   dataSection?: ReactNode;
   reportsSection?: ReactNode;
   /** The manual update check; the button waits for it to finish. */
-  checkForUpdates?: (manual: boolean) => Promise<void>;
+  checkForUpdates: (manual: boolean) => Promise<void>;
 }
 
 interface RowProps {
@@ -160,18 +160,15 @@ export function SettingsPage(props: SettingsPageProps) {
             </>
           }
         >
-          {/* A button that could do nothing is worse than none: it appears once a check exists. */}
-          {props.checkForUpdates && (
-            <button
-              type="button"
-              className="btn btn-green"
-              onClick={async () => {
-                await props.checkForUpdates?.(true);
-              }}
-            >
-              Sprawdź aktualizacje
-            </button>
-          )}
+          <button
+            type="button"
+            className="btn btn-green"
+            onClick={async () => {
+              await props.checkForUpdates(true);
+            }}
+          >
+            Sprawdź aktualizacje
+          </button>
         </SettingsRow>
       </SettingsSection>
     </div>

@@ -14,7 +14,8 @@ function frame(): HTMLElement {
 }
 
 function title(): string | null {
-  return screen.getByRole('heading', { level: 1 }).textContent;
+  // The change log's version headings are h1 too; the title is the top bar's.
+  return document.querySelector('.workspace-topbar h1')?.textContent ?? null;
 }
 
 function navButton(label: string): HTMLElement {
@@ -78,12 +79,19 @@ describe('application frame', () => {
     expect(document.querySelector('.workspace-content')?.classList.contains('is-settings')).toBe(label === 'Ustawienia');
   });
 
-  it('"O aplikacji" leaves the view and its mark unchanged', () => {
+  it('"O aplikacji" opens the about dialog and leaves the view and its mark unchanged', () => {
     mount();
     fireEvent.click(navButton('Kategorie'));
     fireEvent.click(navButton('O aplikacji'));
     expect(title()).toBe('Kategorie');
     expect(navButton('Kategorie').getAttribute('aria-current')).toBe('page');
+    const dialog = screen.getByRole('dialog');
+    expect(dialog.className).toContain('z-50');
+    expect(within(dialog).getByText('Wersja 1.6.7')).toBeTruthy();
+    // Below the application's own dialogs, in the workspace before the top bar.
+    expect(dialog.compareDocumentPosition(document.querySelector('.workspace-topbar')!) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
+    act(() => void fireEvent.pointerDown(document.querySelector('.workspace-topbar')!));
+    expect(screen.queryByRole('dialog')).toBeNull();
   });
 
   it('keeps the sidebar state over a budget switch and reopens the dashboard without the entrance', () => {

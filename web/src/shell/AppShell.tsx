@@ -13,6 +13,7 @@ import { useReportPeriodState } from '../report/reportPeriodState';
 import { useAppearance } from '../settings/useAppearance';
 import { useAnnualSummaryState } from '../statistics/useAnnualSummaryState';
 import { useTaxViewState } from '../taxes/useTaxViewState';
+import { useAboutDialog } from '../updates/useAboutDialog';
 import { BudgetSelector } from './BudgetSelector';
 import { Sidebar } from './Sidebar';
 import { useStartupEffects } from './startupEffects';
@@ -44,7 +45,7 @@ export function AppShell({
   setSidebarExpanded,
 }: AppShellProps) {
   const [view, setView] = useState<ViewId>(START_VIEW);
-  const [aboutOpen, setAboutOpen] = useState(false);
+  const about = useAboutDialog();
   const appearance = useAppearance();
   const goalList = useGoalList();
   const ledger = useLedgerState({
@@ -59,11 +60,11 @@ export function AppShell({
   const reportPeriod = useReportPeriodState();
   const reportOptions = useReportOptions();
 
-  useStartupEffects({ aboutOpen, appearance, ledger, goalList, annualSummary, reportPeriod });
+  useStartupEffects({ about, appearance, ledger, goalList, annualSummary, reportPeriod });
 
   return (
     <div className={frameClassName(sidebarExpanded, appearance.navHoverLabels, disableEntryAnimation)}>
-      <Sidebar tab={view} setTab={setView} onOpenAbout={() => setAboutOpen(true)} />
+      <Sidebar tab={view} setTab={setView} onOpenAbout={about.show} />
       <div className="workspace">
         <WorkspaceDialogs
           ledger={ledger}
@@ -71,6 +72,7 @@ export function AppShell({
           budgets={budgets}
           goalList={goalList}
           goalContribution={goalContribution}
+          about={about}
         />
         <TopBar
           view={view}

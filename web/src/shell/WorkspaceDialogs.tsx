@@ -10,6 +10,9 @@ import { EntryEditDialog } from '../ledger/EntryEditDialog';
 import { PresetDialog } from '../ledger/PresetDialog';
 import type { DashboardState } from '../ledger/useDashboardView';
 import type { LedgerState } from '../ledger/useLedgerState';
+import { AboutDialog } from '../updates/AboutDialog';
+import type { AboutDialogState } from '../updates/useAboutDialog';
+import { LOGO_URL } from './logo';
 
 export interface WorkspaceDialogsProps {
   ledger: LedgerState;
@@ -17,13 +20,14 @@ export interface WorkspaceDialogsProps {
   budgets: BudgetsState;
   goalList: Pick<GoalList, 'goals'>;
   goalContribution: GoalContributionState;
+  about: AboutDialogState;
 }
 
-export function WorkspaceDialogs({ ledger, dashboard, budgets, goalList, goalContribution }: WorkspaceDialogsProps) {
+export function WorkspaceDialogs({ ledger, dashboard, budgets, goalList, goalContribution, about }: WorkspaceDialogsProps) {
   return (
     <>
       <DialogHost />
-      {/* The about dialog comes here. */}
+      <AboutDialog open={about.open} onClose={about.close} cardRef={about.cardRef} logoUrl={LOGO_URL} />
       <TransferDialog
         transfers={budgets.transfers}
         accounts={budgets.accounts}

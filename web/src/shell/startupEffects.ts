@@ -17,12 +17,13 @@ import { applyButtonStyle, applyTheme, storeConfirmDelete, storeNavHoverLabels }
 import type { AppearanceState } from '../settings/useAppearance';
 import { settleSummaryYear, type AnnualSummaryState } from '../statistics/useAnnualSummaryState';
 import { closeAboutDialogOnOutsidePress, runSilentUpdateCheck } from '../updates/startup';
+import type { AboutDialogState } from '../updates/useAboutDialog';
 import { installInputGuard } from './inputGuard';
 import { fadeOutPreloader } from './preloader';
 import { takeOverErrorReporting } from './startupGuard';
 
 export interface StartupInputs {
-  aboutOpen: boolean;
+  about: AboutDialogState;
   appearance: AppearanceState;
   ledger: LedgerState;
   goalList: GoalList;
@@ -30,7 +31,8 @@ export interface StartupInputs {
   reportPeriod: ReportPeriodState;
 }
 
-export function useStartupEffects({ aboutOpen, appearance, ledger, goalList, annualSummary, reportPeriod }: StartupInputs): void {
+export function useStartupEffects({ about, appearance, ledger, goalList, annualSummary, reportPeriod }: StartupInputs): void {
+  const { open: aboutOpen, close: closeAbout, cardRef: aboutCardRef } = about;
   const { theme, buttonStyle, confirmDelete, navHoverLabels } = appearance;
   const { effects: ledgerEffects, entries, taxEntries, tags, takeStoredEntries } = ledger;
   const { listenForGoalsSync } = goalList;
@@ -39,7 +41,10 @@ export function useStartupEffects({ aboutOpen, appearance, ledger, goalList, ann
 
   /* 1 */ useEffect(() => takeOverErrorReporting(), []);
   /* 2 */ useEffect(() => fadeOutPreloader(), []);
-  /* 3 */ useEffect(() => closeAboutDialogOnOutsidePress(aboutOpen), [aboutOpen]);
+  /* 3 */ useEffect(
+    () => closeAboutDialogOnOutsidePress({ open: aboutOpen, close: closeAbout, cardRef: aboutCardRef }),
+    [aboutOpen, closeAbout, aboutCardRef],
+  );
   /* 4 */ useEffect(() => applyTheme(theme), [theme]);
   /* 5 */ useEffect(() => applyButtonStyle(buttonStyle), [buttonStyle]);
   /* 6 */ useEffect(() => storeConfirmDelete(confirmDelete), [confirmDelete]);

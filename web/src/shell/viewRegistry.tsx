@@ -31,9 +31,10 @@ import { TagManager } from '../tags/TagManager';
 import { TaxView } from '../taxes/TaxView';
 import { APP_VERSION } from '../updates/version';
 import type { TaxViewState } from '../taxes/useTaxViewState';
+import { checkForUpdatesNow } from '../updates/appUpdateCheck';
+import { ChangelogPage } from '../updates/ChangelogPage';
 import { LOGO_URL } from './logo';
-import { PlaceholderCard } from './PlaceholderCard';
-import { VIEW_TITLES, type ViewId } from './views';
+import type { ViewId } from './views';
 
 /** The state the application holds for its views; it survives changes of view until a rebuild. */
 export interface ViewState {
@@ -49,9 +50,6 @@ export interface ViewState {
 }
 
 export type RenderView = (state: ViewState) => ReactNode;
-
-// A view whose subsystem is not built yet.
-const placeholder = (view: ViewId): RenderView => () => <PlaceholderCard title={VIEW_TITLES[view]} />;
 
 export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
   budget: ({ ledger, dashboard, goalContribution, appearance, budgets }) => (
@@ -118,7 +116,7 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
       deps={pageDataDeps}
     />
   ),
-  changelog: placeholder('changelog'),
+  changelog: () => <ChangelogPage />,
   settings: ({ appearance, ledger, annualSummary, reportPeriod, reportOptions }) => (
     <RedrawnAfterClear>
       {(redraw) => (
@@ -162,6 +160,7 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
               logoUrl={LOGO_URL}
             />
           }
+          checkForUpdates={checkForUpdatesNow}
         />
       )}
     </RedrawnAfterClear>

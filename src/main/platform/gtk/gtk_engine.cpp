@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "core/bridge_dispatcher.h"
+#include "core/date_locale.h"
 #include "engine.h"
 #include "platform/gtk/bridge_message_handler.h"
 #include "platform/gtk/downloads.h"
@@ -48,6 +49,9 @@ class GtkEngine final : public Engine {
     // GTK would otherwise switch the whole process to the user's locale, and
     // with it how the C library prints and parses numbers.
     gtk_disable_setlocale();
+    // Only the date picker's month and day names follow a locale: Polish where the system
+    // has it, English otherwise.
+    usePolishDates();
     if (g_get_prgname() == nullptr) g_set_prgname("kestavo");
     // gtk_init would end the process by itself without a display.
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -149,6 +153,13 @@ class GtkEngine final : public Engine {
       WebKitUserScript* script = webkit_user_script_new_for_world(
           source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, pageOriginOnly, nullptr);
+      webkit_user_content_manager_add_script(content, script);
+      webkit_user_script_unref(script);
+    }
+    for (const std::string& source : services_.pageWorldScripts) {
+      WebKitUserScript* script = webkit_user_script_new(
+          source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, pageOriginOnly, nullptr);
       webkit_user_content_manager_add_script(content, script);
       webkit_user_script_unref(script);
     }

@@ -1,0 +1,216 @@
+// End-to-end tests of the update check, the change log and the about dialog. The test build
+// takes the manifest and download-page addresses from its environment; here they point at a
+// local server, whose answers each test chooses.
+import assert from 'node:assert/strict';
+import http from 'node:http';
+import { describe, test } from 'node:test';
+
+import { answerDialog, clickButton, startedApp, waitUntilUsable } from './lib/app.mjs';
+import {
+  Keys,
+  START_PAGE,
+  appBinary,
+  ensureDisplay,
+  registerFakeBrowser,
+  sleep,
+  startApp,
+  useProfile,
+  waitFor,
+} from './lib/harness.mjs';
+
+await ensureDisplay();
+
+const T = { timeout: 120_000 };
+const PAGE_URL = 'https://kestavo.example/pobierz';
+const UP_TO_DATE = 'Aktualnie posiadasz najnowszą wersję.';
+const FETCH_FAILED = 'Nie udało się pobrać informacji o dostępnej aktualizacji.';
+
+// A manifest server on 127.0.0.1. It admits the app's origin the way a real one must: with
+// Access-Control-Allow-Origin (the page's fetch is cross-origin, from kestavo://app.localhost).
+async function manifestServer(t) {
+  const server = {
+    body: '{"version":"1.6.7"}',
+    requests: [],
+  };
+  const http_ = http.createServer((req, res) => {
+    server.requests.push({ url: req.url, origin: req.headers.origin });
+    res.writeHead(200, {
+      'content-type': 'application/json',
+      'access-control-allow-origin': req.headers.origin ?? '*',
+    });
+    res.end(server.body);
+  });
+  await new Promise((resolve) => http_.listen(0, '127.0.0.1', resolve));
+  server.url = `http://127.0.0.1:${http_.address().port}/wersja.json`;
+  server.stop = () => new Promise((resolve) => {
+    http_.closeAllConnections();
+    http_.close(resolve);
+  });
+  t.after(() => server.stop());
+  return server;
+}
+
+function updateEnv(server) {
+  return { KESTAVO_UPDATE_MANIFEST_URL: server.url, KESTAVO_UPDATE_PAGE_URL: PAGE_URL };
+}
+
+async function pressEscape(app) {
+  await app.cmd('POST', '/actions', {
+    actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: Keys.ESCAPE }, { type: 'keyUp', value: Keys.ESCAPE }] }],
+  });
+  await app.cmd('DELETE', '/actions');
+}
+
+// A press at a point of the window, whatever lies there (the about dialog's backdrop).
+async function clickAt(app, x, y) {
+  await app.cmd('POST', '/actions', {
+    actions: [{
+      type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' },
+      actions: [{ type: 'pointerMove', x, y, origin: 'viewport' }, { type: 'pointerDown', button: 0 }, { type: 'pointerUp', button: 0 }],
+    }],
+  });
+  await app.cmd('DELETE', '/actions');
+}
+
+function dialogText(app) {
+  return app.execute(() => document.querySelector('.app-dialog #app-dialog-text')?.textContent ?? null);
+}
+
+async function waitForOffer(app, version) {
+  const text = await waitFor(() => dialogText(app), { timeoutMs: 10000, message: 'the update offer' });
+  assert.equal(text, `Dostępna nowa wersja ${version}.\n\nOtworzyć stronę pobierania?`);
+  const buttons = await app.execute(() => [...document.querySelectorAll('.app-dialog button')].map((b) => b.textContent));
+  assert.deepEqual(buttons, ['Zamknij', 'Pobierz']);
+}
+
+async function manualCheck(app) {
+  await clickButton(app, 'Sprawdź aktualizacje', '#settings-updates');
+}
+
+describe('update check', () => {
+  test('manual check: same, older, newer version and the server down, each with its message', T, async (t) => {
+    const server = await manifestServer(t);
+    const profile = useProfile(t);
+    const browser = registerFakeBrowser(profile);
+    const app = await startedApp(t, { profile, env: updateEnv(server) });
+    // The silent check at start asked once and, the version being the same, said nothing.
+    await waitFor(() => server.requests.length === 1, { timeoutMs: 5000, message: 'the silent check' });
+    await sleep(300);
+    assert.equal(await dialogText(app), null);
+    assert.match(server.requests[0].url, /^\/wersja\.json\?_=\d{13}$/);
+    assert.equal(server.requests[0].origin, 'kestavo://app.localhost');
+
+    await clickButton(app, 'Ustawienia', 'aside.sidebar');
+    const line = await app.execute(() => document.querySelector('#settings-updates .settings-row-copy p').textContent);
+    assert.equal(line, 'Obecnie zainstalowana wersja: 1.6.7');
+
+    await manualCheck(app);
+    assert.equal(await answerDialog(app), UP_TO_DATE);
+
+    server.body = '{"version":"1.6.6"}';
+    await manualCheck(app);
+    assert.equal(await answerDialog(app), UP_TO_DATE);
+
+    server.body = '{"version":"1.6.8"}';
+    await manualCheck(app);
+    await waitForOffer(app, '1.6.8');
+    await pressEscape(app);
+    await app.waitForPage(() => !document.querySelector('.app-dialog'), { timeoutMs: 5000, message: 'the offer closed by Escape' });
+
+    await server.stop();
+    await manualCheck(app);
+    assert.equal(await answerDialog(app), FETCH_FAILED);
+
+    assert.deepEqual(browser.addresses(), [], 'no page was opened');
+    assert.equal(await app.execute(() => Object.keys(localStorage).filter((k) => /update|wersj/i.test(k)).length), 0);
+  });
+
+  test('the offer at start: closed with Escape it comes back at the next start; "Pobierz" opens the page once', T, async (t) => {
+    const server = await manifestServer(t);
+    server.body = '{"version":"1.7"}';
+    const profile = useProfile(t);
+    const browser = registerFakeBrowser(profile);
+    const app = await startedApp(t, { profile, env: updateEnv(server) });
+    await waitForOffer(app, '1.7');
+
+    await pressEscape(app);
+    await app.waitForPage(() => !document.querySelector('.app-dialog'), { timeoutMs: 5000, message: 'the offer closed' });
+    // The interface is usable again.
+    await clickButton(app, 'Kategorie', 'aside.sidebar');
+    assert.equal(await app.execute(() => document.querySelector('.workspace-topbar h1').textContent), 'Kategorie');
+
+    await app.navigate(START_PAGE);
+    await waitUntilUsable(app);
+    await waitForOffer(app, '1.7');
+    await clickButton(app, 'Pobierz', '.app-dialog');
+    await waitFor(() => browser.addresses().length > 0, { timeoutMs: 10000, message: 'the page handed to the system' });
+    await clickButton(app, 'Pobierz', '.app-dialog');
+    await sleep(1000);
+    assert.deepEqual(browser.addresses(), [PAGE_URL]);
+    assert.notEqual(await dialogText(app), null, 'the offer stays after "Pobierz"');
+  });
+
+  test('without addresses the program asks nowhere; the manual check reports the failure', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile });
+    await clickButton(app, 'Ustawienia', 'aside.sidebar');
+    await manualCheck(app);
+    assert.equal(await answerDialog(app), FETCH_FAILED);
+    const requests = await app.execute(() =>
+      performance.getEntriesByType('resource').map((e) => e.name).filter((name) => !name.startsWith(location.origin)),
+    );
+    assert.deepEqual(requests, []);
+  });
+
+  test('the shipped program ignores the addresses in its environment', T, async (t) => {
+    const server = await manifestServer(t);
+    server.body = '{"version":"9.9"}';
+    const profile = useProfile(t);
+    const proc = startApp({ profile, binary: appBinary('shipped'), env: updateEnv(server) });
+    t.after(() => proc.kill());
+    await proc.waitForWindow({ timeoutMs: 20000 });
+    await sleep(4000);
+    assert.deepEqual(server.requests, []);
+  });
+});
+
+describe('change log and about', () => {
+  test('the change log lists five versions; the about dialog opens and closes', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile });
+    await clickButton(app, 'Dziennik zmian', 'aside.sidebar');
+    const log = await app.waitForPage(() => {
+      const cards = [...document.querySelectorAll('.workspace-content article.card')];
+      if (cards.length === 0) return null;
+      return {
+        title: document.querySelector('.workspace-topbar h1').textContent,
+        versions: cards.map((card) => card.querySelector('h1').textContent),
+        date: cards[0].querySelector('code').textContent,
+        strong: [...document.querySelectorAll('.workspace-content strong')].map((s) => s.textContent).slice(0, 2),
+      };
+    });
+    assert.deepEqual(log, {
+      title: 'Dziennik zmian',
+      versions: ['1.6.7', '1.6.6', '1.6.5', '1.6.4', '1.6.3'],
+      date: 'Data aktualizacji: 02.11.2026',
+      strong: ['Tagi', 'Tagi'],
+    });
+
+    const about = () => app.execute(() => {
+      const dialog = document.querySelector('[role="dialog"][aria-modal="true"]:not(.app-dialog)');
+      return dialog ? dialog.textContent : null;
+    });
+    await clickButton(app, 'O aplikacji', 'aside.sidebar');
+    assert.match(await about(), /Kestavo\s*Wersja 1\.6\.7/);
+    assert.equal(await app.execute(() => document.querySelector('.workspace-topbar h1').textContent), 'Dziennik zmian');
+    await pressEscape(app);
+    assert.notEqual(await about(), null, 'Escape leaves the about dialog open');
+    // A press outside the card closes it.
+    await clickAt(app, 1500, 60);
+    await app.waitForPage(() => !document.querySelector('.bg-black\\/60'), { timeoutMs: 5000, message: 'the about dialog closed' });
+
+    await clickButton(app, 'O aplikacji', 'aside.sidebar');
+    await clickButton(app, 'Zamknij', '[role="dialog"]');
+    assert.equal(await about(), null);
+  });
+});

@@ -1,0 +1,159 @@
+import { describe, expect, it, vi } from 'vitest';
+import {
+  OPEN_PAGE_FAILED,
+  UPDATE_FETCH_FAILED,
+  UP_TO_DATE,
+  checkForUpdates,
+  compareVersions,
+  openUpdatePage,
+  type UpdateCheckDeps,
+} from './updateCheck';
+
+describe('compareVersions', () => {
+  it.each([
+    ['1.6', '1.6.0', 0],
+    ['1.10', '1.9.9', 1],
+    ['1.6.7', '1.6.8', -1],
+    ['1.6.7-beta', '1.6.7', 0],
+    ['1.7-beta', '1.6.9', 1],
+    ['1..7', '1.0.7', 0],
+    ['x.1', '0.1', 0],
+    ['01.2', '1.2', 0],
+    ['2', '10', -1],
+    ['1.' + '9'.repeat(30), '1.' + '9'.repeat(29) + '8', 1],
+    ['', '0', 0],
+  ])('%s vs %s → %i', (a, b, expected) => {
+    expect(compareVersions(a, b)).toBe(expected);
+    expect(compareVersions(b, a)).toBe(expected === 0 ? 0 : -expected);
+  });
+});
+
+function respond(status: number, body: string): Response {
+  return new Response(body, { status, headers: { 'content-type': 'application/json' } });
+}
+
+function harness(reply: () => Promise<Response>, { manifestUrl = 'https://example.test/wersja.json', offerAnswer = true } = {}) {
+  const alerts: string[] = [];
+  const offers: string[] = [];
+  const opened: string[] = [];
+  const fetchFn = vi.fn((_input: RequestInfo | URL, _init?: RequestInit) => reply());
+  const deps: UpdateCheckDeps = {
+    addresses: { manifestUrl, pageUrl: 'https://example.test/pobierz' },
+    fetch: fetchFn as unknown as typeof fetch,
+    now: () => 1234,
+    alert: async (text) => void alerts.push(text),
+    offer: async (text) => {
+      offers.push(text);
+      return offerAnswer;
+    },
+    openPage: async (url) => void opened.push(url),
+    warn: vi.fn(),
+  };
+  return { deps, alerts, offers, opened, fetchFn };
+}
+
+describe('checkForUpdates', () => {
+  it.each([
+    ['the same version', () => respond(200, '{"version":"1.6.7"}'), [UP_TO_DATE]],
+    ['an older version', () => respond(200, '{"version":"1.6.6"}'), [UP_TO_DATE]],
+    ['a version that is a number', () => respond(200, '{"version":2}'), [UPDATE_FETCH_FAILED]],
+    ['HTTP 404', () => respond(404, 'nie ma'), [UPDATE_FETCH_FAILED]],
+    ['invalid JSON', () => respond(200, '{"version":'), [UPDATE_FETCH_FAILED]],
+    ['no network', () => Promise.reject(new TypeError('Load failed')), [UPDATE_FETCH_FAILED]],
+  ])('%s: manual mode tells it, silent mode says nothing', async (_name, reply, manualAlerts) => {
+    const manual = harness(async () => reply());
+    await checkForUpdates(true, manual.deps);
+    expect(manual.alerts).toEqual(manualAlerts);
+    expect(manual.offers).toEqual([]);
+
+    const silent = harness(async () => reply());
+    await checkForUpdates(false, silent.deps);
+    expect(silent.alerts).toEqual([]);
+    expect(silent.offers).toEqual([]);
+    if (manualAlerts[0] === UPDATE_FETCH_FAILED) expect(silent.deps.warn).toHaveBeenCalledWith('Update: manifest error', expect.anything());
+  });
+
+  it('asks without caching, with the time as a query', async () => {
+    const { deps, fetchFn } = harness(async () => respond(200, '{"version":"1.6.7"}'));
+    await checkForUpdates(false, deps);
+    expect(fetchFn).toHaveBeenCalledWith('https://example.test/wersja.json?_=1234', { cache: 'no-store' });
+  });
+
+  it.each(['1.7', '1.6.7.1', '1.6.8'])('offers %s in both modes and opens the page on "Pobierz"', async (version) => {
+    for (const manual of [true, false]) {
+      const { deps, offers, opened, alerts } = harness(async () => respond(200, JSON.stringify({ version })));
+      await checkForUpdates(manual, deps);
+      expect(offers).toEqual([`Dostępna nowa wersja ${version}.\n\nOtworzyć stronę pobierania?`]);
+      expect(opened).toEqual(['https://example.test/pobierz']);
+      expect(alerts).toEqual([]);
+    }
+  });
+
+  it.each([
+    ['Poprawki', 'Dostępna nowa wersja 1.6.8.\n\nZmiany:\nPoprawki\n\nOtworzyć stronę pobierania?'],
+    ['', 'Dostępna nowa wersja 1.6.8.\n\nOtworzyć stronę pobierania?'],
+    [['a', 'b'], 'Dostępna nowa wersja 1.6.8.\n\nZmiany:\n["a","b"]\n\nOtworzyć stronę pobierania?'],
+  ])('notes %j', async (notes, text) => {
+    const { deps, offers } = harness(async () => respond(200, JSON.stringify({ version: '1.6.8', notes })));
+    await checkForUpdates(true, deps);
+    expect(offers).toEqual([text]);
+  });
+
+  it('closing the offer opens nothing', async () => {
+    const { deps, opened } = harness(async () => respond(200, '{"version":"9"}'), { offerAnswer: false });
+    await checkForUpdates(false, deps);
+    expect(opened).toEqual([]);
+  });
+
+  it('without a manifest address: the silent check makes no request, the manual one reports the failure', async () => {
+    const silent = harness(async () => respond(200, '{"version":"9"}'), { manifestUrl: '' });
+    await checkForUpdates(false, silent.deps);
+    expect(silent.fetchFn).not.toHaveBeenCalled();
+    expect(silent.alerts).toEqual([]);
+
+    const manual = harness(async () => respond(200, '{"version":"9"}'), { manifestUrl: '' });
+    await checkForUpdates(true, manual.deps);
+    expect(manual.fetchFn).not.toHaveBeenCalled();
+    expect(manual.alerts).toEqual([UPDATE_FETCH_FAILED]);
+  });
+
+  it('an error after the fetch is reported in manual mode only', async () => {
+    const boom = harness(async () => respond(200, '{"version":"9"}'));
+    boom.deps.offer = () => Promise.reject(new Error('zepsute'));
+    await checkForUpdates(true, boom.deps);
+    expect(boom.alerts).toEqual(['Błąd sprawdzania aktualizacji: zepsute']);
+    boom.alerts.length = 0;
+    await checkForUpdates(false, boom.deps);
+    expect(boom.alerts).toEqual([]);
+  });
+});
+
+describe('openUpdatePage', () => {
+  it('clicks a temporary new-window link and leaves nothing behind', async () => {
+    const clicks: HTMLAnchorElement[] = [];
+    const onClick = (event: MouseEvent) => {
+      clicks.push(event.target as HTMLAnchorElement);
+      event.preventDefault();
+    };
+    document.addEventListener('click', onClick);
+    const open = vi.fn();
+    await openUpdatePage('https://example.test/pobierz', { document, open, writeClipboard: vi.fn(), alert: vi.fn() });
+    document.removeEventListener('click', onClick);
+    expect(clicks.map((a) => [a.href, a.target, a.rel])).toEqual([['https://example.test/pobierz', '_blank', 'noopener noreferrer']]);
+    expect(document.querySelectorAll('a')).toHaveLength(0);
+    expect(open).not.toHaveBeenCalled();
+  });
+
+  it('falls back to window.open, then to the clipboard and a message', async () => {
+    const broken = { createElement: () => { throw new Error('no DOM'); } } as unknown as Document;
+    const open = vi.fn();
+    await openUpdatePage('u', { document: broken, open, writeClipboard: vi.fn(), alert: vi.fn() });
+    expect(open).toHaveBeenCalledWith('u', '_blank', 'noopener,noreferrer');
+
+    const alert = vi.fn(async () => {});
+    const writeClipboard = vi.fn(async () => { throw new Error('denied'); });
+    await openUpdatePage('u', { document: broken, open: () => { throw new Error('blocked'); }, writeClipboard, alert });
+    expect(writeClipboard).toHaveBeenCalledWith('u');
+    expect(alert).toHaveBeenCalledWith(OPEN_PAGE_FAILED);
+  });
+});

@@ -1,0 +1,137 @@
+import { APP_VERSION } from './version';
+
+export interface VersionManifest {
+  version: string;
+  notes?: unknown;
+}
+
+/** Where the manifest and the download page live; empty when the build names none. */
+export interface UpdateAddresses {
+  manifestUrl: string;
+  pageUrl: string;
+}
+
+export interface UpdateCheckDeps {
+  addresses: UpdateAddresses;
+  fetch: typeof fetch;
+  now: () => number;
+  alert: (text: string) => Promise<void> | undefined;
+  /** Resolves true on "Pobierz", false when the offer is closed without it. */
+  offer: (text: string, buttonLabel: string) => Promise<boolean> | undefined;
+  openPage: (url: string) => Promise<void>;
+  warn: (...args: unknown[]) => void;
+}
+
+export const UPDATE_FETCH_FAILED = 'Nie udało się pobrać informacji o dostępnej aktualizacji.';
+export const UP_TO_DATE = 'Aktualnie posiadasz najnowszą wersję.';
+export const OPEN_PAGE_FAILED =
+  'Nie udało się automatycznie otworzyć strony. Skopiowałem link do schowka — wklej w przeglądarce.';
+
+// A part's value is its leading digits; comparing them as digit strings keeps any length exact.
+function versionPart(text: string | undefined): string {
+  const digits = /^\d+/.exec(text ?? '')?.[0] ?? '0';
+  return digits.replace(/^0+(?=\d)/, '');
+}
+
+/** 1 when a is newer than b, -1 when older, 0 when equal ("1.6" = "1.6.0", "7-beta" reads 7). */
+export function compareVersions(a: string, b: string): -1 | 0 | 1 {
+  const left = String(a).split('.');
+  const right = String(b).split('.');
+  for (let i = 0; i < Math.max(left.length, right.length); i++) {
+    const x = versionPart(left[i]);
+    const y = versionPart(right[i]);
+    if (x === y) continue;
+    if (x.length !== y.length) return x.length > y.length ? 1 : -1;
+    return x > y ? 1 : -1;
+  }
+  return 0;
+}
+
+/** The manifest, or null after any failure (with a console warning). */
+export async function fetchUpdateManifest(deps: Pick<UpdateCheckDeps, 'addresses' | 'fetch' | 'now' | 'warn'>): Promise<VersionManifest | null> {
+  try {
+    if (!deps.addresses.manifestUrl) throw new Error('no manifest address in this build');
+    const response = await deps.fetch(`${deps.addresses.manifestUrl}?_=${deps.now()}`, { cache: 'no-store' });
+    if (!response.ok) throw new Error(`HTTP ${response.status}`);
+    const body: unknown = await response.json();
+    if (typeof body !== 'object' || body === null || typeof (body as VersionManifest).version !== 'string') {
+      throw new Error('Manifest bez wersji');
+    }
+    return body as VersionManifest;
+  } catch (error) {
+    deps.warn('Update: manifest error', error);
+    return null;
+  }
+}
+
+function notesText(notes: unknown): string {
+  if (notes === undefined || notes === null) return '';
+  return typeof notes === 'string' ? notes : JSON.stringify(notes) ?? String(notes);
+}
+
+/** The offer's text: the new version, its notes when there are any, and the question. */
+export function updateOfferText(manifest: VersionManifest): string {
+  const lines = [`Dostępna nowa wersja ${manifest.version}.`];
+  const notes = notesText(manifest.notes);
+  if (notes !== '') lines.push('', 'Zmiany:', notes);
+  lines.push('', 'Otworzyć stronę pobierania?');
+  return lines.join('\n');
+}
+
+/** Compares the manifest with this build; manual checks also report "up to date" and failures. */
+export async function checkForUpdates(manual: boolean, deps: UpdateCheckDeps): Promise<void> {
+  // A build without a manifest address makes no request; only a manual check says so.
+  if (!manual && !deps.addresses.manifestUrl) return;
+  try {
+    const manifest = await fetchUpdateManifest(deps);
+    if (!manifest) {
+      if (manual) await deps.alert(UPDATE_FETCH_FAILED);
+      return;
+    }
+    if (compareVersions(manifest.version, APP_VERSION) === 1) {
+      const accepted = await deps.offer(updateOfferText(manifest), 'Pobierz');
+      if (accepted) await deps.openPage(deps.addresses.pageUrl);
+    } else if (manual) {
+      await deps.alert(UP_TO_DATE);
+    }
+  } catch (error) {
+    if (!manual) return;
+    const message = error instanceof Error && error.message ? error.message : String(error);
+    await deps.alert(`Błąd sprawdzania aktualizacji: ${message}`);
+  }
+}
+
+export interface PageOpeners {
+  document: Document;
+  open: (url: string, target: string, features: string) => unknown;
+  writeClipboard: (text: string) => Promise<void>;
+  alert: (text: string) => Promise<void> | undefined;
+}
+
+/** Hands the download page to the system browser (the link interceptor takes the click), with fallbacks. */
+export async function openUpdatePage(url: string, openers: PageOpeners): Promise<void> {
+  try {
+    const link = openers.document.createElement('a');
+    link.href = url;
+    link.target = '_blank';
+    link.rel = 'noopener noreferrer';
+    openers.document.body.appendChild(link);
+    link.click();
+    link.remove();
+    return;
+  } catch {
+    // try the next way
+  }
+  try {
+    openers.open(url, '_blank', 'noopener,noreferrer');
+    return;
+  } catch {
+    // try the next way
+  }
+  try {
+    await openers.writeClipboard(url);
+  } catch {
+    // the message below still tells the user what to do
+  }
+  await openers.alert(OPEN_PAGE_FAILED);
+}
