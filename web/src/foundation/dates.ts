@@ -138,18 +138,31 @@ export function formatDatePl(text: string): string {
  * zones west of UTC); other texts are parsed as an instant and taken in local
  * time. An unreadable text falls in no month (null).
  */
-export function monthOfDate(text: unknown): CalendarMonth | null {
+export function monthOfDate(text: unknown): Readonly<CalendarMonth> | null {
   if (typeof text !== 'string') return null;
+  // Every change of the ledger asks again for each entry's month; a ledger has few distinct dates.
+  const known = monthOfDateCache.get(text);
+  if (known !== undefined) return known;
+  const month = readMonthOfDate(text);
+  if (monthOfDateCache.size >= MONTH_OF_DATE_CACHE_LIMIT) monthOfDateCache.clear();
+  monthOfDateCache.set(text, month);
+  return month;
+}
+
+const MONTH_OF_DATE_CACHE_LIMIT = 20_000;
+const monthOfDateCache = new Map<string, Readonly<CalendarMonth> | null>();
+
+function readMonthOfDate(text: string): Readonly<CalendarMonth> | null {
   if (ISO_DATE.test(text)) {
     const year = Number(text.slice(0, 4));
     const month = Number(text.slice(5, 7));
     const day = Number(text.slice(8, 10));
-    if (isCalendarDate(year, month, day)) return { year, month: month - 1 };
+    if (isCalendarDate(year, month, day)) return Object.freeze({ year, month: month - 1 });
   }
   const ms = Date.parse(text);
   if (Number.isNaN(ms)) return null;
   const d = new Date(ms);
-  return { year: d.getFullYear(), month: d.getMonth() };
+  return Object.freeze({ year: d.getFullYear(), month: d.getMonth() });
 }
 
 export function isInMonth(text: unknown, year: number, monthIndex: number): boolean {
