@@ -100,6 +100,13 @@ function timeAction(kind, arg) {
     const button = document.querySelector('[data-e2e-target="1"]');
     action = () => button.click();
     ready = () => !rowsText().includes(arg);
+  } else if (kind === 'floor') {
+    // The reference: one space more or less in a heading, no work of the app's own.
+    const heading = document.querySelector('.month-balance-title');
+    const text = heading.textContent;
+    const next = text.endsWith(' ') ? text.trimEnd() : `${text} `;
+    action = () => { heading.textContent = next; };
+    ready = () => heading.textContent === next;
   } else if (kind === 'month') {
     const button = document.querySelector('[data-e2e-target="1"]');
     action = () => button.click();
@@ -111,18 +118,17 @@ function timeAction(kind, arg) {
     const count = () => document.querySelector('.history-result-count').textContent;
     ready = arg.count === null ? () => count() !== 'Wyniki: 1' : () => count() === `Wyniki: ${arg.count}`;
   }
-  return new Promise((resolve, reject) => {
+  // Frames still being painted for the preparation (typed fields) are let through first.
+  const afterFrames = (n, then) => (n === 0 ? then() : requestAnimationFrame(() => afterFrames(n - 1, then)));
+  return new Promise((resolve) => afterFrames(3, resolve)).then(() => new Promise((resolve, reject) => {
     const start = performance.now();
     const check = () => {
       if (!ready()) return false;
       void document.body.offsetHeight;
       const committed = performance.now() - start;
-      // The frame is painted after the animation frame's callbacks; the next task runs after it.
-      requestAnimationFrame(() => {
-        const channel = new MessageChannel();
-        channel.port1.onmessage = () => resolve({ committed, painted: performance.now() - start });
-        channel.port2.postMessage(null);
-      });
+      // The engine paints a frame after its animation-frame callbacks, off the main thread, and
+      // starts the next only when that one is done: the second callback marks the painted frame.
+      afterFrames(2, () => resolve({ committed, painted: performance.now() - start }));
       return true;
     };
     const observer = new MutationObserver(() => {
@@ -135,7 +141,7 @@ function timeAction(kind, arg) {
       observer.disconnect();
       reject(new Error(`timed out: ${kind} ${JSON.stringify(arg)}`));
     }, 10000);
-  });
+  }));
 }
 
 async function measure(size) {
@@ -147,10 +153,11 @@ async function measure(size) {
       return { current: `${names[d.getMonth()]} ${d.getFullYear()}`, previous: `${names[prev.getMonth()]} ${prev.getFullYear()}` };
     });
 
-    const times = { add: [], edit: [], delete: [], month: [], filter: [] };
+    const times = { floor: [], add: [], edit: [], delete: [], month: [], filter: [] };
     const push = (kind, t) => times[kind].push(t);
     for (let run = 0; run < RUNS; run++) {
       const label = `Pomiar ${size} ${run}`;
+      push('floor', await app.evaluate(timeAction, 'floor'));
       await markButton(app, 'Dodaj wydatek', '.entry-form-card');
       push('add', await app.evaluate(timeAction, 'add', label));
 
@@ -186,9 +193,10 @@ await ensureDisplay();
 try {
   const results = [];
   for (const size of SIZES) results.push(await measure(size));
-  const KINDS = ['add', 'edit', 'delete', 'month', 'filter'];
+  const KINDS = ['floor', 'add', 'edit', 'delete', 'month', 'filter'];
   const fmt = (f) => `${f.painted.toFixed(1)} ms (${f.committed.toFixed(1)})`;
-  console.log(`click → next painted frame (committed and laid out), median of ${RUNS}`);
+  console.log(`click → next painted frame (committed and laid out), median of ${RUNS}; "floor" is the ` +
+    'reference in the same page: a one-character change of a heading, the cost of painting a frame');
   console.log(`entries  ${KINDS.map((k) => k.padEnd(18)).join('')}`);
   for (const r of results) {
     console.log(`${String(r.size).padStart(6)}   ${KINDS.map((k) => fmt(r[k]).padEnd(18)).join('')}` +
@@ -198,6 +206,10 @@ try {
   const large = results[results.length - 1];
   console.log(`ratio ${large.size} / ${small.size}: ` +
     KINDS.map((k) => `${k} ${(large[k].painted / small[k].painted).toFixed(2)}×`).join(', '));
+  for (const r of [small, large]) {
+    console.log(`over the floor at ${r.size}: ` +
+      KINDS.slice(1).map((k) => `${k} +${(r[k].painted - r.floor.painted).toFixed(1)} ms (${(r[k].painted / r.floor.painted).toFixed(2)}×)`).join(', '));
+  }
   const targeted = ['add', 'edit', 'delete', 'month'];
   const met = targeted.every((k) => large[k].painted <= 35 && large[k].painted / small[k].painted <= 2);
   console.log(`target: add, edit, delete, month ≤ 35 ms at ${large.size} and ≤ 2× ${small.size}: ${met ? 'met' : 'NOT met'}`);
