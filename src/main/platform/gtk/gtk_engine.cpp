@@ -86,12 +86,12 @@ class GtkEngine final : public Engine {
     services_ = services;
     if (!config.productName.empty()) g_set_application_name(config.productName.c_str());
 
-    // Decoding and scaling the logo takes a while; it runs beside the window
-    // and the web view being made instead of before them.
-    IconJob icons = startIconJob();
     // The window goes on screen first, in its background colour, which the
     // page's pre-loader continues; the web engine is loaded behind it.
     buildWindow(config.window);
+    // Decoding and scaling the logo takes a while; it runs beside the web
+    // engine's loading and the web view's creation instead of before them.
+    IconJob icons = startIconJob();
     std::string unloadable;
     Status made = loadWebkit(unloadable) ? Status::success() : Status::failure(unloadable);
     if (made) made = createContext();
