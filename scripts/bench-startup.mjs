@@ -13,7 +13,7 @@
 // are driven the same way (WebDriver session, same window size, a fresh persistent
 // profile warmed by one uncounted run), both pages are served from memory through a
 // custom URI scheme, and both are judged by the same predicate: the page's load event
-// has fired and #root has children. Target: app / one-line ≤ 1.3.
+// has fired and #root has children. Target: app / one-line ≤ 1.2.
 // --reference-html loads the one-line page with load_html instead, as earlier versions
 // did: such a page has no navigation timing entry, so its clock stops at its navigation
 // start rather than at its load event.
@@ -347,7 +347,7 @@ async function main() {
     }
     const ratio = median(apps) / median(refs);
     console.log(`median ${fmt(median(apps)).padEnd(10)} ${fmt(median(refs)).padEnd(10)} ` +
-      `${ratio.toFixed(2)}×  (target ≤ 1.30×: ${ratio <= 1.3 ? 'met' : 'NOT met'})`);
+      `${ratio.toFixed(2)}×  (target ≤ 1.20×: ${ratio <= 1.2 ? 'met' : 'NOT met'})`);
   } finally {
     for (const p of profiles) await p.cleanup();
     fs.rmSync(work, { recursive: true, force: true });
