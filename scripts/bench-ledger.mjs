@@ -6,23 +6,34 @@
 //
 // For 100, 1,000 and 10,000 entries (four years of dates, tags, every tenth entry with a related
 // entry, every twentieth a taxed income) it seeds the active budget's storage, starts the page
-// again and measures in the page, from the user's action to the committed and laid-out history:
+// again and measures in the page, from the click to the next painted frame (the first task
+// after the animation frame that follows the change; the committed and laid-out page is printed
+// beside it):
 //   - adding an expense (dated on the month's last day) through the entry form until its row
 //     shows in the history,
+//   - editing that entry's amount in the edit dialog: from "Zapisz" until the dialog is gone,
+//   - deleting it from its row (without the question) until the row is gone,
 //   - stepping to the previous month (and back),
 //   - typing a search text into the history's filter.
 // Each figure is the median of several runs. It prints every size, the ratio 10,000 / 100 and
-// the target (ratio ≤ 3 and every action ≤ 50 ms at 10,000 entries).
+// the targets (add, edit, delete and month switch ≤ 35 ms at 10,000 entries and ≤ 2× the same
+// at 100; the machine's load shows in the absolute figures, less in the ratio).
+//
+//   node scripts/bench-ledger.mjs [BUILD_DIR] [--sizes 100,10000] [--runs N]
 import path from 'node:path';
 
-if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2]);
+const argv = process.argv.slice(2);
+let RUNS = 9;
+let SIZES = [100, 1_000, 10_000];
+for (let i = 0; i < argv.length; i++) {
+  if (argv[i] === '--sizes') SIZES = argv[++i].split(',').map(Number);
+  else if (argv[i] === '--runs') RUNS = Math.max(1, Number(argv[++i]) || RUNS);
+  else process.env.KESTAVO_BUILD_DIR = path.resolve(argv[i]);
+}
 
 const { ensureDisplay, killAll } = await import('../tests/e2e/lib/harness.mjs');
-const { ACCOUNT_PREFIX, markButton } = await import('../tests/e2e/lib/app.mjs');
+const { ACCOUNT_PREFIX, answerDialog, markButton } = await import('../tests/e2e/lib/app.mjs');
 const { median, withSeededApp } = await import('./bench-seeded.mjs');
-
-const RUNS = 9;
-const SIZES = [100, 1_000, 10_000];
 
 // Runs in the page: stores `count` entries (and the tax entries of the taxed ones).
 function seed(prefix, count) {
@@ -51,6 +62,8 @@ function seed(prefix, count) {
       entries.push({ id: id++, parentTxId: entry.id, amount: 2, desc: `Zwrot: ${desc}`, date, addedDate: date, type: 'income' });
     }
   }
+  // Deleting asks nothing, so the click itself is what is timed.
+  localStorage.setItem('kstv.confirmDelete', 'false');
   const account = localStorage.getItem('kstv.activeAccount') || 'default';
   localStorage.setItem(`${prefix}${account}:kstv.txs`, JSON.stringify(entries));
   localStorage.setItem(`${prefix}${account}:kstv.tax.txs`, JSON.stringify(taxEntries));
@@ -58,7 +71,7 @@ function seed(prefix, count) {
 }
 
 // Runs in the page: does `action` and resolves with the milliseconds until `ready()` holds,
-// the layout included.
+// the layout included ({committed}), and until the next frame was painted ({painted}).
 function timeAction(kind, arg) {
   const setValue = (el, value) => {
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
@@ -78,6 +91,22 @@ function timeAction(kind, arg) {
     const button = document.querySelector('[data-e2e-target="1"]');
     action = () => button.click();
     ready = () => rowsText().includes(arg);
+  } else if (kind === 'edit') {
+    setValue(document.querySelector('.edit-transaction-modal input[aria-label="Kwota"]'), arg.amount);
+    const button = document.querySelector('[data-e2e-target="1"]');
+    action = () => button.click();
+    ready = () => !document.querySelector('.edit-transaction-modal');
+  } else if (kind === 'delete') {
+    const button = document.querySelector('[data-e2e-target="1"]');
+    action = () => button.click();
+    ready = () => !rowsText().includes(arg);
+  } else if (kind === 'floor') {
+    // The reference: one space more or less in a heading, no work of the app's own.
+    const heading = document.querySelector('.month-balance-title');
+    const text = heading.textContent;
+    const next = text.endsWith(' ') ? text.trimEnd() : `${text} `;
+    action = () => { heading.textContent = next; };
+    ready = () => heading.textContent === next;
   } else if (kind === 'month') {
     const button = document.querySelector('[data-e2e-target="1"]');
     action = () => button.click();
@@ -89,12 +118,17 @@ function timeAction(kind, arg) {
     const count = () => document.querySelector('.history-result-count').textContent;
     ready = arg.count === null ? () => count() !== 'Wyniki: 1' : () => count() === `Wyniki: ${arg.count}`;
   }
-  return new Promise((resolve, reject) => {
+  // Frames still being painted for the preparation (typed fields) are let through first.
+  const afterFrames = (n, then) => (n === 0 ? then() : requestAnimationFrame(() => afterFrames(n - 1, then)));
+  return new Promise((resolve) => afterFrames(3, resolve)).then(() => new Promise((resolve, reject) => {
     const start = performance.now();
     const check = () => {
       if (!ready()) return false;
       void document.body.offsetHeight;
-      resolve(performance.now() - start);
+      const committed = performance.now() - start;
+      // The engine paints a frame after its animation-frame callbacks, off the main thread, and
+      // starts the next only when that one is done: the second callback marks the painted frame.
+      afterFrames(2, () => resolve({ committed, painted: performance.now() - start }));
       return true;
     };
     const observer = new MutationObserver(() => {
@@ -107,7 +141,7 @@ function timeAction(kind, arg) {
       observer.disconnect();
       reject(new Error(`timed out: ${kind} ${JSON.stringify(arg)}`));
     }, 10000);
-  });
+  }));
 }
 
 async function measure(size) {
@@ -119,24 +153,39 @@ async function measure(size) {
       return { current: `${names[d.getMonth()]} ${d.getFullYear()}`, previous: `${names[prev.getMonth()]} ${prev.getFullYear()}` };
     });
 
-    const add = [];
-    const month = [];
-    const filter = [];
+    const times = { floor: [], add: [], edit: [], delete: [], month: [], filter: [] };
+    const push = (kind, t) => times[kind].push(t);
     for (let run = 0; run < RUNS; run++) {
+      const label = `Pomiar ${size} ${run}`;
+      push('floor', await app.evaluate(timeAction, 'floor'));
       await markButton(app, 'Dodaj wydatek', '.entry-form-card');
-      add.push(await app.evaluate(timeAction, 'add', `Pomiar ${size} ${run}`));
+      push('add', await app.evaluate(timeAction, 'add', label));
+
+      await app.click(await markButton(app, `Edytuj wpis ${label}`, '.history-card'));
+      await app.waitForElement('.edit-transaction-modal', { timeoutMs: 5000 });
+      await markButton(app, 'Zapisz', '.edit-transaction-modal');
+      push('edit', await app.evaluate(timeAction, 'edit', { amount: '21,75' }));
+      await answerDialog(app);
+
+      await markButton(app, `Usuń wpis ${label}`, '.history-card');
+      push('delete', await app.evaluate(timeAction, 'delete', label));
+
       await markButton(app, 'Poprzedni miesiąc', '.month-navigation');
-      month.push(await app.evaluate(timeAction, 'month', { label: labels.previous }));
+      push('month', await app.evaluate(timeAction, 'month', { label: labels.previous }));
       await markButton(app, 'Następny miesiąc', '.month-navigation');
-      month.push(await app.evaluate(timeAction, 'month', { label: labels.current }));
-      filter.push(await app.evaluate(timeAction, 'filter', { query: 'znacznik', count: 1 }));
+      push('month', await app.evaluate(timeAction, 'month', { label: labels.current }));
+      push('filter', await app.evaluate(timeAction, 'filter', { query: 'znacznik', count: 1 }));
       await app.evaluate(timeAction, 'filter', { query: '', count: null });
+    }
+    const figures = {};
+    for (const [kind, list] of Object.entries(times)) {
+      figures[kind] = { painted: median(list.map((t) => t.painted)), committed: median(list.map((t) => t.committed)) };
     }
     const stored = await app.execute(
       (prefix) => JSON.parse(localStorage.getItem(`${prefix}default:kstv.txs`) || '[]').length,
       ACCOUNT_PREFIX,
     );
-    return { size, seeded, stored, add: median(add), month: median(month), filter: median(filter) };
+    return { size, seeded, stored, ...figures };
   });
 }
 
@@ -144,20 +193,26 @@ await ensureDisplay();
 try {
   const results = [];
   for (const size of SIZES) results.push(await measure(size));
+  const KINDS = ['floor', 'add', 'edit', 'delete', 'month', 'filter'];
+  const fmt = (f) => `${f.painted.toFixed(1)} ms (${f.committed.toFixed(1)})`;
+  console.log(`click → next painted frame (committed and laid out), median of ${RUNS}; "floor" is the ` +
+    'reference in the same page: a one-character change of a heading, the cost of painting a frame');
+  console.log(`entries  ${KINDS.map((k) => k.padEnd(18)).join('')}`);
   for (const r of results) {
-    console.log(
-      `${String(r.size).padStart(6)} entries (stored afterwards: ${r.stored}): ` +
-        `add ${r.add.toFixed(1)} ms, switch month ${r.month.toFixed(1)} ms, text filter ${r.filter.toFixed(1)} ms ` +
-        `(median of ${RUNS})`,
-    );
+    console.log(`${String(r.size).padStart(6)}   ${KINDS.map((k) => fmt(r[k]).padEnd(18)).join('')}` +
+      `(stored afterwards: ${r.stored})`);
   }
   const small = results[0];
   const large = results[results.length - 1];
-  console.log(
-    `ratio 10,000 / 100: add ${(large.add / small.add).toFixed(2)}, switch month ${(large.month / small.month).toFixed(2)}, ` +
-      `text filter ${(large.filter / small.filter).toFixed(2)}`,
-  );
-  console.log('target: ratio ≤ 3 and every action ≤ 50 ms at 10,000 entries');
+  console.log(`ratio ${large.size} / ${small.size}: ` +
+    KINDS.map((k) => `${k} ${(large[k].painted / small[k].painted).toFixed(2)}×`).join(', '));
+  for (const r of [small, large]) {
+    console.log(`over the floor at ${r.size}: ` +
+      KINDS.slice(1).map((k) => `${k} +${(r[k].painted - r.floor.painted).toFixed(1)} ms (${(r[k].painted / r.floor.painted).toFixed(2)}×)`).join(', '));
+  }
+  const targeted = ['add', 'edit', 'delete', 'month'];
+  const met = targeted.every((k) => large[k].painted <= 35 && large[k].painted / small[k].painted <= 2);
+  console.log(`target: add, edit, delete, month ≤ 35 ms at ${large.size} and ≤ 2× ${small.size}: ${met ? 'met' : 'NOT met'}`);
 } finally {
   await killAll();
 }

@@ -1,18 +1,25 @@
 #!/usr/bin/env node
 // Start-up benchmark (prints figures, asserts nothing):
 //   node scripts/bench-startup.mjs [--build DIR] [--runs N] [--reference-html]
+//                                  [--only window|ready|size]
+// Window on screen: the time from exec to the X server's map event of the shipped
+// program's window, run by run against a plain GTK window of the same size built here
+// (a tiny C program), both timed by one X client that starts them. Target ≤ 1.1.
+// First load: the bytes of JavaScript and CSS that index.html loads before the first
+// render (module, module preloads, style sheets). Target ≤ 600 KB.
+// Ready:
 // Compares, run by run, the time from exec to "ready" of the Kestavo app and of a
 // one-line page in a minimal GTK + WebKitGTK program built here on the fly. Both
 // are driven the same way (WebDriver session, same window size, a fresh persistent
 // profile warmed by one uncounted run), both pages are served from memory through a
 // custom URI scheme, and both are judged by the same predicate: the page's load event
-// has fired and #root has children. Target: app / one-line ≤ 1.3.
+// has fired and #root has children. Target: app / one-line ≤ 1.2.
 // --reference-html loads the one-line page with load_html instead, as earlier versions
 // did: such a page has no navigation timing entry, so its clock stops at its navigation
 // start rather than at its load event.
 // Uses $DISPLAY when set, otherwise starts its own Xvfb.
 
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -72,16 +79,100 @@ int main(int argc, char **argv) {
 }
 `;
 
+// Starts a command in its own process group and prints the milliseconds from just
+// before the fork to the map event of its first top-level window (by _NET_WM_PID),
+// then ends the group.
+const MAP_TIMER_C = String.raw`
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static double nowMs(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+static int ignoreErrors(Display *d, XErrorEvent *e) { (void)d; (void)e; return 0; }
+static long pidOf(Display *d, Window w, Atom atom) {
+  Atom type; int format; unsigned long n, after; unsigned char *p = NULL; long pid = -1;
+  if (XGetWindowProperty(d, w, atom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after, &p) == Success && p) {
+    if (n == 1 && format == 32) pid = (long)*(unsigned long *)p;
+    XFree(p);
+  }
+  return pid;
+}
+int main(int argc, char **argv) {
+  if (argc < 2) return 64;
+  Display *d = XOpenDisplay(NULL);
+  if (!d) { fprintf(stderr, "cannot open display\n"); return 3; }
+  XSetErrorHandler(ignoreErrors);
+  Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
+  double start = nowMs();
+  pid_t child = fork();
+  if (child == 0) { setpgid(0, 0); execvp(argv[1], argv + 1); _exit(127); }
+  setpgid(child, child);
+  double mapped = -1;
+  int status;
+  while (mapped < 0 && nowMs() - start < 60000) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == MapNotify && !e.xmap.override_redirect && pidOf(d, e.xmap.window, pidAtom) == child) {
+        mapped = nowMs() - start;
+        break;
+      }
+    }
+    if (mapped >= 0) break;
+    if (waitpid(child, &status, WNOHANG) == child) { fprintf(stderr, "exited before its window\n"); return 2; }
+    struct pollfd p = {ConnectionNumber(d), POLLIN, 0};
+    poll(&p, 1, 20);
+  }
+  kill(-child, SIGTERM);
+  waitpid(child, &status, 0);
+  if (mapped < 0) { fprintf(stderr, "no window\n"); return 2; }
+  printf("%.2f\n", mapped);
+  return 0;
+}
+`;
+
+// What the window-on-screen figure is paired with: a plain GTK window of the app's size.
+const PLAIN_WINDOW_C = String.raw`
+#include <gtk/gtk.h>
+int main(int argc, char **argv) {
+  if (!gtk_init_check(&argc, &argv)) return 101;
+  GtkWidget *win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(win), "Plain");
+  gtk_window_set_default_size(GTK_WINDOW(win), 1366, 768);
+  gtk_widget_set_size_request(win, 1640, 930);
+  gtk_window_set_resizable(GTK_WINDOW(win), FALSE);
+  gtk_window_set_position(GTK_WINDOW(win), GTK_WIN_POS_CENTER);
+  g_signal_connect(win, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  gtk_widget_show_all(win);
+  gtk_main();
+  return 0;
+}
+`;
+
 function parseArgs(argv) {
   const opts = {
     build: process.env.KESTAVO_BUILD_DIR || path.join(repoRoot, 'build'), runs: 5, referenceHtml: false,
+    only: null,
   };
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--build') opts.build = argv[++i];
     else if (argv[i] === '--runs') opts.runs = Math.max(1, Number(argv[++i]) || 5);
     else if (argv[i] === '--reference-html') opts.referenceHtml = true;
+    else if (argv[i] === '--only') opts.only = argv[++i];
     else if (argv[i] === '--help' || argv[i] === '-h') {
-      console.log('usage: node scripts/bench-startup.mjs [--build DIR] [--runs N] [--reference-html]');
+      console.log('usage: node scripts/bench-startup.mjs [--build DIR] [--runs N] [--reference-html] ' +
+        '[--only window|ready|size]');
       process.exit(0);
     } else {
       console.error(`unknown argument ${argv[i]}`);
@@ -99,6 +190,81 @@ function buildReference(dir) {
     { encoding: 'utf8' }).trim().split(/\s+/);
   execFileSync('cc', ['-O2', '-o', exe, src, ...flags], { stdio: 'inherit' });
   return exe;
+}
+
+function buildWindowTools(dir) {
+  const compile = (name, source, flags) => {
+    const src = path.join(dir, `${name}.c`);
+    const exe = path.join(dir, name);
+    fs.writeFileSync(src, source);
+    execFileSync('cc', ['-O2', '-o', exe, src, ...flags], { stdio: 'inherit' });
+    return exe;
+  };
+  const gtkFlags = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0'], { encoding: 'utf8' })
+    .trim().split(/\s+/);
+  return {
+    timer: compile('map-timer', MAP_TIMER_C, ['-lX11']),
+    plain: compile('plain-window', PLAIN_WINDOW_C, gtkFlags),
+  };
+}
+
+// exec → map event of the first window, in milliseconds (a busy X server may refuse a
+// connection now and then: tried again).
+function timeWindow(timer, command, env) {
+  let last = null;
+  for (let attempt = 0; attempt < 3; attempt++) {
+    const r = spawnSync(timer, [command], { encoding: 'utf8', env, timeout: 70000 });
+    if (r.status === 0) return Number(r.stdout.trim());
+    last = r.stderr.trim();
+  }
+  throw new Error(`no window from ${command}: ${last}`);
+}
+
+async function benchWindow(opts, work, appShipped) {
+  const tools = buildWindowTools(work);
+  const profile = makeProfile();
+  try {
+    // Both under the same fresh home, warmed by one uncounted run each.
+    const env = profile.env();
+    timeWindow(tools.timer, appShipped, env);
+    timeWindow(tools.timer, tools.plain, env);
+    console.log(`Window on screen: exec → X map event (${opts.runs} runs, shipped program, warm profile)`);
+    console.log('run   app        plain GTK  ratio');
+    const apps = [];
+    const refs = [];
+    for (let i = 1; i <= opts.runs; i++) {
+      // Interleaved, the order alternating, so a change in the machine's load hits both.
+      const pair = i % 2
+        ? [timeWindow(tools.timer, appShipped, env), timeWindow(tools.timer, tools.plain, env)]
+        : [timeWindow(tools.timer, tools.plain, env), timeWindow(tools.timer, appShipped, env)].reverse();
+      apps.push(pair[0]);
+      refs.push(pair[1]);
+      console.log(`${String(i).padEnd(5)} ${fmtMs(pair[0]).padEnd(10)} ${fmtMs(pair[1]).padEnd(10)} ` +
+        `${(pair[0] / pair[1]).toFixed(2)}×`);
+    }
+    const ratio = median(apps) / median(refs);
+    console.log(`median ${fmtMs(median(apps)).padEnd(10)} ${fmtMs(median(refs)).padEnd(10)} ` +
+      `${ratio.toFixed(2)}×  (target ≤ 1.10×: ${ratio <= 1.1 ? 'met' : 'NOT met'})`);
+  } finally {
+    await profile.cleanup();
+  }
+}
+
+// The JavaScript and CSS that index.html loads before the first render.
+function firstLoadSize() {
+  const dist = path.join(repoRoot, 'dist');
+  const html = fs.readFileSync(path.join(dist, 'index.html'), 'utf8');
+  const files = new Set();
+  for (const m of html.matchAll(/<script[^>]*\bsrc="([^"]+)"/g)) files.add(m[1]);
+  for (const m of html.matchAll(/<link[^>]*\brel="(?:modulepreload|stylesheet)"[^>]*\bhref="([^"]+)"/g)) files.add(m[1]);
+  let total = 0;
+  console.log('First load (dist/index.html): JavaScript and CSS before the first render');
+  for (const f of files) {
+    const bytes = fs.statSync(path.join(dist, f.replace(/^\//, ''))).size;
+    total += bytes;
+    console.log(`  ${f.padEnd(40)} ${(bytes / 1024).toFixed(1).padStart(8)} KB`);
+  }
+  console.log(`  total ${(total / 1024).toFixed(1)} KB  (target ≤ 600 KB: ${total <= 600 * 1024 ? 'met' : 'NOT met'})`);
 }
 
 // One start: exec → ready, in milliseconds, plus exec → load event.
@@ -128,6 +294,7 @@ async function measure(binary, profile, env = {}) {
 }
 
 const fmt = (ms) => `${(ms / 1000).toFixed(3)} s`;
+const fmtMs = (ms) => `${ms.toFixed(1)} ms`;
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
@@ -145,6 +312,15 @@ async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kestavo-bench-'));
   const profiles = [];
   try {
+    if (!opts.only || opts.only === 'size') {
+      firstLoadSize();
+      console.log('');
+    }
+    if (!opts.only || opts.only === 'window') {
+      await benchWindow(opts, work, appBinary('shipped'));
+      console.log('');
+    }
+    if (opts.only && opts.only !== 'ready') return;
     const reference = buildReference(work);
     const refEnv = opts.referenceHtml ? { BENCH_REFERENCE_LOAD_HTML: '1' } : {};
     const appProfile = makeProfile();
@@ -171,7 +347,7 @@ async function main() {
     }
     const ratio = median(apps) / median(refs);
     console.log(`median ${fmt(median(apps)).padEnd(10)} ${fmt(median(refs)).padEnd(10)} ` +
-      `${ratio.toFixed(2)}×  (target ≤ 1.30×: ${ratio <= 1.3 ? 'met' : 'NOT met'})`);
+      `${ratio.toFixed(2)}×  (target ≤ 1.20×: ${ratio <= 1.2 ? 'met' : 'NOT met'})`);
   } finally {
     for (const p of profiles) await p.cleanup();
     fs.rmSync(work, { recursive: true, force: true });

@@ -143,24 +143,44 @@ export interface CalendarDay extends CalendarMonth {
  * west of UTC); other texts are parsed as an instant and taken in local time.
  * An unreadable text names no day (null).
  */
-export function calendarDayOf(text: unknown): CalendarDay | null {
+export function calendarDayOf(text: unknown): Readonly<CalendarDay> | null {
   if (typeof text !== 'string') return null;
+  // Every change of the ledger asks again for each entry's day; a ledger has few distinct dates.
+  const known = calendarDayCache.get(text);
+  if (known !== undefined) return known;
+  const day = readCalendarDay(text);
+  if (calendarDayCache.size >= DATE_CACHE_LIMIT) calendarDayCache.clear();
+  calendarDayCache.set(text, day);
+  return day;
+}
+
+const DATE_CACHE_LIMIT = 20_000;
+const calendarDayCache = new Map<string, Readonly<CalendarDay> | null>();
+const monthOfDateCache = new Map<string, Readonly<CalendarMonth> | null>();
+
+function readCalendarDay(text: string): Readonly<CalendarDay> | null {
   if (ISO_DATE.test(text)) {
     const year = Number(text.slice(0, 4));
     const month = Number(text.slice(5, 7));
     const day = Number(text.slice(8, 10));
-    if (isCalendarDate(year, month, day)) return { year, month: month - 1, day };
+    if (isCalendarDate(year, month, day)) return Object.freeze({ year, month: month - 1, day });
   }
   const ms = Date.parse(text);
   if (Number.isNaN(ms)) return null;
   const d = new Date(ms);
-  return { year: d.getFullYear(), month: d.getMonth(), day: d.getDate() };
+  return Object.freeze({ year: d.getFullYear(), month: d.getMonth(), day: d.getDate() });
 }
 
 /** The month and year a date text falls in, read as `calendarDayOf` reads it; null for none. */
-export function monthOfDate(text: unknown): CalendarMonth | null {
+export function monthOfDate(text: unknown): Readonly<CalendarMonth> | null {
+  if (typeof text !== 'string') return null;
+  const known = monthOfDateCache.get(text);
+  if (known !== undefined) return known;
   const day = calendarDayOf(text);
-  return day === null ? null : { year: day.year, month: day.month };
+  const month = day === null ? null : Object.freeze({ year: day.year, month: day.month });
+  if (monthOfDateCache.size >= DATE_CACHE_LIMIT) monthOfDateCache.clear();
+  monthOfDateCache.set(text, month);
+  return month;
 }
 
 /**

@@ -252,12 +252,25 @@ function TagFilterPills({ names, tags, onRemove }: { names: readonly string[]; t
   );
 }
 
+// Keys that stay with their row when rows come or go above it (an index in the key would
+// draw every row again after an entry added at the top). Ids are unique only in practice: a
+// repeated id is told apart by how many rows before it had the same one.
+function rowKeysOf(rows: readonly HistoryRow[]): string[] {
+  const seen = new Map<number, number>();
+  return rows.map((row) => {
+    const n = seen.get(row.entry.id) ?? 0;
+    seen.set(row.entry.id, n + 1);
+    return `${row.entry.id}:${n}`;
+  });
+}
+
 /** The month's history: sorted, filtered, related entries under their parent, older categories grouped. */
 export function HistoryCard({ dashboard, tags, ...actions }: HistoryCardProps) {
   const { history, filters, setSort, setQuery, setType, toggleTagFilter, clearFilters } = dashboard;
   const resetKey = `${dashboard.viewedMonth.year}-${dashboard.viewedMonth.month}|${filters.sort}|${filters.query}|${filters.type}|${filters.tagFilters.join('\u0000')}`;
   const { limit, more, listRef, sentinelRef } = useGrowingLimit(history.rows.length, resetKey, HISTORY_ROWS_PAGE);
   const shownRows = more ? history.rows.slice(0, limit) : history.rows;
+  const rowKeys = useMemo(() => rowKeysOf(shownRows), [shownRows]);
   return (
     <div className="card p-5 history-card flex flex-col min-h-0 flex-1">
       <div className="history-header items-center justify-between">
@@ -303,7 +316,7 @@ export function HistoryCard({ dashboard, tags, ...actions }: HistoryCardProps) {
         ))}
         {shownRows.map((row, index) => (
           <HistoryRowItem
-            key={`${row.entry.id}:${index}`}
+            key={rowKeys[index]}
             row={row}
             tags={tags}
             tagFilters={filters.tagFilters}

@@ -22,6 +22,24 @@ describe('signedAmount', () => {
 });
 
 describe('foldRelatedEntries', () => {
+  it('gives a parent the same folded record while neither it nor its related total changes', () => {
+    const parent = e({ id: 1, amount: 100, desc: 'Zakupy' });
+    const child = e({ id: 2, parentTxId: 1, amount: 30, type: 'income' });
+    const first = foldRelatedEntries([parent, child]);
+    // Another entry added at the head: the folded parent is the very same record.
+    const second = foldRelatedEntries([e({ id: 9, amount: 5 }), parent, child]);
+    expect(second[1]).toBe(first[0]);
+
+    // A related amount changed: a fresh total.
+    const third = foldRelatedEntries([parent, { ...child, amount: 40 }]);
+    expect(third[0]).not.toBe(first[0]);
+    expect(third[0]).toMatchObject({ amount: 60, type: 'expense' });
+
+    // The parent record replaced (an edited description): a fresh copy carrying it.
+    const fourth = foldRelatedEntries([{ ...parent, desc: 'Apteka' }, child]);
+    expect(fourth[0]).toMatchObject({ desc: 'Apteka', amount: 70 });
+  });
+
   it('adds related entries into a series parent; the total decides amount, type and netAmount', () => {
     const parent = e({ id: 1, amount: 0, type: 'income', netAmount: 0, tags: ['Dom'], linkedGoalId: undefined });
     const asExpense = foldRelatedEntries([

@@ -55,6 +55,11 @@ export function indexChildrenByParent<T extends Entry>(entries: readonly T[]): M
  * related entries becomes a copy whose amount is the absolute total, whose type follows the
  * total's sign and whose netAmount is the total when it is an income. Linear in the list size.
  */
+// The folded copy of a parent, kept while the parent's record and its related total stay the
+// same: records are replaced, never changed in place, so a change elsewhere in the ledger gives
+// the parent's folded row the very object it had and nothing downstream redraws it.
+const foldedCopies = new WeakMap<object, { sum: number; folded: Entry }>();
+
 export function foldRelatedEntries<T extends Entry>(entries: readonly T[]): T[] {
   const ids = new Set<number>();
   for (const e of entries) ids.add(e.id);
@@ -72,10 +77,16 @@ export function foldRelatedEntries<T extends Entry>(entries: readonly T[]): T[] 
       result.push(e);
       continue;
     }
+    const kept = foldedCopies.get(e);
+    if (kept !== undefined && Object.is(kept.sum, sum)) {
+      result.push(kept.folded as T);
+      continue;
+    }
     const total = signedAmount(e) + sum;
     const folded: T = { ...e, amount: Math.abs(total), type: total >= 0 ? 'income' : 'expense' };
     if (total >= 0) folded.netAmount = Math.abs(total);
     else delete folded.netAmount;
+    foldedCopies.set(e, { sum, folded });
     result.push(folded);
   }
   return result;

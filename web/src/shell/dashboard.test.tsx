@@ -99,6 +99,22 @@ describe('entry form', () => {
     expect((amountField() as HTMLInputElement).value).toBe(text);
   });
 
+  it('keeps the rows already drawn when an entry comes in above them', () => {
+    mount({
+      'kstv.txs': [
+        { id: 1, amount: 5, desc: 'Stary', date: '2025-03-02', type: 'expense' },
+        { id: 2, amount: 7, desc: 'Starszy', date: '2025-03-01', type: 'expense' },
+      ],
+    });
+    const before = rows();
+    type(amountField(), '3');
+    click('Dodaj wydatek');
+    const after = rows();
+    expect(after).toHaveLength(3);
+    expect(after.slice(1)).toEqual(before);
+    after.slice(1).forEach((row, i) => expect(row).toBe(before[i]));
+  });
+
   it('refuses an entry without a usable date', () => {
     const { container } = mount();
     type(amountField(), '10');

@@ -33,13 +33,29 @@ export function useAnnualData(
   taxEntries: readonly TaxEntry[],
   foldedEntries?: readonly Entry[],
 ): AnnualData {
-  const foldedByYear = useMemo(
-    () => groupByYear(foldedEntries ?? foldRelatedEntries(entries)),
-    [entries, foldedEntries],
-  );
-  const entriesById = useMemo(() => indexEntriesById(entries), [entries]);
-  const taxByYear = useMemo(() => groupByYear(taxEntries), [taxEntries]);
-  return useMemo(() => ({ foldedByYear, taxByYear, entriesById }), [foldedByYear, taxByYear, entriesById]);
+  return useMemo(() => lazyAnnualData(entries, taxEntries, foldedEntries), [entries, taxEntries, foldedEntries]);
+}
+
+// Grouped when first read (the annual views), not on every change of the ledger.
+function lazyAnnualData(
+  entries: readonly Entry[],
+  taxEntries: readonly TaxEntry[],
+  foldedEntries?: readonly Entry[],
+): AnnualData {
+  let foldedByYear: Map<number, Entry[]> | undefined;
+  let taxByYear: Map<number, TaxEntry[]> | undefined;
+  let entriesById: ReadonlyMap<number, Entry> | undefined;
+  return {
+    get foldedByYear() {
+      return (foldedByYear ??= groupByYear(foldedEntries ?? foldRelatedEntries(entries)));
+    },
+    get taxByYear() {
+      return (taxByYear ??= groupByYear(taxEntries));
+    },
+    get entriesById() {
+      return (entriesById ??= indexEntriesById(entries));
+    },
+  };
 }
 
 export interface AnnualSummaryState {

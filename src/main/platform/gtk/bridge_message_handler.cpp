@@ -3,6 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/gtk/webkit_library.h"
+
 namespace kestavo::gtk {
 namespace {
 
@@ -17,8 +19,8 @@ struct BridgeEndpoint {
 class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)),
-        context_(JSC_CONTEXT(g_object_ref(context))) {}
+      : reply_(wk().webkit_script_message_reply_ref(reply)),
+        context_(static_cast<JSCContext*>(g_object_ref(context))) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() {
@@ -30,14 +32,14 @@ class PendingReply {
     if (reply_ == nullptr) return;
     if (result.ok) {
       const std::string& json = result.valueJson.empty() ? std::string("null") : result.valueJson;
-      JSCValue* value = jsc_value_new_from_json(context_, json.c_str());
-      if (value == nullptr) value = jsc_value_new_undefined(context_);
-      webkit_script_message_reply_return_value(reply_, value);
+      JSCValue* value = wk().jsc_value_new_from_json(context_, json.c_str());
+      if (value == nullptr) value = wk().jsc_value_new_undefined(context_);
+      wk().webkit_script_message_reply_return_value(reply_, value);
       g_object_unref(value);
     } else {
-      webkit_script_message_reply_return_error_message(reply_, result.error.c_str());
+      wk().webkit_script_message_reply_return_error_message(reply_, result.error.c_str());
     }
-    webkit_script_message_reply_unref(reply_);
+    wk().webkit_script_message_reply_unref(reply_);
     reply_ = nullptr;
   }
 
@@ -47,10 +49,10 @@ class PendingReply {
 };
 
 std::string stringProperty(JSCValue* object, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(object, name);
+  JSCValue* value = wk().jsc_value_object_get_property(object, name);
   std::string text;
-  if (value != nullptr && jsc_value_is_string(value)) {
-    g_autofree gchar* chars = jsc_value_to_string(value);
+  if (value != nullptr && wk().jsc_value_is_string(value)) {
+    g_autofree gchar* chars = wk().jsc_value_to_string(value);
     if (chars != nullptr) text = chars;
   }
   if (value != nullptr) g_object_unref(value);
@@ -58,10 +60,10 @@ std::string stringProperty(JSCValue* object, const char* name) {
 }
 
 std::string jsonProperty(JSCValue* object, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(object, name);
+  JSCValue* value = wk().jsc_value_object_get_property(object, name);
   std::string json = "{}";
-  if (value != nullptr && !jsc_value_is_undefined(value)) {
-    g_autofree gchar* chars = jsc_value_to_json(value, 0);
+  if (value != nullptr && !wk().jsc_value_is_undefined(value)) {
+    g_autofree gchar* chars = wk().jsc_value_to_json(value, 0);
     if (chars != nullptr) json = chars;
   }
   if (value != nullptr) g_object_unref(value);
@@ -71,8 +73,8 @@ std::string jsonProperty(JSCValue* object, const char* name) {
 gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                    gpointer data) {
   const auto* endpoint = static_cast<const BridgeEndpoint*>(data);
-  if (!jsc_value_is_object(message)) {
-    webkit_script_message_reply_return_error_message(reply, "invalid bridge message");
+  if (!wk().jsc_value_is_object(message)) {
+    wk().webkit_script_message_reply_return_error_message(reply, "invalid bridge message");
     return TRUE;
   }
   BridgeRequest request;
@@ -80,9 +82,9 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
   request.command = stringProperty(message, "cmd");
   request.argsJson = jsonProperty(message, "args");
   request.windowLabel = endpoint->windowLabel;
-  request.origin = originOf(webkit_web_view_get_uri(endpoint->view));
+  request.origin = originOf(wk().webkit_web_view_get_uri(endpoint->view));
 
-  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+  auto pending = std::make_shared<PendingReply>(reply, wk().jsc_value_get_context(message));
   endpoint->invoke(request, [pending](BridgeResult result) { pending->finish(result); });
   return TRUE;
 }
@@ -105,8 +107,8 @@ std::string originOf(const char* uri) {
 bool connectBridgeMessages(WebKitUserContentManager* manager, WebKitWebView* view, const char* name,
                            const char* world, const std::string& windowLabel,
                            BridgeInvoker invoke) {
-  if (!webkit_user_content_manager_register_script_message_handler_with_reply(manager, name,
-                                                                              world)) {
+  if (!wk().webkit_user_content_manager_register_script_message_handler_with_reply(manager, name,
+                                                                                   world)) {
     return false;
   }
   auto* endpoint = new BridgeEndpoint{view, windowLabel, std::move(invoke)};

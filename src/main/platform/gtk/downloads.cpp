@@ -3,6 +3,7 @@
 #include <glib/gstdio.h>
 
 #include "core/download_names.h"
+#include "platform/gtk/webkit_library.h"
 
 namespace kestavo::gtk {
 namespace {
@@ -22,13 +23,13 @@ gboolean onDecideDestination(WebKitDownload* download, const gchar* suggestedNam
                             });
   g_autofree gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
   if (uri == nullptr) {
-    webkit_download_cancel(download);
+    wk().webkit_download_cancel(download);
     return TRUE;
   }
   // Should the name be taken between our check and the write, fail rather
   // than replace the other file.
-  webkit_download_set_allow_overwrite(download, FALSE);
-  webkit_download_set_destination(download, uri);
+  wk().webkit_download_set_allow_overwrite(download, FALSE);
+  wk().webkit_download_set_destination(download, uri);
   return TRUE;
 }
 

@@ -17,10 +17,14 @@
 #include "platform/gtk/missing_runtime_dialog.h"
 #include "platform/gtk/page_scheme.h"
 #include "platform/gtk/runtime_probe.h"
+#include "platform/gtk/webkit_library.h"
 #include "platform/gtk/window_icon.h"
 
 namespace kestavo {
 namespace {
+
+using gtk::loadWebkit;
+using gtk::wk;
 
 // Test build only: lets an end-to-end test point the runtime probe at another
 // folder to act out a machine without WebKit's helper processes.
@@ -86,19 +90,24 @@ class GtkEngine final : public Engine {
     services_ = services;
     if (!config.productName.empty()) g_set_application_name(config.productName.c_str());
 
+    // The window goes on screen first, in its background colour, which the
+    // page's pre-loader continues; the web engine is loaded behind it.
+    buildWindow(config.window);
     // Decoding and scaling the logo takes a while; it runs beside the web
-    // view's creation instead of before the page starts loading.
+    // engine's loading and the web view's creation instead of before them.
     IconJob icons = startIconJob();
-    Status made = createContext();
+    std::string unloadable;
+    Status made = loadWebkit(unloadable) ? Status::success() : Status::failure(unloadable);
+    if (made) made = createContext();
     if (made) made = createWebView(config, pageScripts());
     if (!made) {
       finishIconJob(icons, nullptr);
       return made;
     }
-    // The web process starts with the load; the window is built while it boots.
+    // The web process starts with the load; the view is attached while it boots.
     const std::string start = std::string(config::kPageOrigin) + "/" + config.window.startPage;
-    webkit_web_view_load_uri(view_, start.c_str());
-    buildWindow(config.window);
+    wk().webkit_web_view_load_uri(view_, start.c_str());
+    attachWebView();
     finishIconJob(icons, GTK_WINDOW(window_));
     return Status::success();
   }
@@ -120,7 +129,7 @@ class GtkEngine final : public Engine {
     WebKitWebsiteDataManager* data = nullptr;
     if (services_.dataFolder.empty()) {
       // No folder of our own: the engine keeps the profile in its default place.
-      data = webkit_website_data_manager_new(nullptr);
+      data = wk().webkit_website_data_manager_new(nullptr);
     } else {
       if (g_mkdir_with_parents(services_.dataFolder.c_str(), 0700) != 0) {
         const std::string error = std::strerror(errno);
@@ -128,15 +137,16 @@ class GtkEngine final : public Engine {
                                ": " + error);
       }
       const std::string cache = services_.dataFolder + "/cache";
-      data = webkit_website_data_manager_new("base-data-directory", services_.dataFolder.c_str(),
-                                             "base-cache-directory", cache.c_str(), nullptr);
+      data =
+          wk().webkit_website_data_manager_new("base-data-directory", services_.dataFolder.c_str(),
+                                               "base-cache-directory", cache.c_str(), nullptr);
     }
-    context_ = webkit_web_context_new_with_website_data_manager(data);
+    context_ = wk().webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     // The interface is Polish whatever the desktop's locale: native fields
     // (dates) and the page's language follow it.
     const gchar* const languages[] = {"pl-PL", "pl", nullptr};
-    webkit_web_context_set_preferred_languages(context_, languages);
+    wk().webkit_web_context_set_preferred_languages(context_, languages);
 
     gtk::registerPageScheme(context_, config::kPageScheme, services_.serveAsset);
     gtk::saveDownloadsTo(context_, services_.downloadsFolder);
@@ -146,15 +156,15 @@ class GtkEngine final : public Engine {
   // A content manager holding the bridge's scripts, in the bridge's own world of
   // the top frame, for documents of the page origin only.
   WebKitUserContentManager* pageScripts() {
-    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitUserContentManager* content = wk().webkit_user_content_manager_new();
     const std::string pageOriginPattern = std::string(config::kPageOrigin) + "/*";
     const gchar* const pageOriginOnly[] = {pageOriginPattern.c_str(), nullptr};
     for (const std::string& source : services_.bridgeScripts) {
-      WebKitUserScript* script = webkit_user_script_new_for_world(
+      WebKitUserScript* script = wk().webkit_user_script_new_for_world(
           source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, pageOriginOnly, nullptr);
-      webkit_user_content_manager_add_script(content, script);
-      webkit_user_script_unref(script);
+      wk().webkit_user_content_manager_add_script(content, script);
+      wk().webkit_user_script_unref(script);
     }
     for (const std::string& source : services_.pageWorldScripts) {
       WebKitUserScript* script = webkit_user_script_new(
@@ -169,12 +179,13 @@ class GtkEngine final : public Engine {
   // The web view with its settings and the bridge; takes `content`.
   Status createWebView(const config::ShellConfiguration& config,
                        WebKitUserContentManager* content) {
-    WebKitSettings* viewSettings = webkit_settings_new_with_settings(
+    WebKitSettings* viewSettings = wk().webkit_settings_new_with_settings(
         "enable-javascript", TRUE, "enable-developer-extras", FALSE,
         "enable-back-forward-navigation-gestures", FALSE, nullptr);
-    view_ = WEBKIT_WEB_VIEW(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "user-content-manager", content, "settings",
-        viewSettings, "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
+    view_ = static_cast<WebKitWebView*>(
+        g_object_new(wk().webkit_web_view_get_type(), "web-context", context_,
+                     "user-content-manager", content, "settings", viewSettings,
+                     "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
     g_object_unref(viewSettings);
     const bool bridged = gtk::connectBridgeMessages(
         content, view_, kBridgeMessageHandler, kBridgeWorld, config.window.label, services_.invoke);
@@ -188,12 +199,13 @@ class GtkEngine final : public Engine {
     // No second web view, whatever the page asks for.
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), nullptr);
     const GdkRGBA background = gdkColor(config.window.background);
-    webkit_web_view_set_background_color(view_, &background);
+    wk().webkit_web_view_set_background_color(view_, &background);
     if (automation_) enableAutomation(config);
     return Status::success();
   }
 
-  // Window "main" around the web view, shown.
+  // Window "main", shown at once and painted in its background colour until
+  // the web view covers it.
   void buildWindow(const config::WindowSettings& settings) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
@@ -207,13 +219,25 @@ class GtkEngine final : public Engine {
     gtk_window_set_resizable(window, settings.resizable ? TRUE : FALSE);
     if (settings.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     paintBackground(settings.background);
-
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     g_signal_connect(window_, "destroy", G_CALLBACK(onWindowDestroyed), this);
+
+    gtk_widget_realize(window_);
+    // The X server fills the window with this colour itself: nothing else
+    // paints it before the event loop runs.
+    const GdkRGBA background = gdkColor(settings.background);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_set_background_rgba(gtk_widget_get_window(window_), &background);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gtk_widget_show(window_);
+    gdk_display_flush(gtk_widget_get_display(window_));
+  }
+
+  // The web view into the shown window.
+  void attachWebView() {
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     // The page (or a WebDriver session ending) asked to close the window.
     g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
-
-    gtk_widget_show_all(window_);
+    gtk_widget_show(GTK_WIDGET(view_));
     gtk_widget_grab_focus(GTK_WIDGET(view_));
   }
 
@@ -226,20 +250,21 @@ class GtkEngine final : public Engine {
       return FALSE;
     }
     auto* self = static_cast<GtkEngine*>(data);
-    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    WebKitNavigationAction* action = wk().webkit_navigation_policy_decision_get_navigation_action(
+        reinterpret_cast<WebKitNavigationPolicyDecision*>(decision));
+    const gchar* uri =
+        wk().webkit_uri_request_get_uri(wk().webkit_navigation_action_get_request(action));
     NavigationRequest request;
     request.url = uri != nullptr ? uri : "";
-    request.userLinkClick = webkit_navigation_action_get_navigation_type(action) ==
+    request.userLinkClick = wk().webkit_navigation_action_get_navigation_type(action) ==
                                 WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
-                            webkit_navigation_action_is_user_gesture(action);
+                            wk().webkit_navigation_action_is_user_gesture(action);
     const bool allowed =
         self->services_.allowNavigation && self->services_.allowNavigation(request);
     if (allowed && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
-      webkit_policy_decision_use(decision);
+      wk().webkit_policy_decision_use(decision);
     } else {
-      webkit_policy_decision_ignore(decision);
+      wk().webkit_policy_decision_ignore(decision);
     }
     return TRUE;
   }
@@ -293,7 +318,7 @@ class GtkEngine final : public Engine {
   }
 
   void enableAutomation(const config::ShellConfiguration& config) {
-    webkit_web_context_set_automation_allowed(context_, TRUE);
+    wk().webkit_web_context_set_automation_allowed(context_, TRUE);
     productName_ = config.productName;
     productVersion_ = config.version;
     g_signal_connect(context_, "automation-started", G_CALLBACK(onAutomationStarted), this);
@@ -302,13 +327,13 @@ class GtkEngine final : public Engine {
   static void onAutomationStarted(WebKitWebContext*, WebKitAutomationSession* session,
                                   gpointer data) {
     auto* self = static_cast<GtkEngine*>(data);
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, self->productName_.c_str());
+    WebKitApplicationInfo* info = wk().webkit_application_info_new();
+    wk().webkit_application_info_set_name(info, self->productName_.c_str());
     guint major = 0, minor = 0, micro = 0;
     std::sscanf(self->productVersion_.c_str(), "%u.%u.%u", &major, &minor, &micro);
-    webkit_application_info_set_version(info, major, minor, micro);
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
+    wk().webkit_application_info_set_version(info, major, minor, micro);
+    wk().webkit_automation_session_set_application_info(session, info);
+    wk().webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(onCreateWebView), self);
   }
 

@@ -5,12 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gtk/webkit_library.h"
+
 namespace kestavo::gtk {
 namespace {
 
 void answer(WebKitURISchemeRequest* request, gpointer data) {
   const auto& serve = *static_cast<const AssetServer*>(data);
-  const gchar* uri = webkit_uri_scheme_request_get_uri(request);
+  const gchar* uri = wk().webkit_uri_scheme_request_get_uri(request);
   config::AssetResponse asset = serve(uri ? uri : "");
 
   // The stream owns the body; no copy is shared with the resolver.
@@ -22,26 +24,26 @@ void answer(WebKitURISchemeRequest* request, gpointer data) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
   g_bytes_unref(bytes);
 
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, length);
+  WebKitURISchemeResponse* response = wk().webkit_uri_scheme_response_new(stream, length);
   g_object_unref(stream);
-  webkit_uri_scheme_response_set_status(response, static_cast<guint>(asset.status), nullptr);
+  wk().webkit_uri_scheme_response_set_status(response, static_cast<guint>(asset.status), nullptr);
   if (!asset.contentType.empty()) {
-    webkit_uri_scheme_response_set_content_type(response, asset.contentType.c_str());
+    wk().webkit_uri_scheme_response_set_content_type(response, asset.contentType.c_str());
   }
   // fetch() only sees the type when it is also sent as a header.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const auto& [name, value] : asset.headers) {
     soup_message_headers_append(headers, name.c_str(), value.c_str());
   }
-  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
-  webkit_uri_scheme_request_finish_with_response(request, response);
+  wk().webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
+  wk().webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
 }
 
 }  // namespace
 
 void registerPageScheme(WebKitWebContext* context, const char* scheme, AssetServer serve) {
-  webkit_web_context_register_uri_scheme(
+  wk().webkit_web_context_register_uri_scheme(
       context, scheme, answer, new AssetServer(std::move(serve)),
       [](gpointer data) { delete static_cast<AssetServer*>(data); });
 }

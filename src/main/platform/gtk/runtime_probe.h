@@ -7,7 +7,7 @@
 namespace kestavo::gtk {
 
 // Folders that may hold WebKitGTK's helper processes, most likely first: next to
-// the loaded WebKit library, then the distribution's library folder.
+// the WebKit library once it is loaded, then the distribution's library folder.
 std::vector<std::string> webkitHelperFolders();
 
 // WebKitWebProcess and WebKitNetworkProcess both exist in `folder` and may be run.
