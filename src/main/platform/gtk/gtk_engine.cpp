@@ -167,11 +167,11 @@ class GtkEngine final : public Engine {
       wk().webkit_user_script_unref(script);
     }
     for (const std::string& source : services_.pageWorldScripts) {
-      WebKitUserScript* script = webkit_user_script_new(
+      WebKitUserScript* script = wk().webkit_user_script_new(
           source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
           WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, pageOriginOnly, nullptr);
-      webkit_user_content_manager_add_script(content, script);
-      webkit_user_script_unref(script);
+      wk().webkit_user_content_manager_add_script(content, script);
+      wk().webkit_user_script_unref(script);
     }
     return content;
   }

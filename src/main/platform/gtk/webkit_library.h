@@ -40,6 +40,7 @@ namespace kestavo::gtk {
   X(webkit_user_content_manager_add_script)                                 \
   X(webkit_user_content_manager_new)                                        \
   X(webkit_user_content_manager_register_script_message_handler_with_reply) \
+  X(webkit_user_script_new)                                                 \
   X(webkit_user_script_new_for_world)                                       \
   X(webkit_user_script_unref)                                               \
   X(webkit_web_context_new_with_website_data_manager)                       \
