@@ -4,12 +4,12 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { Keys, ensureDisplay, useApp, useProfile } from './lib/harness.mjs';
+import { ACCOUNT_PREFIX, answerDialog, clickButton, markButton, typeInto } from './lib/app.mjs';
+import { ensureDisplay, useApp, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
 
 const T = { timeout: 180_000 };
-const ACCOUNT_PREFIX = '__kestavo_account__:';
 
 async function dashboard(app, budgetName) {
   await app.waitForAppReady();
@@ -21,61 +21,6 @@ async function dashboard(app, budgetName) {
       (name === null || document.querySelector('[aria-label="Wybierz aktywne konto"]')?.textContent.includes(name)),
     { timeoutMs: 15000, message: `the dashboard of ${budgetName ?? 'the first budget'}`, args: [budgetName ?? null] },
   );
-}
-
-// Marks the first element matching `pick` in the page and returns its WebDriver handle.
-async function mark(app, pick, ...args) {
-  const found = await app.execute(
-    `const el = (${pick}).apply(null, arguments);
-     document.querySelectorAll('[data-e2e-target]').forEach((e) => e.removeAttribute('data-e2e-target'));
-     if (!el) return false;
-     el.setAttribute('data-e2e-target', '1');
-     return true;`,
-    ...args,
-  );
-  if (!found) return null;
-  return app.find('[data-e2e-target="1"]');
-}
-
-function findButton(app, label, scope = 'body') {
-  return mark(
-    app,
-    (text, css) => {
-      const root = document.querySelector(css);
-      if (!root) return null;
-      return [...root.querySelectorAll('button')].find(
-        (b) =>
-          b.textContent.replace(/[▾▴]/g, '').trim() === text ||
-          b.getAttribute('aria-label') === text ||
-          b.getAttribute('title') === text,
-      );
-    },
-    label,
-    scope,
-  );
-}
-
-async function clickButton(app, label, scope = 'body') {
-  const el = await findButton(app, label, scope);
-  assert.ok(el, `button "${label}" in ${scope}`);
-  await app.click(el);
-}
-
-async function typeInto(app, css, text) {
-  const el = await app.waitForElement(css, { timeoutMs: 5000 });
-  const length = await app.execute((sel) => document.querySelector(sel).value.length, css);
-  if (length > 0) await app.sendKeys(el, Keys.END + Keys.BACKSPACE.repeat(length));
-  if (text !== '') await app.sendKeys(el, text);
-}
-
-async function answerDialog(app, button = 'OK') {
-  const text = await app.waitFor(
-    () => app.execute(() => document.querySelector('.app-dialog #app-dialog-text')?.textContent ?? null),
-    { timeoutMs: 5000, message: 'the application dialog' },
-  );
-  await clickButton(app, button, '.app-dialog');
-  await app.waitForPage(() => !document.querySelector('.app-dialog'), { timeoutMs: 5000 });
-  return text;
 }
 
 async function openView(app, label, title) {
@@ -136,7 +81,7 @@ describe('budgets and transfers', () => {
     const app = await useApp(t, { profile });
     await dashboard(app, 'Moje konto');
     // One budget: no transfer button.
-    assert.equal(await findButton(app, 'Przelej między budżetami', '.entry-form-card'), null);
+    assert.equal(await markButton(app, 'Przelej między budżetami', '.entry-form-card'), null);
 
     await openView(app, 'Budżety', 'Budżety');
     await typeInto(app, 'input[aria-label="Nazwa nowego konta"]', 'Wspólne');
@@ -199,7 +144,7 @@ describe('budgets and transfers', () => {
 
     // The expense left behind has lost its partner: it is deleted like any entry.
     await openView(app, 'Pulpit', 'Przegląd finansów');
-    assert.equal(await findButton(app, 'Przelej między budżetami', '.entry-form-card'), null);
+    assert.equal(await markButton(app, 'Przelej między budżetami', '.entry-form-card'), null);
     assert.deepEqual(await rowButtons(app, 'Przelew do: Wspólne'), ['Usuń wpis']);
     await clickButton(app, 'Usuń wpis Przelew do: Wspólne', '.history-card');
     assert.equal(await answerDialog(app), 'Czy na pewno chcesz usunąć ten wpis z historii?');
