@@ -13,7 +13,9 @@
 // are driven the same way (WebDriver session, same window size, a fresh persistent
 // profile warmed by one uncounted run), both pages are served from memory through a
 // custom URI scheme, and both are judged by the same predicate: the page's load event
-// has fired and #root has children. Target: app / one-line ≤ 1.2.
+// has fired and #root has children (the app marks the moment its first screen is in the
+// document, "kestavo:first-screen": ready is the later of that and the load event). Target:
+// app / one-line ≤ 1.2.
 // --reference-html loads the one-line page with load_html instead, as earlier versions
 // did: such a page has no navigation timing entry, so its clock stops at its navigation
 // start rather than at its load event.
@@ -278,15 +280,21 @@ async function measure(binary, profile, env = {}) {
         const root = document.getElementById('root');
         if (document.readyState !== 'complete' || !root || root.children.length === 0) return null;
         const nav = performance.getEntriesByType('navigation')[0];
+        const drawn = performance.getEntriesByName('kestavo:first-screen')[0];
         return {
           loadAt: performance.timeOrigin + (nav ? nav.loadEventEnd : 0),
+          drawnAt: drawn ? performance.timeOrigin + drawn.startTime : null,
           seenAt: performance.timeOrigin + performance.now(),
         };
       });
     }, { timeoutMs: 60000, intervalMs: 5, message: 'the page to be ready' });
     const execAt = Number(app.startedAtNs() / 1000000n);
-    // Held at the first look: the load event is the moment; else when it was first seen.
-    const readyAt = looks === 1 ? sample.loadAt : sample.seenAt;
+    // The later of the load event and the app's mark of its first screen in the document; a page
+    // without the mark (the one-line page) is held at the first look (the load event), else at
+    // when it was first seen.
+    const readyAt = sample.drawnAt !== null
+      ? Math.max(sample.loadAt, sample.drawnAt)
+      : (looks === 1 ? sample.loadAt : sample.seenAt);
     return { ready: readyAt - execAt, load: sample.loadAt - execAt };
   } finally {
     await app.quit().catch(() => app.kill());

@@ -50,8 +50,34 @@ function preloadChartChunk(): Plugin {
   };
 }
 
+/**
+ * Fetches the interface face with the page: its files are otherwise asked for only when the first
+ * layout meets text, and the text is then laid out twice (fallback face, then this one).
+ */
+function preloadInterfaceFace(): Plugin {
+  return {
+    name: 'kestavo-preload-interface-face',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(html, ctx) {
+        const faces = Object.values(ctx.bundle ?? {}).filter(
+          (file) => file.type === 'asset' && /^assets\/inter-.*\.woff2$/.test(file.fileName),
+        );
+        if (faces.length === 0) throw new Error('index.html: no interface face to preload');
+        const links = faces
+          .map((face) => `    <link rel="preload" as="font" type="font/woff2" crossorigin href="/${face.fileName}">\n`)
+          .join('');
+        const at = html.indexOf('    <script type="module"');
+        if (at < 0) throw new Error('index.html: no application module to preload the face before');
+        return html.slice(0, at) + links + html.slice(at);
+      },
+    },
+  };
+}
+
 export default defineConfig({
-  plugins: [react(), tailwindcss(), preloadChartChunk(), pdfReportFont()],
+  plugins: [react(), tailwindcss(), preloadChartChunk(), preloadInterfaceFace(), pdfReportFont()],
   base: '/',
   build: {
     outDir: fileURLToPath(new URL('../dist', import.meta.url)),

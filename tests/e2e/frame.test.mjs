@@ -49,12 +49,15 @@ describe('start and frame', () => {
   test('a fresh start shows the pre-loader page, then the dashboard of "Moje konto"', T, async (t) => {
     const profile = useProfile(t);
     const app = await useApp(t, { profile });
-    // The session opens once the page has loaded, before the application's first effects.
+    // The session opens once the page has loaded. The application draws itself while its module
+    // runs, before the load event, so its first effects have started the fade by then: the
+    // pre-loader is fading, or already gone when the session came more than 300 ms later.
     const atLoad = await app.execute(() => ({
-      preloader: !!document.getElementById('preloader'),
-      fading: !!document.querySelector('#preloader.preloader--fadeout'),
+      fadingOrGone: !document.getElementById('preloader') || !!document.querySelector('#preloader.preloader--fadeout'),
+      drawn: document.getElementById('root').children.length > 0,
     }));
-    assert.deepEqual(atLoad, { preloader: true, fading: false }, 'the pre-loader shows at first');
+    assert.equal(atLoad.drawn, true, 'the application is drawn by the load event');
+    assert.equal(atLoad.fadingOrGone, true, 'the pre-loader fades once the application is drawn');
     await app.waitForAppReady();
     await app.waitForPage(() => document.getElementById('preloader') === null, {
       timeoutMs: 5000,

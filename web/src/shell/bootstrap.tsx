@@ -1,8 +1,12 @@
 import { StrictMode } from 'react';
+import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { installAccountStorage } from '../foundation/storage';
 import { AccountScopedRoot } from './AccountScopedRoot';
 import { isStartupGuardArmed, reportStartupFailure } from './startupGuard';
+
+/** Set once the first screen is in the document (the start-up benchmark reads it). */
+export const FIRST_SCREEN_MARK = 'kestavo:first-screen';
 
 /** An error no component caught: before the application mounted it is a failed start. */
 function onUncaughtError(error: unknown): void {
@@ -26,11 +30,17 @@ export function bootstrap(doc: Document = document): void {
     installAccountStorage();
     const container = doc.getElementById('root');
     if (!container) throw new Error('Brak elementu „root” na stronie.');
-    createRoot(container, { onUncaughtError }).render(
-      <StrictMode>
-        <AccountScopedRoot />
-      </StrictMode>,
+    const root = createRoot(container, { onUncaughtError });
+    // Drawn while the module runs, so the engine's first layout and paint are of the application
+    // itself rather than a frame of the pre-loader before it.
+    flushSync(() =>
+      root.render(
+        <StrictMode>
+          <AccountScopedRoot />
+        </StrictMode>,
+      ),
     );
+    performance.mark(FIRST_SCREEN_MARK);
   } catch (error) {
     reportStartupFailure(error);
   }
