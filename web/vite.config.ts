@@ -87,10 +87,17 @@ export default defineConfig({
       // the build (their imports would only run on a call to those features).
       external: ['html2canvas', 'dompurify', 'canvg'],
       output: {
-        // The chart library, its React bindings and their set-up form one chunk, imported
-        // after the first render.
         codeSplitting: {
           groups: [
+            // Everything the start needs stays in the application module: without this group,
+            // the code that it shares with the lazily loaded views and dialogs would be cut into
+            // small common chunks, each one more file to fetch before the first render.
+            {
+              name: 'index',
+              tags: ['$initial'],
+            },
+            // The chart library, its React bindings and their set-up form one chunk, imported
+            // after the first render.
             {
               name: 'charts',
               // React itself stays in the start-up module.

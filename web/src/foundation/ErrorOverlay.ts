@@ -131,6 +131,20 @@ export function showStartupError(error: unknown): void {
   }
 }
 
+/**
+ * Hands an error that no caller can handle to the window's error handling (the overlay once
+ * installed), as if it had been thrown and not caught.
+ */
+export function reportUncaughtError(error: unknown): void {
+  if (typeof window.reportError === 'function') {
+    window.reportError(error);
+  } else {
+    setTimeout(() => {
+      throw error;
+    });
+  }
+}
+
 /** Installs the overlay once per page, however often the application is rebuilt. */
 export function installErrorOverlay(): void {
   const win = window as OverlayWindow;

@@ -1,18 +1,23 @@
 // The workspace's modal dialogs, in their fixed order. The dialog host is always mounted; every
 // other dialog only while it is open.
-import { TransferDialog } from '../budgets/TransferDialog';
 import type { BudgetsState } from '../budgets/useBudgets';
 import { DialogHost } from '../foundation/DialogHost';
-import { GoalPicker } from '../goals/GoalPicker';
+import { lazyComponent } from '../foundation/lazyComponent';
 import type { GoalContributionState } from '../goals/useGoalContribution';
 import type { GoalList } from '../goals/useGoalList';
-import { EntryEditDialog } from '../ledger/EntryEditDialog';
-import { PresetDialog } from '../ledger/PresetDialog';
 import type { DashboardState } from '../ledger/useDashboardView';
 import type { LedgerState } from '../ledger/useLedgerState';
 import { AboutDialog } from '../updates/AboutDialog';
 import type { AboutDialogState } from '../updates/useAboutDialog';
 import { LOGO_URL } from './logo';
+
+// Closed at start, so fetched after it (see lazyComponent); the dialog host stays at hand.
+const { Component: TransferDialog } = lazyComponent(() => import('../budgets/TransferDialog').then((m) => m.TransferDialog));
+const { Component: GoalPicker } = lazyComponent(() => import('../goals/GoalPicker').then((m) => m.GoalPicker));
+const { Component: EntryEditDialog } = lazyComponent(() =>
+  import('../ledger/EntryEditDialog').then((m) => m.EntryEditDialog),
+);
+const { Component: PresetDialog } = lazyComponent(() => import('../ledger/PresetDialog').then((m) => m.PresetDialog));
 
 export interface WorkspaceDialogsProps {
   ledger: LedgerState;

@@ -1,6 +1,8 @@
 import { StrictMode } from 'react';
 import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
+import { reportUncaughtError } from '../foundation/ErrorOverlay';
+import { preloadLazyComponentsWhenIdle } from '../foundation/lazyComponent';
 import { installAccountStorage } from '../foundation/storage';
 import { AccountScopedRoot } from './AccountScopedRoot';
 import { isStartupGuardArmed, reportStartupFailure } from './startupGuard';
@@ -12,12 +14,8 @@ export const FIRST_SCREEN_MARK = 'kestavo:first-screen';
 function onUncaughtError(error: unknown): void {
   if (isStartupGuardArmed()) {
     reportStartupFailure(error);
-  } else if (typeof window.reportError === 'function') {
-    window.reportError(error);
   } else {
-    setTimeout(() => {
-      throw error;
-    });
+    reportUncaughtError(error);
   }
 }
 
@@ -41,6 +39,8 @@ export function bootstrap(doc: Document = document): void {
       ),
     );
     performance.mark(FIRST_SCREEN_MARK);
+    // The views and dialogs that the start screen does not show, fetched once it is painted.
+    preloadLazyComponentsWhenIdle();
   } catch (error) {
     reportStartupFailure(error);
   }

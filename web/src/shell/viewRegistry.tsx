@@ -3,36 +3,25 @@
 // Where a view shows something of a higher layer (the dashboard's statistics, the tax view's
 // chart), its entry passes that in.
 import type { ReactNode } from 'react';
-import { BackupPage } from '../backup/BackupPage';
 import { pageDataDeps, restorePoints } from '../backup/backupService';
-import { DataExchange, RedrawnAfterClear } from '../backup/DataExchange';
 import { saveJsonToDownloads } from '../foundation/fileSaving';
-import { AccountsPage } from '../budgets/AccountsPage';
+import { lazyComponent } from '../foundation/lazyComponent';
 import { TransferButton } from '../budgets/TransferButton';
 import type { BudgetsState } from '../budgets/useBudgets';
 import { DashboardView } from '../ledger/DashboardView';
-import { GoalsPage } from '../goals/GoalsPage';
 import type { GoalContributionState } from '../goals/useGoalContribution';
 import type { DashboardState } from '../ledger/useDashboardView';
 import type { LedgerState } from '../ledger/useLedgerState';
 import { recurringLedgerCallbacks } from '../recurring/linkedEntries';
-import { RecurringPage } from '../recurring/RecurringPage';
 import type { ReportOptionsState } from '../report/reportOptions';
 import type { ReportPeriodState } from '../report/reportPeriodState';
 import { readAppearanceSettings } from '../settings/appearance';
-import { PdfReportSection } from '../settings/PdfReportSection';
-import { SettingsPage } from '../settings/SettingsPage';
 import type { AppearanceState } from '../settings/useAppearance';
-import { AnnualSummary } from '../statistics/AnnualSummary';
 import { MonthlyStatistics } from '../statistics/MonthlyStatistics';
-import { TaxChartCard } from '../statistics/TaxChartCard';
 import type { AnnualSummaryState } from '../statistics/useAnnualSummaryState';
-import { TagManager } from '../tags/TagManager';
-import { TaxView } from '../taxes/TaxView';
 import { APP_VERSION } from '../updates/version';
 import type { TaxViewState } from '../taxes/useTaxViewState';
 import { checkForUpdatesNow } from '../updates/appUpdateCheck';
-import { ChangelogPage } from '../updates/ChangelogPage';
 import { LOGO_URL } from './logo';
 import type { ViewId } from './views';
 
@@ -50,6 +39,27 @@ export interface ViewState {
 }
 
 export type RenderView = (state: ViewState) => ReactNode;
+
+// Every view but the start screen's is fetched after the start (see lazyComponent).
+const { Component: TaxView } = lazyComponent(() => import('../taxes/TaxView').then((m) => m.TaxView));
+const { Component: TaxChartCard } = lazyComponent(() => import('../statistics/TaxChartCard').then((m) => m.TaxChartCard));
+const { Component: AnnualSummary } = lazyComponent(() =>
+  import('../statistics/AnnualSummary').then((m) => m.AnnualSummary),
+);
+const { Component: TagManager } = lazyComponent(() => import('../tags/TagManager').then((m) => m.TagManager));
+const { Component: GoalsPage } = lazyComponent(() => import('../goals/GoalsPage').then((m) => m.GoalsPage));
+const { Component: RecurringPage } = lazyComponent(() => import('../recurring/RecurringPage').then((m) => m.RecurringPage));
+const { Component: BackupPage } = lazyComponent(() => import('../backup/BackupPage').then((m) => m.BackupPage));
+const { Component: ChangelogPage } = lazyComponent(() => import('../updates/ChangelogPage').then((m) => m.ChangelogPage));
+const { Component: SettingsPage } = lazyComponent(() => import('../settings/SettingsPage').then((m) => m.SettingsPage));
+const { Component: PdfReportSection } = lazyComponent(() =>
+  import('../settings/PdfReportSection').then((m) => m.PdfReportSection),
+);
+const { Component: DataExchange } = lazyComponent(() => import('../backup/DataExchange').then((m) => m.DataExchange));
+const { Component: RedrawnAfterClear } = lazyComponent(() =>
+  import('../backup/DataExchange').then((m) => m.RedrawnAfterClear),
+);
+const { Component: AccountsPage } = lazyComponent(() => import('../budgets/AccountsPage').then((m) => m.AccountsPage));
 
 export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
   budget: ({ ledger, dashboard, goalContribution, appearance, budgets }) => (
