@@ -15,12 +15,12 @@ import {
 import { isGlobalKey } from '../foundation/storageKeys';
 import { APP_VERSION } from '../updates/version';
 import type { AppEvent, DataDeps } from './dataOperations';
-import { readStoredLists } from './dataOperations';
 import type { Entry } from '../foundation/records';
 import { catchUpRecurring, rollForwardDueDates } from '../recurring/catchUp';
 import type { RecurringCatchUp } from './importPlan';
 import type { RebuiltEntry } from './importRebuild';
 import type { RawStore } from './rawStore';
+import { readStoredLists } from './storedLists';
 import { macrotask, RestorePointEngine } from './restorePointEngine';
 
 export const pageStore: RawStore = {

@@ -26,6 +26,7 @@ import {
   TAX_ENTRIES_KEY,
 } from '../foundation/storageKeys';
 import { applyAllOrNothing, type RawStore } from './rawStore';
+import { parseList, readStoredLists } from './storedLists';
 import type { RestorePointEngine } from './restorePointEngine';
 import { parseRestorePointKey } from './restorePointKeys';
 import { buildExportFile, exportFileName, SECTION_KEYS, type ExportFile } from './snapshot';
@@ -71,24 +72,6 @@ function errorMessage(error: unknown): string {
     if (typeof name === 'string' && name !== '') return name;
   }
   return String(error);
-}
-
-function parseList(text: string | null): unknown[] | null {
-  if (text === null) return [];
-  try {
-    const value: unknown = JSON.parse(text);
-    return Array.isArray(value) ? value : null;
-  } catch {
-    return null;
-  }
-}
-
-/** A budget's stored entries and tax entries; null when either cannot be read. */
-export function readStoredLists(store: RawStore, accountId: string): { txs: unknown[]; taxTxs: unknown[] } | null {
-  const prefix = accountKeyPrefix(accountId);
-  const txs = parseList(store.get(prefix + ENTRIES_KEY));
-  const taxTxs = parseList(store.get(prefix + TAX_ENTRIES_KEY));
-  return txs && taxTxs ? { txs, taxTxs } : null;
 }
 
 /**
