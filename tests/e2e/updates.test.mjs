@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import http from 'node:http';
 import { describe, test } from 'node:test';
 
-import { answerDialog, clickButton, startedApp, waitUntilUsable } from './lib/app.mjs';
+import { answerDialog, clickButton, openView, startedApp, waitUntilUsable } from './lib/app.mjs';
 import {
   Keys,
   START_PAGE,
@@ -100,7 +100,7 @@ describe('update check', () => {
     assert.match(server.requests[0].url, /^\/wersja\.json\?_=\d{13}$/);
     assert.equal(server.requests[0].origin, 'kestavo://app.localhost');
 
-    await clickButton(app, 'Ustawienia', 'aside.sidebar');
+    await openView(app, 'Ustawienia', '#settings-updates');
     const line = await app.execute(() => document.querySelector('#settings-updates .settings-row-copy p').textContent);
     assert.equal(line, 'Obecnie zainstalowana wersja: 1.6.7');
 

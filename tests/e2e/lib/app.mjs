@@ -10,13 +10,12 @@
 //   markButton(app, label, scope?)                handle of the button inside `scope` whose text
 //                                                 (menu arrows left out), aria-label or title is
 //                                                 `label`; null when there is none
-//   clickButton(app, label, scope?)               markButton(), asserted, then a real click
+//   clickButton(app, label, scope?)               waits for markButton(), then a real click
 //   openView(app, navLabel, marker)               a sidebar button, then waits for `marker`
 //   typeInto(app, css, text)                      replaces a field's text by typing
 //   answerDialog(app, button?)                    answers the app's message; returns its text
 //   storedList(app, key) / seedBudget(app, data)  the active budget's stored lists; seeding
 //                                                 reloads the start page on the new data
-import assert from 'node:assert/strict';
 
 import { Keys, START_PAGE, launchApp, useApp } from './harness.mjs';
 
@@ -80,9 +79,12 @@ export function markButton(app, label, scope = 'body') {
   );
 }
 
+// Views and dialogs that the start screen does not show arrive a moment after they were first
+// opened when that happens right after the start: their buttons are waited for.
 export async function clickButton(app, label, scope = 'body') {
-  const el = await markButton(app, label, scope);
-  assert.ok(el, `button "${label}" in ${scope}`);
+  const el = await app.waitFor(() => markButton(app, label, scope), {
+    timeoutMs: 5000, message: `button "${label}" in ${scope}`,
+  });
   await app.click(el);
 }
 
