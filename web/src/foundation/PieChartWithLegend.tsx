@@ -1,4 +1,4 @@
-import { lazy, Suspense } from 'react';
+import { lazy, Suspense, useMemo } from 'react';
 import { PIE_CHART_OPTIONS, pieChartData } from './pieShares';
 
 // The chart library loads after the first render; until then the canvas box stays empty
@@ -21,7 +21,10 @@ export interface PieChartWithLegendProps {
 }
 
 export function PieChartWithLegend({ title, items, showHeader = true, compact = false }: PieChartWithLegendProps) {
-  const data = pieChartData(items);
+  // New data makes Chart.js update and animate the pie: it changes only with what the pie shows.
+  const shownKey = items.map((item) => `${item.name}\u0000${item.amount}\u0000${item.color}`).join('\u0001');
+  // eslint-disable-next-line react-hooks/exhaustive-deps -- the key stands for the items
+  const data = useMemo(() => pieChartData(items), [shownKey]);
 
   return (
     <section className="min-w-0">

@@ -60,10 +60,13 @@ export interface StoredListOptions<T> {
   /** The list shown when the stored text cannot be read. */
   fallback: () => T;
   storage?: StorageLike;
+  /** The stored text of the list; JSON.stringify by default. */
+  stringify?: (value: T) => string;
 }
 
 export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T> {
   const { key, parse, fallback } = options;
+  const stringify = options.stringify ?? ((value: T) => JSON.stringify(value));
   const storage = options.storage ?? defaultStorage();
   // The unreadable text still in storage, and the text a write-back of the untouched fallback
   // would produce (null: every save is a real change).
@@ -93,7 +96,7 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
       return parse(read.state === 'ok' ? read.items : undefined);
     },
     save(value) {
-      const text = JSON.stringify(value);
+      const text = stringify(value);
       if (held) {
         if (held.untouchedText !== null && text === held.untouchedText) {
           failed = false;

@@ -51,43 +51,71 @@ export function indexChildrenByParent<T extends Entry>(entries: readonly T[]): M
 }
 
 /**
- * Folded view: related entries are added into their parent (one level only). A parent with
- * related entries becomes a copy whose amount is the absolute total, whose type follows the
- * total's sign and whose netAmount is the total when it is an income. Linear in the list size.
+ * Which entries of a ledger are related to another of its entries, and the total of each
+ * parent's related entries. Built once per ledger; folding any part of the ledger with it (a
+ * month, say) gives exactly what folding the whole ledger gives for those entries.
  */
+export interface RelatedIndex {
+  /** Related to an entry of the ledger, so shown inside its parent. */
+  isRelated(entry: Pick<Entry, 'id' | 'parentTxId'>): boolean;
+  /** The entries of `list` that are not related ones, parents as folded copies, in list order. */
+  fold<T extends Entry>(list: readonly T[]): T[];
+  /** One entry as the folded view shows it (a related entry as itself). */
+  foldedOf<T extends Entry>(entry: T): T;
+}
+
 // The folded copy of a parent, kept while the parent's record and its related total stay the
 // same: records are replaced, never changed in place, so a change elsewhere in the ledger gives
 // the parent's folded row the very object it had and nothing downstream redraws it.
 const foldedCopies = new WeakMap<object, { sum: number; folded: Entry }>();
 
-export function foldRelatedEntries<T extends Entry>(entries: readonly T[]): T[] {
-  const ids = new Set<number>();
-  for (const e of entries) ids.add(e.id);
-  const sums = new Map<number, number>();
-  for (const e of entries) {
-    if (!isRelatedIn(e, ids)) continue;
-    const parentId = e.parentTxId as number;
-    sums.set(parentId, (sums.get(parentId) ?? 0) + signedAmount(e));
+export function indexRelatedEntries(entries: readonly Entry[]): RelatedIndex {
+  // Only the few entries that name a parent need a look-up; the rest of the ledger is read once
+  // to learn which of the named parents exist.
+  const naming: Entry[] = [];
+  for (const e of entries) if (hasParent(e) && e.parentTxId !== e.id) naming.push(e);
+  const parents = new Set<number>();
+  if (naming.length > 0) {
+    const named = new Set<number>();
+    for (const e of naming) named.add(e.parentTxId as number);
+    for (const e of entries) if (named.has(e.id)) parents.add(e.id);
   }
-  const result: T[] = [];
-  for (const e of entries) {
-    if (isRelatedIn(e, ids)) continue;
-    const sum = sums.get(e.id);
-    if (sum === undefined) {
-      result.push(e);
-      continue;
-    }
+  // Summed in ledger order, so the total is the same to the last bit whatever part is folded.
+  const sums = new Map<number, number>();
+  for (const e of naming) {
+    const parentId = e.parentTxId as number;
+    if (parents.has(parentId)) sums.set(parentId, (sums.get(parentId) ?? 0) + signedAmount(e));
+  }
+  const isRelated = (e: Pick<Entry, 'id' | 'parentTxId'>) => isRelatedIn(e, parents);
+  const foldedOf = <T extends Entry>(e: T): T => {
+    const sum = sums.size === 0 || isRelated(e) ? undefined : sums.get(e.id);
+    if (sum === undefined) return e;
     const kept = foldedCopies.get(e);
-    if (kept !== undefined && Object.is(kept.sum, sum)) {
-      result.push(kept.folded as T);
-      continue;
-    }
+    if (kept !== undefined && Object.is(kept.sum, sum)) return kept.folded as T;
     const total = signedAmount(e) + sum;
     const folded: T = { ...e, amount: Math.abs(total), type: total >= 0 ? 'income' : 'expense' };
     if (total >= 0) folded.netAmount = Math.abs(total);
     else delete folded.netAmount;
     foldedCopies.set(e, { sum, folded });
-    result.push(folded);
-  }
-  return result;
+    return folded;
+  };
+  return {
+    isRelated,
+    foldedOf,
+    fold<T extends Entry>(list: readonly T[]): T[] {
+      if (parents.size === 0) return [...list];
+      const result: T[] = [];
+      for (const e of list) if (!isRelated(e)) result.push(foldedOf(e));
+      return result;
+    },
+  };
+}
+
+/**
+ * Folded view: related entries are added into their parent (one level only). A parent with
+ * related entries becomes a copy whose amount is the absolute total, whose type follows the
+ * total's sign and whose netAmount is the total when it is an income. Linear in the list size.
+ */
+export function foldRelatedEntries<T extends Entry>(entries: readonly T[]): T[] {
+  return indexRelatedEntries(entries).fold(entries);
 }

@@ -2,7 +2,7 @@
 // groups of older category records and what each row shows and offers.
 import { calendarDayKey, formatDatePl, isIsoDateText } from '../foundation/dates';
 import { readTags } from '../tags/tagModel';
-import { foldRelatedEntries, hasParent } from './entry';
+import { hasParent, indexRelatedEntries } from './entry';
 import { categoryBalance, createCategoryMatcher } from './legacyCategory';
 import { linkedTaxRate, type LedgerTaxEntry, type TaxIndex } from './normalizeLedger';
 import { comparePolishBase, polishLower } from '../foundation/polishText';
@@ -46,17 +46,37 @@ export function descriptionText(entry: Pick<Entry, 'desc'>): string {
   return entry.desc === undefined || entry.desc === null ? '' : String(entry.desc);
 }
 
-/** Folded view of the whole ledger and its lookup; build once per change of the entries. */
+/**
+ * Folded view of the ledger. Only the related entries are indexed on a change; the folded
+ * whole list and its id lookup are built when first read (the annual and tax views), while the
+ * budget view folds just its month.
+ */
 export interface FoldedLedger {
-  folded: Entry[];
-  foldedById: Map<number, Entry>;
+  readonly folded: Entry[];
+  readonly foldedById: ReadonlyMap<number, Entry>;
+  /** The entries of `list` (a part of the ledger) as the folded whole would list them. */
+  foldPart(list: readonly Entry[]): Entry[];
 }
 
 export function buildFoldedLedger(entries: readonly Entry[]): FoldedLedger {
-  const folded = foldRelatedEntries(entries);
-  const foldedById = new Map<number, Entry>();
-  for (const e of folded) if (!foldedById.has(e.id)) foldedById.set(e.id, e);
-  return { folded, foldedById };
+  const index = indexRelatedEntries(entries);
+  let folded: Entry[] | undefined;
+  let foldedById: Map<number, Entry> | undefined;
+  return {
+    get folded() {
+      return (folded ??= index.fold(entries));
+    },
+    get foldedById() {
+      return (foldedById ??= firstById(this.folded));
+    },
+    foldPart: (list) => index.fold(list),
+  };
+}
+
+function firstById(list: readonly Entry[]): Map<number, Entry> {
+  const byId = new Map<number, Entry>();
+  for (const e of list) if (!byId.has(e.id)) byId.set(e.id, e);
+  return byId;
 }
 
 export interface MonthLists {
@@ -64,13 +84,15 @@ export interface MonthLists {
   monthEntries: Entry[];
   /** Folded entries of the month (a folded parent's own date decides). */
   foldedMonthEntries: Entry[];
+  /** The month's folded entries by id (the first of equal ids). */
+  foldedMonthById: ReadonlyMap<number, Entry>;
 }
 
 export function buildMonthLists(entries: readonly Entry[], folded: FoldedLedger, viewed: ViewedMonth): MonthLists {
-  return {
-    monthEntries: entriesInMonth(entries, viewed),
-    foldedMonthEntries: entriesInMonth(folded.folded, viewed),
-  };
+  const monthEntries = entriesInMonth(entries, viewed);
+  // A folded parent keeps its own date, so folding the month's entries is the month of the fold.
+  const foldedMonthEntries = folded.foldPart(monthEntries);
+  return { monthEntries, foldedMonthEntries, foldedMonthById: firstById(foldedMonthEntries) };
 }
 
 function compareText(a: string, b: string): number {

@@ -78,7 +78,11 @@ export function entryIds(entries: readonly { id: number }[]): number[] {
  * sharing an id would be edited and deleted together.
  */
 export function freshEntryId(now: number, entries: readonly { id: number }[]): number {
-  return createIdAllocator(now, entryIds(entries))();
+  // Only ids from the clock time up can be in the way; a plain comparison finds them without
+  // putting the whole ledger's ids in a set.
+  const ahead: number[] = [];
+  for (const e of entries) if (e.id >= now) ahead.push(e.id);
+  return createIdAllocator(now, ahead)();
 }
 
 export function relatedDescription(type: EntryType, baseDescription: string): string {

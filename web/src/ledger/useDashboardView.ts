@@ -127,13 +127,13 @@ export function useDashboardView(ledger: LedgerState, options: DashboardOptions 
     () =>
       buildHistoryView({
         monthEntries: monthLists.monthEntries,
-        foldedById: folded.foldedById,
+        foldedById: monthLists.foldedMonthById,
         taxById,
         categories,
         filters,
         orphanTransferLinks,
       }),
-    [monthLists, folded, taxById, categories, filters, orphanTransferLinks],
+    [monthLists, taxById, categories, filters, orphanTransferLinks],
   );
 
   const updateForm = useCallback((change: Partial<EntryFormState>) => setForm((f) => ({ ...f, ...change })), []);

@@ -56,7 +56,7 @@ export function AppShell({
   const dashboard = useDashboardView(ledger, { orphanTransferLinks: budgets.transfers.orphanLinks });
   const goalContribution = useGoalContribution(ledger, dashboard, goalList);
   const taxView = useTaxViewState();
-  const annualSummary = useAnnualSummaryState(ledger.entries, ledger.taxEntries, ledger.folded.folded);
+  const annualSummary = useAnnualSummaryState(ledger.entries, ledger.taxEntries, ledger.folded);
   const reportPeriod = useReportPeriodState();
   const reportOptions = useReportOptions();
 

@@ -73,7 +73,7 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
       statistics={
         <MonthlyStatistics
           entries={ledger.entries}
-          foldedEntries={ledger.folded.folded}
+          foldedMonthEntries={dashboard.monthLists.foldedMonthEntries}
           tags={ledger.tags}
           viewedMonth={dashboard.viewedMonth}
           theme={appearance.theme}

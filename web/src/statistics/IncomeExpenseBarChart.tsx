@@ -1,6 +1,6 @@
 import { lazy, Suspense, useMemo } from 'react';
 import { chartColors } from '../foundation/chartColors';
-import { incomeExpenseChart } from './incomeExpenseChart';
+import { incomeExpenseChartData, incomeExpenseChartOptions } from './incomeExpenseChart';
 import type { MonthTotals } from './monthStatistics';
 
 // The chart library loads after the first render.
@@ -14,17 +14,19 @@ export interface IncomeExpenseBarChartProps {
 /** The month's income against expenses; the same chart in the budget and tax views. */
 export function IncomeExpenseBarChart({ totals, theme }: IncomeExpenseBarChartProps) {
   const { barIncome, barExpenses, axisMax } = totals;
-  // A new data object makes Chart.js animate again, so it changes only with its figures.
-  const chart = useMemo(
-    () => incomeExpenseChart({ barIncome, barExpenses, axisMax }, chartColors(theme)),
-    [barIncome, barExpenses, axisMax, theme],
+  // A new data object makes Chart.js animate again, so it changes only with its figures; new
+  // options make it resolve the whole chart again, so they change only with the axis.
+  const data = useMemo(
+    () => incomeExpenseChartData({ barIncome, barExpenses }, chartColors(theme)),
+    [barIncome, barExpenses, theme],
   );
+  const options = useMemo(() => incomeExpenseChartOptions(axisMax), [axisMax]);
   // The box has the chart's own shape (full width, half as high: Chart.js's default aspect
   // ratio), so it holds the chart's place while the library loads and nothing below moves.
   return (
     <div className="relative w-full aspect-[2/1]">
       <Suspense fallback={null}>
-        <Bar data={chart.data} options={chart.options} />
+        <Bar data={data} options={options} />
       </Suspense>
     </div>
   );

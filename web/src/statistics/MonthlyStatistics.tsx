@@ -22,10 +22,15 @@ export function useFoldedMonthEntries(
   entries: readonly Entry[],
   viewedMonth: ViewedMonth,
   foldedEntries?: readonly Entry[],
+  /** The caller holds the month's entries already: nothing is folded or picked here. */
+  skip = false,
 ): Entry[] {
-  const folded = useMemo(() => foldedEntries ?? foldRelatedEntries(entries), [entries, foldedEntries]);
+  const folded = useMemo(
+    () => (skip ? [] : (foldedEntries ?? foldRelatedEntries(entries))),
+    [skip, entries, foldedEntries],
+  );
   const { year, month } = viewedMonth;
-  return useMemo(() => entriesInMonth(folded, { year, month }), [folded, year, month]);
+  return useMemo(() => (skip ? [] : entriesInMonth(folded, { year, month })), [skip, folded, year, month]);
 }
 
 export function useMonthTotals(foldedMonthEntries: readonly Entry[]): MonthTotals {
@@ -36,14 +41,17 @@ export interface MonthlyStatisticsProps {
   entries: readonly Entry[];
   /** The folded view of `entries` when the caller already holds one. */
   foldedEntries?: readonly Entry[];
+  /** The viewed month's folded entries when the caller already holds them. */
+  foldedMonthEntries?: readonly Entry[];
   tags: readonly Tag[];
   viewedMonth: ViewedMonth;
   theme: string;
 }
 
 /** The budget view's right-hand column: balance, bar chart and the two pies by tag. */
-export function MonthlyStatistics({ entries, foldedEntries, tags, viewedMonth, theme }: MonthlyStatisticsProps) {
-  const monthEntries = useFoldedMonthEntries(entries, viewedMonth, foldedEntries);
+export function MonthlyStatistics({ entries, foldedEntries, foldedMonthEntries, tags, viewedMonth, theme }: MonthlyStatisticsProps) {
+  const ownMonthEntries = useFoldedMonthEntries(entries, viewedMonth, foldedEntries, foldedMonthEntries !== undefined);
+  const monthEntries = foldedMonthEntries ?? ownMonthEntries;
   const totals = useMonthTotals(monthEntries);
   const texts = balanceTexts(totals);
   const incomeShares = useMemo(() => tagShares(monthEntries, tags, 'income'), [monthEntries, tags]);

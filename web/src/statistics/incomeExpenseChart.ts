@@ -20,24 +20,36 @@ export function incomeExpenseChart(
   colors: ChartColors,
 ): IncomeExpenseChart {
   return {
-    data: {
-      labels: ['Miesiąc'],
-      datasets: [
-        { label: 'Przychody', data: [totals.barIncome], backgroundColor: colors.income },
-        { label: 'Wydatki', data: [totals.barExpenses], backgroundColor: colors.expense },
-      ],
-    },
-    options: {
-      responsive: true,
-      plugins: { legend: { position: 'bottom' } },
-      scales: {
-        x: { ticks: { color: TICK_COLOR }, grid: { color: GRID_COLOR } },
-        y: {
-          min: 0,
-          max: totals.axisMax,
-          ticks: { color: TICK_COLOR, stepSize: axisStep(totals.axisMax) },
-          grid: { color: GRID_COLOR },
-        },
+    data: incomeExpenseChartData(totals, colors),
+    options: incomeExpenseChartOptions(totals.axisMax),
+  };
+}
+
+export function incomeExpenseChartData(
+  totals: Pick<MonthTotals, 'barIncome' | 'barExpenses'>,
+  colors: ChartColors,
+): IncomeExpenseChart['data'] {
+  return {
+    labels: ['Miesiąc'],
+    datasets: [
+      { label: 'Przychody', data: [totals.barIncome], backgroundColor: colors.income },
+      { label: 'Wydatki', data: [totals.barExpenses], backgroundColor: colors.expense },
+    ],
+  };
+}
+
+/** The options depend on the axis alone. */
+export function incomeExpenseChartOptions(axisMax: number): IncomeExpenseChart['options'] {
+  return {
+    responsive: true,
+    plugins: { legend: { position: 'bottom' } },
+    scales: {
+      x: { ticks: { color: TICK_COLOR }, grid: { color: GRID_COLOR } },
+      y: {
+        min: 0,
+        max: axisMax,
+        ticks: { color: TICK_COLOR, stepSize: axisStep(axisMax) },
+        grid: { color: GRID_COLOR },
       },
     },
   };

@@ -28,10 +28,15 @@ function groupByYear<T extends { date: string }>(list: readonly T[]): Map<number
   return byYear;
 }
 
+/** The folded view of the entries, read only when a year is grouped. */
+export interface FoldedSource {
+  readonly folded: readonly Entry[];
+}
+
 export function useAnnualData(
   entries: readonly Entry[],
   taxEntries: readonly TaxEntry[],
-  foldedEntries?: readonly Entry[],
+  foldedEntries?: FoldedSource,
 ): AnnualData {
   return useMemo(() => lazyAnnualData(entries, taxEntries, foldedEntries), [entries, taxEntries, foldedEntries]);
 }
@@ -40,14 +45,14 @@ export function useAnnualData(
 function lazyAnnualData(
   entries: readonly Entry[],
   taxEntries: readonly TaxEntry[],
-  foldedEntries?: readonly Entry[],
+  foldedEntries?: FoldedSource,
 ): AnnualData {
   let foldedByYear: Map<number, Entry[]> | undefined;
   let taxByYear: Map<number, TaxEntry[]> | undefined;
   let entriesById: ReadonlyMap<number, Entry> | undefined;
   return {
     get foldedByYear() {
-      return (foldedByYear ??= groupByYear(foldedEntries ?? foldRelatedEntries(entries)));
+      return (foldedByYear ??= groupByYear(foldedEntries?.folded ?? foldRelatedEntries(entries)));
     },
     get taxByYear() {
       return (taxByYear ??= groupByYear(taxEntries));
@@ -80,7 +85,7 @@ export function useAnnualSummaryState(
   entries: readonly Entry[],
   taxEntries: readonly TaxEntry[],
   /** The folded view of `entries` when the caller already holds one. */
-  foldedEntries?: readonly Entry[],
+  foldedEntries?: FoldedSource,
 ): AnnualSummaryState {
   const years = useMemo(() => summaryYears(entries, taxEntries), [entries, taxEntries]);
   const data = useAnnualData(entries, taxEntries, foldedEntries);
