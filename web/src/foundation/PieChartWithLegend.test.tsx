@@ -58,4 +58,17 @@ describe('PieChartWithLegend', () => {
     expect(document.querySelector('.pie-chart-canvas')!.className).toContain('h-28');
     expect(document.querySelector('.pie-legend')!.className).toContain('max-h-24');
   });
+
+  it('hands the chart the same data while names, amounts and colours stay, so it is not redrawn', async () => {
+    const { rerender } = render(<PieChartWithLegend title="Wydatki" items={items} />);
+    await screen.findByTestId('pie');
+    const data = (pieProps.last as { data: unknown }).data;
+    rerender(<PieChartWithLegend title="Wydatki" items={items.map((item) => ({ ...item }))} />);
+    expect((pieProps.last as { data: unknown }).data).toBe(data);
+    for (const change of [{ amount: 75.01 }, { color: '#0000ff' }, { name: 'Dom' }]) {
+      rerender(<PieChartWithLegend title="Wydatki" items={[{ ...items[0], ...change }, items[1]]} />);
+      expect((pieProps.last as { data: unknown }).data).not.toBe(data);
+      rerender(<PieChartWithLegend title="Wydatki" items={items} />);
+    }
+  });
 });

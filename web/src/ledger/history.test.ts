@@ -11,7 +11,7 @@ import {
 } from './history';
 import { indexTaxEntries } from './normalizeLedger';
 import { addMonths } from '../foundation/dates';
-import { viewedMonthLabel, type ViewedMonth } from './viewedMonth';
+import { entriesInMonth, viewedMonthLabel, type ViewedMonth } from './viewedMonth';
 import { type Entry, type LegacyCategory, type TaxEntry } from '../foundation/records';
 
 const MARCH: ViewedMonth = { month: 2, year: 2025 };
@@ -27,10 +27,10 @@ const entry = (fields: Partial<Entry>): Entry => ({
 
 function view(entries: Entry[], filters: Partial<HistoryFilters> = {}, categories: LegacyCategory[] = [], taxes: TaxEntry[] = []) {
   const folded = buildFoldedLedger(entries);
-  const { monthEntries } = buildMonthLists(entries, folded, MARCH);
+  const { monthEntries, foldedMonthById } = buildMonthLists(entries, folded, MARCH);
   return buildHistoryView({
     monthEntries,
-    foldedById: folded.foldedById,
+    foldedById: foldedMonthById,
     taxById: indexTaxEntries(taxes),
     categories,
     filters: { ...INITIAL_HISTORY_FILTERS, ...filters },
@@ -227,5 +227,50 @@ describe('the history view', () => {
     expect(result.resultCount).toBe(5000);
     expect(result.rows).toHaveLength(2500);
     expect(result.rows.every((r) => r.amount === 6 && r.children.length === 1)).toBe(true);
+  });
+});
+
+describe('folding one month', () => {
+  // Parents and related entries across months: the month's fold must be the whole ledger's
+  // fold read for that month, the same records included.
+  const ledgers: [string, Entry[]][] = [
+    ['no related entries', [entry({ id: 1 }), entry({ id: 2, date: '2025-04-02' })]],
+    [
+      'related entry dated in another month than its parent',
+      [
+        entry({ id: 10, amount: 100, date: '2025-03-31' }),
+        entry({ id: 11, amount: 30, type: 'income', parentTxId: 10, date: '2025-04-01' }),
+        entry({ id: 12, amount: 0.1, parentTxId: 10, date: '2025-02-01' }),
+      ],
+    ],
+    [
+      'orphan, entry naming itself and a chain of two levels',
+      [
+        entry({ id: 20, parentTxId: 999 }),
+        entry({ id: 21, parentTxId: 21 }),
+        entry({ id: 22, amount: 5 }),
+        entry({ id: 23, amount: 7, parentTxId: 22, date: '2025-04-10' }),
+        entry({ id: 24, amount: 1, parentTxId: 23 }),
+      ],
+    ],
+    [
+      'parent after its related entries, total turning into an income',
+      [
+        entry({ id: 31, amount: 50, type: 'income', parentTxId: 30 }),
+        entry({ id: 30, amount: 20, date: '2025-04-30' }),
+      ],
+    ],
+  ];
+  const months = [addMonths(MARCH, -1), MARCH, addMonths(MARCH, 1)];
+
+  it.each(ledgers)('%s', (_name, entries) => {
+    const folded = buildFoldedLedger(entries);
+    for (const month of months) {
+      const lists = buildMonthLists(entries, folded, month);
+      const whole = entriesInMonth(folded.folded, month);
+      expect(lists.foldedMonthEntries).toEqual(whole);
+      lists.foldedMonthEntries.forEach((e, i) => expect(e).toBe(whole[i]));
+      for (const e of lists.foldedMonthEntries) expect(lists.foldedMonthById.get(e.id)).toBe(folded.foldedById.get(e.id));
+    }
   });
 });

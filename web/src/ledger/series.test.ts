@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { buildSeriesFromForm } from './entryFormRules';
 import {
+  freshEntryId,
   createIdAllocator,
   FORM_SERIES_ITEM_MESSAGE,
   parseSignedSeries,
@@ -93,5 +94,19 @@ describe('buildSeriesFromForm', () => {
     expect(Object.keys(result.value[0])).toEqual(['id', 'amount', 'desc', 'date', 'addedDate', 'type', 'netAmount', 'tags']);
     expect(result.value[0]).toMatchObject({ desc: 'Kawa', type: 'income', netAmount: 0 });
     expect(result.value.every((x) => x.tags?.[0] === 'Dom')).toBe(true);
+  });
+});
+
+describe('freshEntryId', () => {
+  const NOW = 1_700_000_000_000;
+  it.each<[string, unknown[], number]>([
+    ['no entries', [], NOW],
+    ['only older ids', [NOW - 1, 5, -NOW], NOW],
+    ['the clock time taken', [NOW], NOW + 1],
+    ['a run of taken ids, out of order, one repeated', [NOW + 2, NOW, NOW + 1, NOW], NOW + 3],
+    ['a gap after the clock time', [NOW, NOW + 2], NOW + 1],
+    ['ids that are not numbers never count as taken', [String(NOW), null, NaN], NOW],
+  ])('%s', (_name, ids, expected) => {
+    expect(freshEntryId(NOW, ids.map((id) => ({ id: id as number })))).toBe(expected);
   });
 });

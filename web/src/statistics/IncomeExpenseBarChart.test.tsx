@@ -3,8 +3,12 @@ import { afterEach, expect, it, vi } from 'vitest';
 import { IncomeExpenseBarChart } from './IncomeExpenseBarChart';
 
 // jsdom has no canvas; the chart stands in as a plain element.
+const barProps = vi.hoisted(() => ({ last: undefined as undefined | { data: unknown; options: unknown } }));
 vi.mock('react-chartjs-2', () => ({
-  Bar: () => <canvas data-testid="bar" />,
+  Bar: (props: { data: unknown; options: unknown }) => {
+    barProps.last = props;
+    return <canvas data-testid="bar" />;
+  },
   Pie: () => <canvas data-testid="pie" />,
 }));
 
@@ -19,4 +23,20 @@ it('holds the chart\'s place with a box of its shape until the chart library has
 
   const chart = await screen.findByTestId('bar');
   expect(chart.parentElement).toBe(container.firstElementChild);
+});
+
+it('gives the chart new options only when the axis changes, new data only when a figure does', async () => {
+  const totals = { barIncome: 120, barExpenses: 80, axisMax: 1000 };
+  const { rerender } = render(<IncomeExpenseBarChart totals={totals} theme="classic" />);
+  await screen.findByTestId('bar');
+  const first = barProps.last!;
+  rerender(<IncomeExpenseBarChart totals={{ ...totals }} theme="classic" />);
+  expect(barProps.last!.data).toBe(first.data);
+  expect(barProps.last!.options).toBe(first.options);
+  rerender(<IncomeExpenseBarChart totals={{ ...totals, barIncome: 130 }} theme="classic" />);
+  expect(barProps.last!.data).not.toBe(first.data);
+  expect(barProps.last!.options).toBe(first.options);
+  rerender(<IncomeExpenseBarChart totals={{ ...totals, barIncome: 130, axisMax: 2000 }} theme="classic" />);
+  expect(barProps.last!.options).not.toBe(first.options);
+  expect(barProps.last!.options).toMatchObject({ scales: { y: { max: 2000 } } });
 });
