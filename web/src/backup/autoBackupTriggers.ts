@@ -2,6 +2,7 @@
 // checks, the on-change point 60 s after the last change, and the immediate on-change point
 // after older categories, goals or saved descriptions were replaced. Automatic attempts never
 // run inside the user's action: they wait until it has been drawn.
+import { afterPaint } from '../foundation/afterPaint';
 import type { RestorePointEngine } from './restorePointEngine';
 
 export const ON_CHANGE_DELAY_MS = 60_000;
@@ -18,23 +19,6 @@ export interface TriggerDeps {
   readStoredLists(): Lists | null;
   /** Runs the function once the current action has been drawn; returns its cancellation. */
   afterPaint?(fn: () => void): () => void;
-}
-
-/** Runs `fn` after the next frame has been drawn (or shortly, where no frame comes). */
-export function afterPaint(fn: () => void): () => void {
-  let done = false;
-  const run = () => {
-    if (done) return;
-    done = true;
-    fn();
-  };
-  const frame = typeof requestAnimationFrame === 'function' ? requestAnimationFrame(() => setTimeout(run, 0)) : undefined;
-  const fallback = setTimeout(run, frame === undefined ? 0 : 250);
-  return () => {
-    done = true;
-    if (frame !== undefined) cancelAnimationFrame(frame);
-    clearTimeout(fallback);
-  };
 }
 
 export interface AutoBackupTriggers {

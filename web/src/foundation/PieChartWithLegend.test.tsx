@@ -1,5 +1,6 @@
-import { cleanup, render, screen } from '@testing-library/react';
+import { act, cleanup, render, screen } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterPaint } from './afterPaint';
 import { PieChartWithLegend } from './PieChartWithLegend';
 import { PIE_CHART_OPTIONS } from './pieShares';
 
@@ -21,6 +22,9 @@ const items = [
   { name: 'Jedzenie', amount: 75, color: '#ff0000', percentage: 75 },
   { name: 'Bardzo długa nazwa kategorii', amount: 25.5, color: '#00ff00', percentage: 25.04 },
 ];
+
+// Charts take a change once it has been painted.
+const painted = () => act(() => new Promise<void>((resolve) => afterPaint(resolve)));
 
 describe('PieChartWithLegend', () => {
   it('without items shows the empty state and no chart', () => {
@@ -64,11 +68,14 @@ describe('PieChartWithLegend', () => {
     await screen.findByTestId('pie');
     const data = (pieProps.last as { data: unknown }).data;
     rerender(<PieChartWithLegend title="Wydatki" items={items.map((item) => ({ ...item }))} />);
+    await painted();
     expect((pieProps.last as { data: unknown }).data).toBe(data);
     for (const change of [{ amount: 75.01 }, { color: '#0000ff' }, { name: 'Dom' }]) {
       rerender(<PieChartWithLegend title="Wydatki" items={[{ ...items[0], ...change }, items[1]]} />);
+      await painted();
       expect((pieProps.last as { data: unknown }).data).not.toBe(data);
       rerender(<PieChartWithLegend title="Wydatki" items={items} />);
+      await painted();
     }
   });
 });

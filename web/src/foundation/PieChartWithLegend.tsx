@@ -1,4 +1,5 @@
 import { lazy, Suspense, useMemo } from 'react';
+import { useValueAfterPaint } from './afterPaint';
 import { PIE_CHART_OPTIONS, pieChartData } from './pieShares';
 
 // The chart library loads after the first render; until then the canvas box stays empty
@@ -25,6 +26,8 @@ export function PieChartWithLegend({ title, items, showHeader = true, compact = 
   const shownKey = items.map((item) => `${item.name}\u0000${item.amount}\u0000${item.color}`).join('\u0001');
   // eslint-disable-next-line react-hooks/exhaustive-deps -- the key stands for the items
   const data = useMemo(() => pieChartData(items), [shownKey]);
+  // The pie redraws after the change has been painted, off the path of the change itself.
+  const shownData = useValueAfterPaint(data);
 
   return (
     <section className="min-w-0">
@@ -41,7 +44,7 @@ export function PieChartWithLegend({ title, items, showHeader = true, compact = 
         >
           <div className={compact ? 'pie-chart-canvas w-full h-28' : 'pie-chart-canvas w-full h-48'}>
             <Suspense fallback={null}>
-              <Pie data={data} options={PIE_CHART_OPTIONS} />
+              <Pie data={shownData} options={PIE_CHART_OPTIONS} />
             </Suspense>
           </div>
           <ul className={`pie-legend overflow-y-auto ${compact ? 'max-h-24 space-y-1' : 'max-h-48 space-y-1.5'}`}>

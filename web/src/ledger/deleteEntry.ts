@@ -66,7 +66,8 @@ export interface DeletionResult {
 export function deleteEntryCascade(id: number, input: DeletionInput): DeletionResult {
   const storage = input.storage ?? defaultStorage();
   const e = findListedEntry(input.entries, id, input.entry);
-  let taxEntries = [...input.taxEntries];
+  // The very list when no tax entry goes: nothing that hangs on it is redone or written again.
+  let taxEntries = input.taxEntries as TaxEntry[];
   if (e && hasTaxLink(e)) taxEntries = taxEntries.filter((t) => t.id !== e.linkedTaxId);
 
   const goalLinked = e !== undefined && e.linkedGoalId !== undefined && e.linkedGoalId !== null;

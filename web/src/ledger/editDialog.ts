@@ -302,7 +302,8 @@ export function saveEntryEdit(state: EntryEditFields, ctx: EditContext): SaveEdi
   const amount = Math.abs(value);
   const updated = withChosenTags({ ...e, type, amount, desc: state.desc ?? '', date: state.date }, state.tags);
 
-  let taxEntries = [...ctx.taxEntries];
+  // The very list when no tax entry changes: nothing that hangs on it is redone or written again.
+  let taxEntries = ctx.taxEntries as TaxEntry[];
   const tax = hasTaxLink(e) ? findTax(ctx.taxEntries, e.linkedTaxId) : undefined;
   if (tax) {
     if (type === 'expense') {

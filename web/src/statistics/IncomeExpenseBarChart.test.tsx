@@ -1,5 +1,6 @@
-import { cleanup, render, screen } from '@testing-library/react';
+import { act, cleanup, render, screen } from '@testing-library/react';
 import { afterEach, expect, it, vi } from 'vitest';
+import { afterPaint } from '../foundation/afterPaint';
 import { IncomeExpenseBarChart } from './IncomeExpenseBarChart';
 
 // jsdom has no canvas; the chart stands in as a plain element.
@@ -11,6 +12,9 @@ vi.mock('react-chartjs-2', () => ({
   },
   Pie: () => <canvas data-testid="pie" />,
 }));
+
+// Charts take a change once it has been painted.
+const painted = () => act(() => new Promise<void>((resolve) => afterPaint(resolve)));
 
 afterEach(cleanup);
 
@@ -31,12 +35,15 @@ it('gives the chart new options only when the axis changes, new data only when a
   await screen.findByTestId('bar');
   const first = barProps.last!;
   rerender(<IncomeExpenseBarChart totals={{ ...totals }} theme="classic" />);
+  await painted();
   expect(barProps.last!.data).toBe(first.data);
   expect(barProps.last!.options).toBe(first.options);
   rerender(<IncomeExpenseBarChart totals={{ ...totals, barIncome: 130 }} theme="classic" />);
+  await painted();
   expect(barProps.last!.data).not.toBe(first.data);
   expect(barProps.last!.options).toBe(first.options);
   rerender(<IncomeExpenseBarChart totals={{ ...totals, barIncome: 130, axisMax: 2000 }} theme="classic" />);
+  await painted();
   expect(barProps.last!.options).not.toBe(first.options);
   expect(barProps.last!.options).toMatchObject({ scales: { y: { max: 2000 } } });
 });

@@ -1,4 +1,5 @@
 import { lazy, Suspense, useMemo } from 'react';
+import { useValueAfterPaint } from '../foundation/afterPaint';
 import { chartColors } from '../foundation/chartColors';
 import { incomeExpenseChartData, incomeExpenseChartOptions } from './incomeExpenseChart';
 import type { MonthTotals } from './monthStatistics';
@@ -21,12 +22,14 @@ export function IncomeExpenseBarChart({ totals, theme }: IncomeExpenseBarChartPr
     [barIncome, barExpenses, theme],
   );
   const options = useMemo(() => incomeExpenseChartOptions(axisMax), [axisMax]);
+  // The chart redraws after the change has been painted, off the path of the change itself.
+  const shown = useValueAfterPaint(useMemo(() => ({ data, options }), [data, options]));
   // The box has the chart's own shape (full width, half as high: Chart.js's default aspect
   // ratio), so it holds the chart's place while the library loads and nothing below moves.
   return (
     <div className="relative w-full aspect-[2/1]">
       <Suspense fallback={null}>
-        <Bar data={data} options={options} />
+        <Bar data={shown.data} options={shown.options} />
       </Suspense>
     </div>
   );

@@ -1,5 +1,6 @@
-import { cleanup, render, screen, within } from '@testing-library/react';
+import { act, cleanup, render, screen, within } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterPaint } from '../foundation/afterPaint';
 import { MonthlyStatistics } from './MonthlyStatistics';
 import { type Entry, type Tag } from '../foundation/records';
 
@@ -42,6 +43,9 @@ function lastBar() {
     options: { scales: { y: { max: number } } };
   };
 }
+
+// Charts take a change once it has been painted.
+const painted = () => act(() => new Promise<void>((resolve) => afterPaint(resolve)));
 
 describe('MonthlyStatistics', () => {
   it('shows an empty month as zeros, an axis up to 1000 and two empty pies', async () => {
@@ -108,8 +112,10 @@ describe('MonthlyStatistics', () => {
     await screen.findByTestId('bar');
     const first = lastBar().data;
     rerender(<MonthlyStatistics entries={[...entries]} tags={tags} viewedMonth={{ ...MARCH }} theme="classic" />);
+    await painted();
     expect(lastBar().data).toBe(first);
     rerender(<MonthlyStatistics entries={entries} tags={tags} viewedMonth={MARCH} theme="purple" />);
+    await painted();
     expect(lastBar().data).not.toBe(first);
   });
 });
