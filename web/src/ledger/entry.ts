@@ -62,6 +62,8 @@ export interface RelatedIndex {
   fold<T extends Entry>(list: readonly T[]): T[];
   /** One entry as the folded view shows it (a related entry as itself). */
   foldedOf<T extends Entry>(entry: T): T;
+  /** Whether a related entry names the id as its parent. */
+  isNamedParent(id: number): boolean;
 }
 
 // The folded copy of a parent, kept while the parent's record and its related total stay the
@@ -75,8 +77,8 @@ export function indexRelatedEntries(entries: readonly Entry[]): RelatedIndex {
   const naming: Entry[] = [];
   for (const e of entries) if (hasParent(e) && e.parentTxId !== e.id) naming.push(e);
   const parents = new Set<number>();
+  const named = new Set<number>();
   if (naming.length > 0) {
-    const named = new Set<number>();
     for (const e of naming) named.add(e.parentTxId as number);
     for (const e of entries) if (named.has(e.id)) parents.add(e.id);
   }
@@ -102,6 +104,7 @@ export function indexRelatedEntries(entries: readonly Entry[]): RelatedIndex {
   return {
     isRelated,
     foldedOf,
+    isNamedParent: (id) => named.has(id),
     fold<T extends Entry>(list: readonly T[]): T[] {
       if (parents.size === 0) return [...list];
       const result: T[] = [];
@@ -109,6 +112,23 @@ export function indexRelatedEntries(entries: readonly Entry[]): RelatedIndex {
       return result;
     },
   };
+}
+
+/**
+ * The index after a change of the ledger, from the one before it: the very same index while the
+ * change touched no related entry and no parent (the usual add, edit or delete); built anew
+ * otherwise.
+ */
+export function updateRelatedIndex(
+  previous: RelatedIndex,
+  change: { removed: readonly Entry[]; added: readonly Entry[] } | null,
+  entries: readonly Entry[],
+): RelatedIndex {
+  if (change === null) return indexRelatedEntries(entries);
+  for (const list of [change.removed, change.added]) {
+    for (const e of list) if (hasParent(e) || previous.isNamedParent(e.id)) return indexRelatedEntries(entries);
+  }
+  return previous;
 }
 
 /**

@@ -274,3 +274,35 @@ describe('folding one month', () => {
     }
   });
 });
+
+describe('folded ledger after a change', () => {
+  const parent = entry({ id: 100, amount: 80 });
+  const child = entry({ id: 101, amount: 30, type: 'income', parentTxId: 100, date: '2025-04-02' });
+  const plain = entry({ id: 102, amount: 5 });
+  const orphan = entry({ id: 103, amount: 2, parentTxId: 200 });
+  const before = [plain, parent, child, orphan, entry({ id: 104, date: '2025-02-01' })];
+  const replace = (list: Entry[], old: Entry, next: Entry) => list.map((e) => (e === old ? next : e));
+
+  // Each change must give what folding the changed ledger from scratch gives.
+  it.each<[string, Entry[]]>([
+    ['a plain entry added at the head', [entry({ id: 105 }), ...before]],
+    ['a plain entry edited', replace(before, plain, { ...plain, amount: 6 })],
+    ['a plain entry deleted', before.filter((e) => e !== plain)],
+    ['the parent edited', replace(before, parent, { ...parent, amount: 90 })],
+    ['the parent deleted, its related entry left behind', before.filter((e) => e !== parent)],
+    ['the related entry edited', replace(before, child, { ...child, amount: 31 })],
+    ['the related entry deleted', before.filter((e) => e !== child)],
+    ['a related entry added', [...before, entry({ id: 106, amount: 1, parentTxId: 102 })]],
+    ['the missing parent of an orphan added', [entry({ id: 200, amount: 10 }), ...before]],
+    ['nothing changed', [...before]],
+    ['everything replaced', before.map((e) => ({ ...e }))],
+  ])('%s', (_name, after) => {
+    const first = buildFoldedLedger(before);
+    const updated = buildFoldedLedger(after, { entries: before, folded: first });
+    const fresh = buildFoldedLedger(after);
+    expect(updated.folded).toEqual(fresh.folded);
+    for (const month of [addMonths(MARCH, -1), MARCH, addMonths(MARCH, 1)]) {
+      expect(buildMonthLists(after, updated, month)).toEqual(buildMonthLists(after, fresh, month));
+    }
+  });
+});

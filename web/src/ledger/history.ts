@@ -2,7 +2,8 @@
 // groups of older category records and what each row shows and offers.
 import { calendarDayKey, formatDatePl, isIsoDateText } from '../foundation/dates';
 import { readTags } from '../tags/tagModel';
-import { hasParent, indexRelatedEntries } from './entry';
+import { listChange } from '../foundation/listChange';
+import { hasParent, indexRelatedEntries, updateRelatedIndex, type RelatedIndex } from './entry';
 import { categoryBalance, createCategoryMatcher } from './legacyCategory';
 import { linkedTaxRate, type LedgerTaxEntry, type TaxIndex } from './normalizeLedger';
 import { comparePolishBase, polishLower } from '../foundation/polishText';
@@ -56,13 +57,27 @@ export interface FoldedLedger {
   readonly foldedById: ReadonlyMap<number, Entry>;
   /** The entries of `list` (a part of the ledger) as the folded whole would list them. */
   foldPart(list: readonly Entry[]): Entry[];
+  readonly related: RelatedIndex;
 }
 
-export function buildFoldedLedger(entries: readonly Entry[]): FoldedLedger {
-  const index = indexRelatedEntries(entries);
+/** Above this many changed entries the index is built anew rather than compared. */
+const CHANGE_LIMIT = 256;
+
+/**
+ * `previous`: the folded view of the ledger before this change, whose index is kept when the
+ * change leaves it as it was.
+ */
+export function buildFoldedLedger(
+  entries: readonly Entry[],
+  previous?: { entries: readonly Entry[]; folded: FoldedLedger },
+): FoldedLedger {
+  const index = previous
+    ? updateRelatedIndex(previous.folded.related, listChange(previous.entries, entries, CHANGE_LIMIT), entries)
+    : indexRelatedEntries(entries);
   let folded: Entry[] | undefined;
   let foldedById: Map<number, Entry> | undefined;
   return {
+    related: index,
     get folded() {
       return (folded ??= index.fold(entries));
     },

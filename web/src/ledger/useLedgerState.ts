@@ -95,7 +95,10 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
     [store],
   );
 
-  const folded = useMemo(() => buildFoldedLedger(entries), [entries]);
+  // The fold of the entries before this change, whose index a plain add, edit or delete keeps.
+  const lastFold = useRef<{ entries: Entry[]; folded: FoldedLedger } | undefined>(undefined);
+  const folded = useMemo(() => buildFoldedLedger(entries, lastFold.current), [entries]);
+  lastFold.current = { entries, folded };
   const taxById = useMemo(() => indexTaxEntries(taxEntries), [taxEntries]);
 
   const effects = useMemo<LedgerEffects>(
