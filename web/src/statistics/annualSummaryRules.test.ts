@@ -2,7 +2,10 @@ import { describe, expect, it } from 'vitest';
 import { foldRelatedEntries } from '../ledger/entry';
 import { indexEntriesById, linkedEntryTags, yearTaxEntries } from '../taxes/taxViewRules';
 import {
+  retallyYears,
   settleYearSelection,
+  tallyYears,
+  yearsOfTallies,
   showNewerYears,
   showOlderYears,
   stepSummaryYear,
@@ -52,6 +55,33 @@ describe('summaryYears', () => {
     const folded = foldRelatedEntries(entries);
     expect(yearFigures(folded, [], 2026)).toMatchObject({ income: 0, expenses: 0, balance: 0 });
     expect(yearFigures(folded, [], 2025)).toMatchObject({ income: 0, expenses: 70, balance: -70 });
+  });
+});
+
+describe('years counted across a change', () => {
+  const dated = (date: unknown) => ({ date }) as Pick<Entry, 'date'>;
+  const a = dated('2024-05-01');
+  const b = dated('2025-01-31');
+  const c = dated('2025-12-31');
+  const undated = dated('kiedyś');
+  const before = [a, b, c, undated];
+  // The years after each change must be those counted from scratch.
+  it.each<[string, Pick<Entry, 'date'>[], Pick<Entry, 'date'>[]]>([
+    ['an entry in a new year added', [], [dated('2019-03-03')]],
+    ['one of two entries of a year deleted', [b], []],
+    ['the last entry of a year deleted', [a], []],
+    ['a date moved to another year', [a], [dated('2026-02-02')]],
+    ['undated entries come and go', [undated], [dated('')]],
+    ['every entry deleted', before, []],
+  ])('%s', (_name, removed, added) => {
+    const after = [...added, ...before.filter((x) => !removed.includes(x))];
+    const tally = retallyYears(tallyYears(before), { removed, added });
+    expect(yearsOfTallies([tally], 2030)).toEqual(summaryYears(after, [], 2030));
+    expect(tally).toEqual(tallyYears(after));
+  });
+
+  it('joins the years of the entries and of the tax entries', () => {
+    expect(yearsOfTallies([tallyYears([a]), tallyYears([c])])).toEqual(summaryYears([a], [c] as TaxEntry[]));
   });
 });
 

@@ -39,6 +39,45 @@ export function summaryYears(
   return [...years].sort((a, b) => b - a);
 }
 
+/** How many dated records each year holds; kept across changes by `retallyYears`. */
+export type YearTally = ReadonlyMap<number, number>;
+
+export function tallyYears(list: readonly Pick<Entry, 'date'>[]): YearTally {
+  const tally = new Map<number, number>();
+  for (const item of list) {
+    const year = yearOfDate(item.date);
+    if (year !== null) tally.set(year, (tally.get(year) ?? 0) + 1);
+  }
+  return tally;
+}
+
+/** The tally after a change, from the one before it: only what changed is read. */
+export function retallyYears(
+  previous: YearTally,
+  change: { removed: readonly Pick<Entry, 'date'>[]; added: readonly Pick<Entry, 'date'>[] },
+): YearTally {
+  if (change.removed.length === 0 && change.added.length === 0) return previous;
+  const tally = new Map(previous);
+  for (const [list, step] of [[change.removed, -1], [change.added, 1]] as const) {
+    for (const item of list) {
+      const year = yearOfDate(item.date);
+      if (year === null) continue;
+      const count = (tally.get(year) ?? 0) + step;
+      if (count > 0) tally.set(year, count);
+      else tally.delete(year);
+    }
+  }
+  return tally;
+}
+
+/** `summaryYears` from the tallies of the entries and of the tax entries. */
+export function yearsOfTallies(tallies: readonly YearTally[], currentYear: number = new Date().getFullYear()): number[] {
+  const years = new Set<number>();
+  for (const tally of tallies) for (const year of tally.keys()) years.add(year);
+  if (years.size === 0) return [currentYear];
+  return [...years].sort((a, b) => b - a);
+}
+
 export interface YearFigures extends FlowTotals {
   /** Tax to set aside over the year's tax entries. */
   tax: number;

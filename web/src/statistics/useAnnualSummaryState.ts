@@ -1,11 +1,12 @@
 // The annual summary's state, held by the application: the ledger grouped by year, the chosen
 // year and the window of year buttons.
-import { useCallback, useMemo, useState, type Dispatch, type SetStateAction } from 'react';
+import { useCallback, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
 import type { Cleanup } from '../foundation/effects';
 import type { Entry, TaxEntry } from '../foundation/records';
 import { foldRelatedEntries } from '../ledger/entry';
 import { indexEntriesById } from '../taxes/taxViewRules';
-import { settleYearSelection, summaryYears, yearOfDate } from './annualSummaryRules';
+import { listChange } from '../foundation/listChange';
+import { retallyYears, settleYearSelection, tallyYears, yearOfDate, yearsOfTallies, type YearTally } from './annualSummaryRules';
 
 /** The ledger sorted by year once per change, so showing or stepping a year costs only that year. */
 export interface AnnualData {
@@ -63,6 +64,21 @@ function lazyAnnualData(
   };
 }
 
+/** Above this many changed records the years are counted anew rather than compared. */
+const CHANGE_LIMIT = 256;
+
+/** The years of a list, counted again only for the records a change touched. */
+function useYearTally(list: readonly Pick<Entry, 'date'>[]): YearTally {
+  const last = useRef<{ list: readonly Pick<Entry, 'date'>[]; tally: YearTally } | undefined>(undefined);
+  const tally = useMemo(() => {
+    const previous = last.current;
+    const change = previous ? listChange(previous.list, list, CHANGE_LIMIT) : null;
+    return previous && change ? retallyYears(previous.tally, change) : tallyYears(list);
+  }, [list]);
+  last.current = { list, tally };
+  return tally;
+}
+
 export interface AnnualSummaryState {
   /** Years with data, newest first (also offered by the PDF report's year picker). */
   years: number[];
@@ -87,7 +103,15 @@ export function useAnnualSummaryState(
   /** The folded view of `entries` when the caller already holds one. */
   foldedEntries?: FoldedSource,
 ): AnnualSummaryState {
-  const years = useMemo(() => summaryYears(entries, taxEntries), [entries, taxEntries]);
+  const entryTally = useYearTally(entries);
+  const taxTally = useYearTally(taxEntries);
+  // A new list after every change of the lists, as the start-up step that settles the chosen
+  // year expects.
+  const years = useMemo(
+    () => yearsOfTallies([entryTally, taxTally]),
+    // eslint-disable-next-line react-hooks/exhaustive-deps -- the lists themselves mark a change
+    [entries, taxEntries, entryTally, taxTally],
+  );
   const data = useAnnualData(entries, taxEntries, foldedEntries);
   const [selectedYear, setSelectedYear] = useState(() => new Date().getFullYear());
   const [windowStart, setWindowStart] = useState(0);
