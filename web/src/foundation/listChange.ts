@@ -7,18 +7,19 @@ export interface ListChange<T> {
   added: T[];
 }
 
-/** The change from `before` to `after`; null when more than `limit` items changed on a side. */
-export function listChange<T>(before: readonly T[], after: readonly T[], limit: number): ListChange<T> | null {
+/** How many items the two lists share at the head and, after that, at the tail. */
+export function commonEnds<T>(before: readonly T[], after: readonly T[]): { head: number; tail: number } {
   const shorter = Math.min(before.length, after.length);
   let head = 0;
   while (head < shorter && before[head] === after[head]) head += 1;
   let tail = 0;
-  while (
-    tail < shorter - head &&
-    before[before.length - 1 - tail] === after[after.length - 1 - tail]
-  ) {
-    tail += 1;
-  }
+  while (tail < shorter - head && before[before.length - 1 - tail] === after[after.length - 1 - tail]) tail += 1;
+  return { head, tail };
+}
+
+/** The change from `before` to `after`; null when more than `limit` items changed on a side. */
+export function listChange<T>(before: readonly T[], after: readonly T[], limit: number): ListChange<T> | null {
+  const { head, tail } = commonEnds(before, after);
   const removedCount = before.length - head - tail;
   const addedCount = after.length - head - tail;
   if (removedCount > limit || addedCount > limit) return null;

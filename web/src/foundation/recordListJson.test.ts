@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { stringifyRecordList } from './recordListJson';
+import { createRecordListWriter } from './recordListJson';
 
-describe('stringifyRecordList', () => {
+describe('the text of a record list', () => {
   it.each<[string, unknown[]]>([
     ['empty list', []],
     ['records with Polish text, quotes and control characters', [{ desc: 'Żółć "x"\n\u0001', amount: 12.5 }]],
@@ -10,26 +10,61 @@ describe('stringifyRecordList', () => {
     ['a list with a hole', Object.assign([], { 0: { id: 1 }, 2: { id: 2 } })],
     ['a date object', [new Date(Date.UTC(2026, 0, 2))]],
   ])('writes exactly what JSON.stringify writes: %s', (_name, list) => {
-    expect(stringifyRecordList(list)).toBe(JSON.stringify(list));
-    // A second write reuses the records' text and still matches.
-    expect(stringifyRecordList(list)).toBe(JSON.stringify(list));
+    const write = createRecordListWriter();
+    expect(write(list)).toBe(JSON.stringify(list));
+    // A second write reuses the last text and still matches, as does a new writer.
+    expect(write([...list])).toBe(JSON.stringify(list));
+    expect(createRecordListWriter()(list)).toBe(JSON.stringify(list));
   });
 
   it('writes a replaced record anew and keeps the rest, after an add, an edit and a delete', () => {
     const a = { id: 1, amount: 10 };
     const b = { id: 2, amount: 20 };
     let list: object[] = [a, b];
-    stringifyRecordList(list);
+    createRecordListWriter()(list);
     const edited = { ...b, amount: 21.75 };
     for (list of [[{ id: 3, amount: 5 }, ...list], list.map((x) => (x === b ? edited : x)), [edited]]) {
-      expect(stringifyRecordList(list)).toBe(JSON.stringify(list));
+      // A new writer: only the records' own texts are shared.
+      expect(createRecordListWriter()(list)).toBe(JSON.stringify(list));
     }
   });
 
   it('reads an object that is not a plain record again on every write', () => {
     const date = new Date(Date.UTC(2026, 0, 2));
-    stringifyRecordList([date]);
+    createRecordListWriter()([date]);
     date.setUTCFullYear(2027);
-    expect(stringifyRecordList([date])).toBe(JSON.stringify([date]));
+    expect(createRecordListWriter()([date])).toBe(JSON.stringify([date]));
+  });
+});
+
+describe('createRecordListWriter', () => {
+  // Lists changed as the ledger changes them: added at the head, edited, deleted, added at
+  // the end, emptied and refilled; every text must be JSON.stringify's.
+  it('writes exactly what JSON.stringify writes after every kind of change', () => {
+    const write = createRecordListWriter();
+    let seed = 7;
+    const random = (n: number) => {
+      seed = (seed * 1103515245 + 12345) % 2147483648;
+      return seed % n;
+    };
+    let id = 0;
+    const record = () => ({ id: ++id, desc: `Wpis ${id} "ż"`, amount: random(1000) / 7, tags: id % 3 ? ['Dom'] : undefined });
+    let list: unknown[] = [record(), record()];
+    expect(write(list)).toBe(JSON.stringify(list));
+    const changes: ((l: unknown[]) => unknown[])[] = [
+      (l) => [record(), ...l],
+      (l) => [...l, record()],
+      (l) => l.map((x, i) => (i === random(l.length) ? { ...(x as object), amount: -0 } : x)),
+      (l) => l.filter((_, i) => i !== random(l.length)),
+      (l) => l.filter((_, i) => i % 2 === 0),
+      (l) => [...l],
+      (l) => [...l.slice(0, 1), null, 'x', ...l.slice(1)],
+      () => [],
+      (l) => [record(), record(), ...l],
+    ];
+    for (let step = 0; step < 300; step++) {
+      list = changes[random(changes.length)](list);
+      expect(write(list)).toBe(JSON.stringify(list));
+    }
   });
 });

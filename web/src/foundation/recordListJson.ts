@@ -1,7 +1,8 @@
 // The JSON text of a stored list of records, built from the text of each record. Records are
 // replaced, never changed in place, so a record's text is made once and reused by every later
-// write of the list: writing a ledger after one change costs the joining, not the whole
-// serialisation. The result is exactly JSON.stringify(list).
+// write of the list, and a list writer keeps the text it wrote last: after one change only the
+// changed records are written into it. The result is exactly JSON.stringify(list).
+import { commonEnds } from './listChange';
 
 const textOfRecord = new WeakMap<object, string>();
 
@@ -19,8 +20,52 @@ function elementText(value: unknown): string {
   return JSON.stringify(value) ?? 'null';
 }
 
-export function stringifyRecordList(list: readonly unknown[]): string {
-  const parts = new Array<string>(list.length);
-  for (let i = 0; i < list.length; i++) parts[i] = elementText(list[i]);
-  return `[${parts.join(',')}]`;
+/**
+ * The writer of one list written again and again (one stored key): the text of the records the
+ * list shares at its head and tail with the list written last is taken from the last text.
+ */
+export function createRecordListWriter(): (list: readonly unknown[]) => string {
+  // The last list, its text and where each element's text starts in it.
+  let last: { list: readonly unknown[]; text: string; starts: number[] } | null = null;
+  return (list) => {
+    if (last === null) {
+      const parts: string[] = [];
+      const starts: number[] = [];
+      let at = 1;
+      for (let i = 0; i < list.length; i++) {
+        const part = elementText(list[i]);
+        parts.push(part);
+        starts.push(at);
+        at += part.length + 1;
+      }
+      last = { list, text: `[${parts.join(',')}]`, starts };
+      return last.text;
+    }
+    const { list: before, text, starts } = last;
+    const { head, tail } = commonEnds(before, list);
+    const n = before.length;
+    const end = (i: number) => (i + 1 < n ? starts[i + 1] - 1 : text.length - 1);
+    const parts: string[] = [];
+    const nextStarts = starts.slice(0, head);
+    let at = 1;
+    if (head > 0) {
+      const kept = text.slice(1, end(head - 1));
+      parts.push(kept);
+      at += kept.length + 1;
+    }
+    for (let i = head; i < list.length - tail; i++) {
+      const part = elementText(list[i]);
+      parts.push(part);
+      nextStarts.push(at);
+      at += part.length + 1;
+    }
+    if (tail > 0) {
+      const from = starts[n - tail];
+      parts.push(text.slice(from, text.length - 1));
+      const shift = at - from;
+      for (let i = n - tail; i < n; i++) nextStarts.push(starts[i] + shift);
+    }
+    last = { list, text: `[${parts.join(',')}]`, starts: nextStarts };
+    return last.text;
+  };
 }

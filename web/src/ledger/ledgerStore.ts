@@ -1,6 +1,6 @@
 // Reading and writing the active budget's ledger lists (plain keys; the storage layer scopes them).
 import { CATEGORIES_KEY, ENTRIES_KEY, TAGS_KEY, TAX_ENTRIES_KEY } from '../foundation/storageKeys';
-import { stringifyRecordList } from '../foundation/recordListJson';
+import { createRecordListWriter } from '../foundation/recordListJson';
 import { createStoredList, recordsOnly, type StorageLike, type StoredList } from '../foundation/storedList';
 import { DEFAULT_TAGS, normalizeTagList, normalizeTags } from '../tags/tagModel';
 import { type Entry, type LegacyCategory, type Tag, type TaxEntry } from '../foundation/records';
@@ -65,14 +65,14 @@ export function createLedgerStore(storage?: StorageLike): LedgerStore {
     parse: parseStoredEntries,
     fallback: () => [],
     storage,
-    stringify: stringifyRecordList,
+    stringify: createRecordListWriter(),
   });
   const taxEntries: StoredList<TaxEntry[]> = createStoredList({
     key: TAX_ENTRIES_KEY,
     parse: (items) => (items ? recordsOnly<TaxEntry>(items) : []),
     fallback: () => [],
     storage,
-    stringify: stringifyRecordList,
+    stringify: createRecordListWriter(),
   });
   const tags: StoredList<Tag[]> = createStoredList({
     key: TAGS_KEY,
