@@ -1,6 +1,7 @@
 // The in-memory ledger of the active budget: the five lists, their normalisation and
 // write-back, the re-reads on window events, and the operations that change several lists.
 import { useCallback, useMemo, useRef, useState, type Dispatch, type SetStateAction } from 'react';
+import { flushSync } from 'react-dom';
 import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
 import { emitAppEvent, onAppEvent } from '../foundation/events';
 import { deleteTag as deleteTagCascade, renameTag as renameTagCascade, type RetagStoredRecords } from '../tags/tagCascade';
@@ -150,11 +151,14 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
         storage,
       });
       // The events make every holder re-read what was stored; the ledger's own result is set
-      // last, so the entry's related entries do not come back with the re-read list.
-      for (const name of result.events) emitAppEvent(name);
-      setEntries(result.entries);
-      setTaxEntries(result.taxEntries);
-      if (result.categories) setCategories(result.categories);
+      // last, so the entry's related entries do not come back with the re-read list. Drawn at
+      // once, as a change made in the click itself would be, rather than in a later task.
+      flushSync(() => {
+        for (const name of result.events) emitAppEvent(name);
+        setEntries(result.entries);
+        setTaxEntries(result.taxEntries);
+        if (result.categories) setCategories(result.categories);
+      });
     },
     [store, storage],
   );
