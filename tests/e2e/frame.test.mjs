@@ -1,10 +1,13 @@
 // End-to-end tests of the application frame: pre-loader, sidebar and views, appearance
 // settings across a restart, the input guard and the start-up error overlay.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { clickButton, startedApp } from './lib/app.mjs';
-import { Keys, ensureDisplay, sleep, useApp, useProfile } from './lib/harness.mjs';
+import { Keys, ensureDisplay, outDir, sleep, useApp, useProfile } from './lib/harness.mjs';
+import { readPng } from './lib/png.mjs';
 
 await ensureDisplay();
 
@@ -149,6 +152,33 @@ describe('start and frame', () => {
     await app.click(toggle);
     assert.equal(await app.attribute(toggle, 'aria-label'), 'Zwiń menu');
     assert.match((await frameState(app)).frame, /is-expanded/);
+  });
+
+  test('the content cards cast their shadow, also when the frame comes without its entrance', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: '.entry-form-card' });
+    // Brightness just below the entry form's card (inside its shadow) and beside it, further
+    // out than any shadow reaches.
+    const samples = async (name) => {
+      const at = await app.execute(() => {
+        const card = document.querySelector('.entry-form-card').getBoundingClientRect();
+        const content = document.querySelector('.workspace-content').getBoundingClientRect();
+        return { under: [card.left + card.width / 2, card.bottom + 4], beside: [content.left + 3, card.top + card.height / 2] };
+      });
+      const file = path.join(outDir, `card-shadow-${name}.png`);
+      await app.screenshot(file);
+      const png = readPng(fs.readFileSync(file));
+      const brightness = ([x, y]) => png.pixel(x, y).reduce((sum, c) => sum + c, 0);
+      return { under: brightness(at.under), beside: brightness(at.beside) };
+    };
+    await sleep(800);
+    const animated = await samples('entrance');
+    assert.ok(animated.under < animated.beside - 2, `a shadow under the card: ${JSON.stringify(animated)}`);
+    // As after a switch of budgets: the frame is drawn again without its entrance animation.
+    await app.execute(() => document.querySelector('.app-shell').classList.add('no-entry-animation'));
+    await sleep(300);
+    const still = await samples('no-entrance');
+    assert.deepEqual(still, animated);
   });
 });
 
