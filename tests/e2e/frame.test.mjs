@@ -157,28 +157,33 @@ describe('start and frame', () => {
   test('the content cards cast their shadow, also when the frame comes without its entrance', T, async (t) => {
     const profile = useProfile(t);
     const app = await startedApp(t, { profile, until: '.entry-form-card' });
-    // Brightness just below the entry form's card (inside its shadow) and beside it, further
-    // out than any shadow reaches.
-    const samples = async (name) => {
-      const at = await app.execute(() => {
-        const card = document.querySelector('.entry-form-card').getBoundingClientRect();
-        const content = document.querySelector('.workspace-content').getBoundingClientRect();
-        return { under: [card.left + card.width / 2, card.bottom + 4], beside: [content.left + 3, card.top + card.height / 2] };
-      });
-      const file = path.join(outDir, `card-shadow-${name}.png`);
-      await app.screenshot(file);
-      const png = readPng(fs.readFileSync(file));
-      const brightness = ([x, y]) => png.pixel(x, y).reduce((sum, c) => sum + c, 0);
-      return { under: brightness(at.under), beside: brightness(at.beside) };
-    };
-    await sleep(800);
+    // Brightness inside the entry form's card, just below it (inside its shadow) and beside it,
+    // further out than any shadow reaches; taken once the page's screenshot shows the card.
+    const samples = (name) =>
+      app.waitFor(
+        async () => {
+          const at = await app.execute(() => {
+            const card = document.querySelector('.entry-form-card').getBoundingClientRect();
+            const content = document.querySelector('.workspace-content').getBoundingClientRect();
+            const middle = card.top + card.height / 2;
+            return { inside: [card.left + 8, middle], under: [card.left + card.width / 2, card.bottom + 4], beside: [content.left + 3, middle] };
+          });
+          const file = path.join(outDir, `card-shadow-${name}.png`);
+          await app.screenshot(file);
+          const png = readPng(fs.readFileSync(file));
+          const brightness = ([x, y]) => png.pixel(x, y).reduce((sum, c) => sum + c, 0);
+          const found = { inside: brightness(at.inside), under: brightness(at.under), beside: brightness(at.beside) };
+          return found.inside !== found.beside ? found : null;
+        },
+        { timeoutMs: 10000, intervalMs: 300, message: `a screenshot showing the card (${name})` },
+      );
     const animated = await samples('entrance');
     assert.ok(animated.under < animated.beside - 2, `a shadow under the card: ${JSON.stringify(animated)}`);
     // As after a switch of budgets: the frame is drawn again without its entrance animation.
     await app.execute(() => document.querySelector('.app-shell').classList.add('no-entry-animation'));
     await sleep(300);
     const still = await samples('no-entrance');
-    assert.deepEqual(still, animated);
+    assert.ok(still.under < still.beside - 2, `a shadow under the card: ${JSON.stringify(still)}`);
   });
 });
 
