@@ -386,6 +386,11 @@ describe('page bridge', () => {
     const browser = registerFakeBrowser(profile);
     const app = await useApp(t, { profile });
     await app.waitForAppReady();
+    // The application's own chunk loader uses URL too: its idle preload is let finish first.
+    await app.waitForPage(() => performance.getEntriesByName('kestavo:lazy-components-preloaded').length > 0, {
+      timeoutMs: 10000,
+      message: 'the views to be preloaded',
+    });
     await app.execute(() => {
       window.__e2eCalls = [];
       const record = (what) => () => { window.__e2eCalls.push(what); };

@@ -1,7 +1,12 @@
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { installErrorOverlay } from './ErrorOverlay';
-import { lazyComponent, preloadLazyComponents, preloadLazyComponentsWhenIdle } from './lazyComponent';
+import {
+  LAZY_COMPONENTS_PRELOADED_MARK,
+  lazyComponent,
+  preloadLazyComponents,
+  preloadLazyComponentsWhenIdle,
+} from './lazyComponent';
 
 function Greeting({ name }: { name: string }) {
   return <p>Cześć, {name}</p>;
@@ -105,5 +110,22 @@ describe('preloading when idle', () => {
       queued[step]?.();
     }
     expect(fetches).toHaveBeenCalledTimes(1);
+  });
+
+  it('marks the moment every lazy component has arrived', async () => {
+    performance.clearMarks(LAZY_COMPONENTS_PRELOADED_MARK);
+    let arrive: (component: typeof Greeting) => void = () => undefined;
+    lazyComponent(() => new Promise<typeof Greeting>((resolve) => (arrive = resolve)));
+    const win = {
+      document: { readyState: 'complete' },
+      requestAnimationFrame: (run: () => void) => run(),
+      setTimeout: (run: () => void) => run(),
+    } as unknown as Window;
+
+    preloadLazyComponentsWhenIdle(win);
+    await Promise.resolve();
+    expect(performance.getEntriesByName(LAZY_COMPONENTS_PRELOADED_MARK)).toHaveLength(0);
+    arrive(Greeting);
+    await vi.waitFor(() => expect(performance.getEntriesByName(LAZY_COMPONENTS_PRELOADED_MARK)).toHaveLength(1));
   });
 });

@@ -60,6 +60,9 @@ export function lazyComponent<P extends object>(importComponent: () => Promise<C
   return { Component: Lazy, load };
 }
 
+/** Set once the idle preload has fetched every lazy component (the end-to-end tests wait for it). */
+export const LAZY_COMPONENTS_PRELOADED_MARK = 'kestavo:lazy-components-preloaded';
+
 /** Fetches every lazy component defined so far; rejects when one of them cannot be fetched. */
 export async function preloadLazyComponents(): Promise<void> {
   await Promise.all([...loaders].map((load) => load()));
@@ -71,7 +74,11 @@ export async function preloadLazyComponents(): Promise<void> {
  * the component's own fetch when it is drawn, which tries again and reports it.
  */
 export function preloadLazyComponentsWhenIdle(win: Window = window): void {
-  const preload = () => void preloadLazyComponents().catch(() => undefined);
+  const preload = () =>
+    void preloadLazyComponents().then(
+      () => performance.mark(LAZY_COMPONENTS_PRELOADED_MARK),
+      () => undefined,
+    );
   const whenIdle = () => {
     if (typeof win.requestIdleCallback === 'function') win.requestIdleCallback(preload, { timeout: 2000 });
     else win.setTimeout(preload, 0);
