@@ -281,7 +281,9 @@ async function measure(binary, profile, env = {}) {
         if (document.readyState !== 'complete' || !root || root.children.length === 0) return null;
         const nav = performance.getEntriesByType('navigation')[0];
         const drawn = performance.getEntriesByName('kestavo:first-screen')[0];
+        const painted = performance.getEntriesByName('first-contentful-paint')[0];
         return {
+          paintedAt: painted ? performance.timeOrigin + painted.startTime : null,
           loadAt: performance.timeOrigin + (nav ? nav.loadEventEnd : 0),
           drawnAt: drawn ? performance.timeOrigin + drawn.startTime : null,
           seenAt: performance.timeOrigin + performance.now(),
@@ -295,7 +297,12 @@ async function measure(binary, profile, env = {}) {
     const readyAt = sample.drawnAt !== null
       ? Math.max(sample.loadAt, sample.drawnAt)
       : (looks === 1 ? sample.loadAt : sample.seenAt);
-    return { ready: readyAt - execAt, load: sample.loadAt - execAt };
+    // The first contentful paint counts as the page on screen only when it came after the app's
+    // first screen was in the document (an earlier one is the pre-loader's).
+    const onScreen = sample.paintedAt !== null && (sample.drawnAt === null || sample.paintedAt >= sample.drawnAt)
+      ? sample.paintedAt - execAt
+      : null;
+    return { ready: readyAt - execAt, load: sample.loadAt - execAt, onScreen };
   } finally {
     await app.quit().catch(() => app.kill());
   }
@@ -342,16 +349,25 @@ async function main() {
     console.log(`Start-up of ${appExe}`);
     console.log(`exec → page loaded with #root filled (${opts.runs} runs, warm profile; one-line page ` +
       `${opts.referenceHtml ? 'given with load_html' : 'served through a URI scheme'})`);
-    console.log('run   app        one-line   ratio    (load event: app / one-line)');
+    console.log('run   app        one-line   ratio    (load event: app / one-line; first contentful paint: app / one-line)');
     const apps = [];
     const refs = [];
+    const paints = [];
     for (let i = 1; i <= opts.runs; i++) {
       const a = await measure(appExe, appProfile);
       const r = await measure(reference, refProfile, refEnv);
       apps.push(a.ready);
       refs.push(r.ready);
+      if (a.onScreen !== null && r.onScreen !== null) paints.push([a.onScreen, r.onScreen]);
+      const paint = a.onScreen !== null && r.onScreen !== null ? `; ${fmt(a.onScreen)} / ${fmt(r.onScreen)}` : '';
       console.log(`${String(i).padEnd(5)} ${fmt(a.ready).padEnd(10)} ${fmt(r.ready).padEnd(10)} ` +
-        `${(a.ready / r.ready).toFixed(2)}×    (${fmt(a.load)} / ${fmt(r.load)})`);
+        `${(a.ready / r.ready).toFixed(2)}×    (${fmt(a.load)} / ${fmt(r.load)}${paint})`);
+    }
+    if (paints.length > 0) {
+      const a = median(paints.map((p) => p[0]));
+      const r = median(paints.map((p) => p[1]));
+      console.log(`on screen (first contentful paint), median of ${paints.length}: ${fmt(a)} / ${fmt(r)} = ` +
+        `${(a / r).toFixed(2)}×`);
     }
     const ratio = median(apps) / median(refs);
     console.log(`median ${fmt(median(apps)).padEnd(10)} ${fmt(median(refs)).padEnd(10)} ` +
