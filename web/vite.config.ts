@@ -29,55 +29,39 @@ function pdfReportFont(): Plugin {
 }
 
 /**
- * Links the chart chunk from the start page as a module preload, right after the application
- * module: the charts import it only after the first render, and by then it is at hand.
+ * Links from the start page what the first screen needs beside the application module: the
+ * interface face, fetched with the page (otherwise it is asked for only when the first layout
+ * meets text, which is then laid out twice: fallback face, then this one), and the chart chunk as
+ * a module preload right after the module (the charts import it after the first render, and by
+ * then it is at hand).
  */
-function preloadChartChunk(): Plugin {
+function linkStartFiles(): Plugin {
   return {
-    name: 'kestavo-preload-chart-chunk',
+    name: 'kestavo-link-start-files',
     apply: 'build',
     transformIndexHtml: {
       order: 'post',
       handler(html, ctx) {
-        const chunk = Object.values(ctx.bundle ?? {}).find((file) => file.type === 'chunk' && file.name === 'charts');
-        const entry = /<script type="module"[^>]*><\/script>\n?/.exec(html);
-        if (!chunk || !entry) throw new Error('index.html: no chart chunk or application module to preload it after');
-        const at = entry.index + entry[0].length;
-        const link = `    <link rel="modulepreload" crossorigin href="/${chunk.fileName}">\n`;
-        return html.slice(0, at) + link + html.slice(at);
-      },
-    },
-  };
-}
-
-/**
- * Fetches the interface face with the page: its files are otherwise asked for only when the first
- * layout meets text, and the text is then laid out twice (fallback face, then this one).
- */
-function preloadInterfaceFace(): Plugin {
-  return {
-    name: 'kestavo-preload-interface-face',
-    apply: 'build',
-    transformIndexHtml: {
-      order: 'post',
-      handler(html, ctx) {
-        const faces = Object.values(ctx.bundle ?? {}).filter(
-          (file) => file.type === 'asset' && /^assets\/inter-.*\.woff2$/.test(file.fileName),
-        );
-        if (faces.length === 0) throw new Error('index.html: no interface face to preload');
-        const links = faces
+        const files = Object.values(ctx.bundle ?? {});
+        const chunk = files.find((file) => file.type === 'chunk' && file.name === 'charts');
+        const faces = files.filter((file) => file.type === 'asset' && /^assets\/inter-.*\.woff2$/.test(file.fileName));
+        const entry = / *<script type="module"[^>]*><\/script>\n?/.exec(html);
+        if (!chunk || faces.length === 0 || !entry) {
+          throw new Error('index.html: no chart chunk, interface face or application module to link');
+        }
+        const faceLinks = faces
           .map((face) => `    <link rel="preload" as="font" type="font/woff2" crossorigin href="/${face.fileName}">\n`)
           .join('');
-        const at = html.indexOf('    <script type="module"');
-        if (at < 0) throw new Error('index.html: no application module to preload the face before');
-        return html.slice(0, at) + links + html.slice(at);
+        const chunkLink = `    <link rel="modulepreload" crossorigin href="/${chunk.fileName}">\n`;
+        const end = entry.index + entry[0].length;
+        return html.slice(0, entry.index) + faceLinks + entry[0] + chunkLink + html.slice(end);
       },
     },
   };
 }
 
 export default defineConfig({
-  plugins: [react(), tailwindcss(), preloadChartChunk(), preloadInterfaceFace(), pdfReportFont()],
+  plugins: [react(), tailwindcss(), linkStartFiles(), pdfReportFont()],
   base: '/',
   build: {
     outDir: fileURLToPath(new URL('../dist', import.meta.url)),
