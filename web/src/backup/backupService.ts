@@ -40,7 +40,10 @@ export const restorePoints = new RestorePointEngine({
 });
 
 // Every write of the user's data may take the room of the oldest automatic restore points.
-registerSpaceMaker(() => restorePoints.makeRoomForUserData());
+registerSpaceMaker({
+  makeRoom: () => restorePoints.makeRoomForUserData(),
+  holdsKeptPoints: () => restorePoints.holdsKeptPoints(),
+});
 
 // The recurring items' own rules bring imported and restored items up to date.
 export const recurringCatchUp: RecurringCatchUp = {

@@ -1,9 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { isGlobalKey } from '../foundation/storageKeys';
 import type { Tag } from '../foundation/records';
-import { applyBackupPayload, buildExport, clearAllData, CLEARED_MESSAGE, importJson, type AppEvent, type DataDeps, type LedgerHandle } from './dataOperations';
+import { applyBackupPayload, buildExport, clearAllData, CLEAR_QUESTION, CLEARED_MESSAGE, importJson, type AppEvent, type DataDeps, type LedgerHandle } from './dataOperations';
 import { MemoryStore } from './rawStore';
 import { RestorePointEngine } from './restorePointEngine';
+import { FREE_ROOM_PROBE_CHARS } from './yieldingWrites';
 
 const A = '__kestavo_account__:';
 const P = 'kstv.backup.store.';
@@ -12,7 +13,7 @@ const accounts = [
   { id: 'b2', name: 'Firma', createdAt: 'c' },
 ];
 
-function setup(opts: { confirm?: boolean } = {}) {
+function setup(opts: { confirm?: boolean; answers?: boolean[] } = {}) {
   const store = new MemoryStore({
     'kstv.accounts': JSON.stringify(accounts),
     'kstv.activeAccount': 'default',
@@ -29,6 +30,8 @@ function setup(opts: { confirm?: boolean } = {}) {
     yieldToPage: () => Promise.resolve(),
   });
   const alerts: string[] = [];
+  const questions: string[] = [];
+  const answers = [...(opts.answers ?? [])];
   const events: AppEvent[] = [];
   const deps: DataDeps = {
     engine,
@@ -39,7 +42,10 @@ function setup(opts: { confirm?: boolean } = {}) {
     alert: async (text) => {
       alerts.push(text);
     },
-    confirm: async () => opts.confirm ?? true,
+    confirm: async (text) => {
+      questions.push(text);
+      return answers.shift() ?? opts.confirm ?? true;
+    },
     emit: (event) => events.push(event),
     now: () => new Date('2026-02-20T10:00:00Z'),
     todayIso: () => '2026-02-20',
@@ -59,8 +65,11 @@ function setup(opts: { confirm?: boolean } = {}) {
   };
   const dataKeys = () => store.snapshot().filter(([k]) => !k.startsWith(P)).sort();
   const points = () => store.keys().filter((k) => k.startsWith(P));
-  return { store, engine, deps, ledger, alerts, events, handed, dataKeys, points };
+  return { store, engine, deps, ledger, alerts, questions, events, handed, dataKeys, points };
 }
+
+const NO_ROOM =
+  'Import nie powiódł się: za mało miejsca na dane aplikacji. Usuń kopie zapasowe w widoku „Kopie zapasowe” albo wyłącz „Backup przed importem”.';
 
 const singleDoc = {
   txs: [{ id: 10, amount: 20, desc: 'Cel: Dom', date: '2026-02-01' }, { id: 'x', amount: 'abc' }],
@@ -106,7 +115,7 @@ describe('importing a file', () => {
     expect(t.store.get(`${A}b2:kstv.txs`)).toBe('[{"id":2}]');
   });
 
-  it('a one-budget import refused at any write puts everything back and reports the failure', async () => {
+  it('a one-budget import refused at any write puts everything back, takes its pre-import point with it and says how to make room', async () => {
     const reference = setup();
     await importJson(reference.deps, reference.ledger, async () => JSON.stringify(singleDoc));
     const pointWrites = 3; // the pre-import point, the free-room probe and the marker
@@ -117,11 +126,49 @@ describe('importing a file', () => {
       const before = t.dataKeys();
       t.store.refusedWrites.add(pointWrites + k);
       await importJson(t.deps, t.ledger, async () => JSON.stringify(singleDoc));
-      expect(t.alerts, `write ${k}`).toEqual(['Import nie powiódł się: The quota has been exceeded.']);
+      expect(t.alerts, `write ${k}`).toEqual([NO_ROOM]);
       expect(t.dataKeys().filter(([key]) => key !== 'kstv.backup.lastStamp'), `write ${k}`).toEqual(before);
+      expect(t.points(), `write ${k}`).toEqual([]);
       expect(t.events, `write ${k}`).toEqual([]);
       expect(t.handed, `write ${k}`).toEqual({});
     }
+  });
+
+  it('a file that fits only without its own pre-import point fails without leaving one, however often it is tried', async () => {
+    const t = setup();
+    t.store.set(`${P}20260101000000.daily.account-default`, 'd'.repeat(1000));
+    // the goals are copied twice into the pre-import point: about 400 KB
+    t.store.set(`${A}default:kstv.goals`, JSON.stringify([{ id: 7, name: 'g'.repeat(100_000) }]));
+    // room for that point with 512 KiB free beside it and 100 KB more; the file needs about 800 KB
+    t.store.quotaBytes = t.store.usedBytes() + 400_000 + 2 * FREE_ROOM_PROBE_CHARS + 100_000;
+    const file = JSON.stringify({ txs: [{ id: 5, amount: 1, desc: 'x'.repeat(400_000), date: '2026-02-01' }], taxTxs: [] });
+    const made: string[] = [];
+    const create = t.engine.createBackup.bind(t.engine);
+    t.engine.createBackup = async (...args) => {
+      const key = await create(...args);
+      made.push(key);
+      return key;
+    };
+    const before = t.store.snapshot().filter(([k]) => k !== 'kstv.backup.lastStamp').sort();
+    for (const attempt of [1, 2, 3]) {
+      await importJson(t.deps, t.ledger, async () => file);
+      expect(t.alerts.at(-1), `attempt ${attempt}`).toBe(NO_ROOM);
+      expect(t.store.snapshot().filter(([k]) => k !== 'kstv.backup.lastStamp').sort(), `attempt ${attempt}`).toEqual(before);
+    }
+    expect(made).toEqual([expect.stringMatching(/\.preimport\./), expect.stringMatching(/\.preimport\./), expect.stringMatching(/\.preimport\./)]);
+  });
+
+  it('a file of all budgets too large for the storage keeps every other restore point', async () => {
+    const t = setup();
+    for (const [stamp, kind] of [['20260101000000', 'daily'], ['20260102000000', 'startup'], ['20260103000000', 'manual']]) {
+      t.store.set(`${P}${stamp}.${kind}.account-default`, 'p'.repeat(2000));
+    }
+    t.store.quotaBytes = t.store.usedBytes() + 2 * FREE_ROOM_PROBE_CHARS + 40_000;
+    const before = t.store.snapshot().filter(([k]) => k !== 'kstv.backup.lastStamp').sort();
+    const bundle = { accounts: [{ account: accounts[0], data: { 'kstv.txs': 'x'.repeat(500_000) } }], activeAccountId: 'default' };
+    await importJson(t.deps, t.ledger, async () => JSON.stringify({ accountBundle: bundle }));
+    expect(t.alerts).toEqual([NO_ROOM]);
+    expect(t.store.snapshot().filter(([k]) => k !== 'kstv.backup.lastStamp').sort()).toEqual(before);
   });
 
   it('declining to replace all budgets changes nothing but leaves the pre-import point', async () => {
@@ -194,6 +241,33 @@ describe('clearing and exporting', () => {
     expect(t.events.map((e) => e.name)).toEqual(['categories_sync', 'goals_sync', 'goal_custom_colors_sync', 'tag_custom_colors_sync']);
     expect(cleared).toBe(true);
     expect(t.alerts).toEqual([CLEARED_MESSAGE]);
+  });
+
+  const CLEAR_ANYWAY =
+    'Nie udało się utworzyć kopii zapasowej przed wyczyszczeniem (za mało miejsca). Aby zachować dane, anuluj i wyeksportuj je do pliku JSON. Wyczyścić mimo to wszystkie dane? Tego nie da się cofnąć.';
+
+  it.each([
+    ['the point is made', {}, true, [true], 1, true],
+    ['the point does not fit: OK twice', {}, false, [true, true], 2, true],
+    ['the point does not fit: Anuluj the second time', {}, false, [true, false], 2, false],
+    ['the point is switched off', { preclear: false }, false, [true], 1, true],
+    ['automatic points are switched off', { enabled: false }, false, [true], 1, true],
+  ])('clearing when %s', async (_case, prefs, fits, answers, asked, clears) => {
+    const t = setup({ answers });
+    t.store.set('kstv.backup.prefs', JSON.stringify(prefs));
+    if (!fits) t.store.quotaBytes = t.store.usedBytes() + 64;
+    const before = t.dataKeys().filter(([k]) => k !== 'kstv.backup.lastStamp');
+    await clearAllData(t.deps, t.ledger);
+    expect(t.questions).toEqual([CLEAR_QUESTION, CLEAR_ANYWAY].slice(0, asked));
+    expect(t.points()).toHaveLength(fits ? 1 : 0);
+    if (clears) {
+      expect(t.store.get(`${A}b2:kstv.txs`)).toBeNull();
+      expect(t.alerts).toEqual([CLEARED_MESSAGE]);
+    } else {
+      expect(t.dataKeys().filter(([k]) => k !== 'kstv.backup.lastStamp')).toEqual(before);
+      expect(t.alerts).toEqual([]);
+      expect(t.handed).toEqual({});
+    }
   });
 
   it('exports all budgets with the in-memory lists, under the UTC date name', () => {

@@ -1,7 +1,7 @@
 // Restoring a restore point, importing a file, exporting and clearing all data: the operations
 // behind the backup page and the settings section. Every write of data goes all or nothing; a
 // refused write is never reported as success.
-import { accountKeyPrefix, type Account } from '../foundation/storage';
+import { accountKeyPrefix, isQuotaError, type Account } from '../foundation/storage';
 import type { Tag } from '../foundation/records';
 import { DEFAULT_TAGS } from '../tags/tagModel';
 import { buildAccountBundle, bundleImportChanges, checkAccountBundle, clearAllChanges } from './accountBundle';
@@ -35,6 +35,10 @@ import { applyMakingRoom } from './yieldingWrites';
 export const CLEAR_QUESTION =
   'Na pewno chcesz usunąć wszystkie zapisane dane ze wszystkich kont? Konta i wspólne kopie zapasowe pozostaną. Tego nie da się cofnąć.';
 export const CLEARED_MESSAGE = 'Dane wyczyszczone.';
+export const CLEAR_WITHOUT_POINT_QUESTION =
+  'Nie udało się utworzyć kopii zapasowej przed wyczyszczeniem (za mało miejsca). Aby zachować dane, anuluj i wyeksportuj je do pliku JSON. Wyczyścić mimo to wszystkie dane? Tego nie da się cofnąć.';
+export const IMPORT_NO_ROOM_MESSAGE =
+  'Import nie powiódł się: za mało miejsca na dane aplikacji. Usuń kopie zapasowe w widoku „Kopie zapasowe” albo wyłącz „Backup przed importem”.';
 
 /** The application's lists of the active budget and their setters. */
 export interface LedgerHandle {
@@ -74,20 +78,42 @@ function errorMessage(error: unknown): string {
   return String(error);
 }
 
+/** Whether the operation's own restore point is asked for by the settings. */
+function wantsOperationPoint(deps: DataDeps, kind: 'preclear' | 'preimport'): boolean {
+  try {
+    const prefs = deps.engine.loadBackupPrefs();
+    return Boolean(prefs.enabled && prefs[kind]);
+  } catch {
+    return false;
+  }
+}
+
 /**
  * The restore point made before clearing or importing, from the stored lists; its key (the
  * empty text when none was made). Failures are ignored: the operation goes on.
  */
 export async function makeOperationPoint(deps: DataDeps, kind: 'preclear' | 'preimport'): Promise<string> {
   try {
-    const prefs = deps.engine.loadBackupPrefs();
-    if (!prefs.enabled || !prefs[kind]) return '';
+    if (!wantsOperationPoint(deps, kind)) return '';
     const lists = readStoredLists(deps.store, deps.activeAccountId());
     if (!lists) return '';
     return await deps.engine.createBackup(deps.version, lists.txs, lists.taxTxs, kind);
   } catch {
     return '';
   }
+}
+
+/**
+ * An import whose writes were refused: a refusal for room takes its pre-import point with it
+ * (that point is what left no room, and each retry would add one) and says how to make room.
+ */
+async function reportImportRefused(deps: DataDeps, pointKey: string, error: unknown): Promise<void> {
+  if (!isQuotaError(error)) {
+    await deps.alert(IMPORT_FAILED_PREFIX + errorMessage(error));
+    return;
+  }
+  if (pointKey) deps.engine.deleteBackup({ key: pointKey });
+  await deps.alert(IMPORT_NO_ROOM_MESSAGE);
 }
 
 function hasBundle(doc: unknown): doc is { accountBundle: unknown } {
@@ -167,7 +193,7 @@ export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText:
       try {
         outcome = writeBundle(deps, doc.accountBundle);
       } catch (error) {
-        await deps.alert(IMPORT_FAILED_PREFIX + errorMessage(error));
+        await reportImportRefused(deps, pointKey, error);
         return;
       }
       if (outcome === 'invalid') {
@@ -193,7 +219,7 @@ export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText:
     try {
       writePlan(deps, active, result.plan);
     } catch (error) {
-      await deps.alert(IMPORT_FAILED_PREFIX + errorMessage(error));
+      await reportImportRefused(deps, pointKey, error);
       return;
     }
     const { plan } = result;
@@ -249,9 +275,12 @@ export async function exportJson(
 /** Clears the data of every budget after a restore point and a question. */
 export async function clearAllData(deps: DataDeps, ledger: LedgerHandle, afterClear?: () => void): Promise<void> {
   const pointKey = await makeOperationPoint(deps, 'preclear');
+  // The copy the user asked for is missing: say so once more before nothing can be undone.
+  const unguarded = pointKey === '' && wantsOperationPoint(deps, 'preclear');
   deps.engine.spare(pointKey);
   try {
     if (!(await deps.confirm(CLEAR_QUESTION))) return;
+    if (unguarded && !(await deps.confirm(CLEAR_WITHOUT_POINT_QUESTION))) return;
     applyAllOrNothing(deps.store, clearAllChanges(deps.store));
   } finally {
     deps.engine.release(pointKey);

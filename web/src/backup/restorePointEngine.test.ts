@@ -135,14 +135,41 @@ describe('restore points yield to the user data', () => {
     expect(r.store.get(pointKey('20240101000000', 'onchange'))).toBeNull();
     expect(r.store.quotaBytes - r.store.usedBytes()).toBeGreaterThanOrEqual(PROBE_BYTES);
 
-    // now the user's data grows until no point fits beside it with the room kept free
+    // now the user's data grows until no point fits beside it with the room kept free: the new
+    // point is given up, and the older one that gave way to it is written back
     r.store.set(`${A}default:kstv.goals`, bigList(150));
     r.clock.now = new Date(r.clock.now.getTime() + 1000);
-    const before = r.store.snapshot();
+    const before = r.store.snapshot().sort();
     expect(await create(r, 'startup')).toBe('');
-    expect(r.store.quotaBytes - r.store.usedBytes()).toBeGreaterThanOrEqual(PROBE_BYTES);
-    expect(r.store.get(key)).toBeNull(); // the older automatic point gave way first
-    expect(r.store.snapshot().filter(([k]) => !k.startsWith(P))).toEqual(before.filter(([k]) => !k.startsWith(P)));
+    expect(r.store.snapshot().sort()).toEqual(before);
+    expect(r.engine.isPaused()).toBe(true);
+  });
+
+  it('a point that cannot fit even without every automatic point leaves them all stored', async () => {
+    // a monthly point of large data (copied twice into it) beside smaller points that fitted
+    const seeded = {
+      [`${A}default:kstv.goals`]: bigList(1200),
+      [pointKey('20261213000000', 'daily')]: big(100),
+      [pointKey('20261212000000', 'startup')]: big(100),
+      [pointKey('20261211000000', 'onchange', 'b2')]: big(100),
+    };
+    for (const [extra, room] of [
+      ['never fits', 0],
+      ['fits once a point gave way, but leaves no room free', 2350 * KIB],
+    ] as const) {
+      const r = rig(seeded);
+      r.store.quotaBytes = r.store.usedBytes() + room;
+      const before = r.store.snapshot().sort();
+      const removed: string[] = [];
+      const remove = r.store.remove.bind(r.store);
+      r.store.remove = (key) => {
+        removed.push(key);
+        remove(key);
+      };
+      expect(await create(r, 'monthly'), extra).toBe('');
+      expect(removed.filter((k) => k.includes('.daily.')), extra).toHaveLength(1); // it was tried
+      expect(r.store.snapshot().sort(), extra).toEqual(before);
+    }
   });
 
   it('after a refusal for space automatic requests pause for 60 s; manual, pre-clear and pre-import still try', async () => {
@@ -169,12 +196,27 @@ describe('restore points yield to the user data', () => {
       [pointKey('20220101000000', 'preclear')]: '{}',
     });
     r.engine.spare(pointKey('20220101000000', 'preclear'));
-    expect(r.engine.makeRoomForUserData()).toBe(true);
+    const putBack = r.engine.makeRoomForUserData();
+    expect(putBack).not.toBeNull();
     expect(r.store.get(pointKey('20210101000000', 'onchange'))).toBeNull();
-    expect(r.engine.makeRoomForUserData()).toBe(false);
+    expect(r.engine.makeRoomForUserData()).toBeNull();
+    putBack!(); // the write failed all the same
+    expect(r.store.get(pointKey('20210101000000', 'onchange'))).toBe('{}');
     r.engine.release(pointKey('20220101000000', 'preclear'));
-    expect(r.engine.makeRoomForUserData()).toBe(true);
+    expect(r.engine.makeRoomForUserData()).not.toBeNull();
+    expect(r.engine.makeRoomForUserData()).not.toBeNull();
     expect(r.store.keys().filter((k) => k.startsWith(P))).toEqual([pointKey('20200101000000', 'manual')]);
+  });
+
+  it.each([
+    ['only automatic points', { [pointKey('20210101000000', 'onchange')]: '{}' }, null, false],
+    ['a manual point', { [pointKey('20210101000000', 'onchange')]: '{}', [pointKey('20200101000000', 'manual')]: '{}' }, null, true],
+    ['a spared pre-import point', { [pointKey('20220101000000', 'preimport')]: '{}' }, pointKey('20220101000000', 'preimport'), true],
+    ['no point at all', {}, null, false],
+  ])('tells whether points no write may remove are stored: %s', (_case, points, spared, kept) => {
+    const r = rig(points);
+    if (spared) r.engine.spare(spared);
+    expect(r.engine.holdsKeptPoints()).toBe(kept);
   });
 });
 

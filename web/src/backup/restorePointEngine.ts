@@ -6,7 +6,9 @@ import { buildAccountBundle } from './accountBundle';
 import { isDailyDue, isMonthlyDue, isStartupDue, readBackupPrefs, type BackupSettings } from './backupPrefs';
 import type { RawStore } from './rawStore';
 import {
+  automaticPointsOldestFirst,
   backupStamp,
+  isRestorePointKey,
   keysBeyondRetention,
   makeRestorePointKey,
   normalizeBackupKind,
@@ -26,7 +28,7 @@ import {
   TAX_ENTRIES_KEY,
 } from '../foundation/storageKeys';
 import { buildBackupSnapshot, documentText, SECTION_KEYS, type StoredSections } from './snapshot';
-import { keepFreeRoom, removeOldestAutomaticPoint, setMakingRoom } from './yieldingWrites';
+import { keepFreeRoom, putBack, removeOldestAutomaticPoint, setMakingRoom, type RemovedPoint } from './yieldingWrites';
 
 export interface EngineDeps {
   store: RawStore;
@@ -82,11 +84,24 @@ export class RestorePointEngine {
 
   /**
    * Frees room for a write of the user's data that the storage refused: removes the oldest
-   * automatic restore point; false when none is left.
+   * automatic restore point; what writes it back (when the write fails all the same), or null
+   * when none is left.
    */
-  makeRoomForUserData(): boolean {
+  makeRoomForUserData(): (() => void) | null {
+    const { store } = this.deps;
     try {
-      return removeOldestAutomaticPoint(this.deps.store, this.spared) !== null;
+      const gone = removeOldestAutomaticPoint(store, this.spared);
+      return gone === null ? null : () => putBack(store, [gone]);
+    } catch {
+      return null;
+    }
+  }
+
+  /** Whether restore points are stored that no write may remove: manual or spared ones. */
+  holdsKeptPoints(): boolean {
+    try {
+      const keys = this.deps.store.keys().filter(isRestorePointKey);
+      return automaticPointsOldestFirst(keys, this.spared).length < keys.length;
     } catch {
       return false;
     }
@@ -143,17 +158,28 @@ export class RestorePointEngine {
       const text = this.buildSnapshotText(version, txs, taxTxs, now);
       const key = makeRestorePointKey(backupStamp(now), kind, this.deps.activeAccountId());
       const { store } = this.deps;
+      // What gave way to this point is written back when the point is given up.
+      let madeRoom: RemovedPoint[];
       try {
-        setMakingRoom(store, key, text, this.spared);
+        madeRoom = setMakingRoom(store, key, text, this.spared);
       } catch (error) {
         if (!isQuotaError(error)) throw error;
         this.refusedAtMs = now.getTime();
         return '';
       }
-      const thinned = this.pruneStoredBackups();
-      const freed = keepFreeRoom(store, new Set(this.spared).add(key), key);
-      if (freed.includes(key)) this.refusedAtMs = now.getTime();
-      if (thinned.includes(key) || freed.includes(key)) return '';
+      const thinned = this.thin();
+      if (thinned.some((p) => p.key === key)) {
+        putBack(store, madeRoom);
+        return '';
+      }
+      const room = keepFreeRoom(store, new Set(this.spared).add(key));
+      if (!room.fits) {
+        // The point leaves no room for the user's data: it goes, and nothing else does.
+        store.remove(key);
+        putBack(store, [...madeRoom, ...thinned, ...room.removed]);
+        this.refusedAtMs = now.getTime();
+        return '';
+      }
 
       await this.deps.yieldToPage();
 
@@ -173,12 +199,17 @@ export class RestorePointEngine {
 
   /** Thins every kind to its retention; the removed keys. */
   pruneStoredBackups(): string[] {
+    return this.thin().map((p) => p.key);
+  }
+
+  private thin(): RemovedPoint[] {
     const { store } = this.deps;
-    const removed: string[] = [];
+    const removed: RemovedPoint[] = [];
     for (const key of keysBeyondRetention(store.keys())) {
       try {
+        const text = store.get(key);
         store.remove(key);
-        removed.push(key);
+        removed.push({ key, text });
       } catch {
         // a removal that fails is skipped; the thinning goes on
       }

@@ -22,16 +22,23 @@ describe('writes that make room from automatic restore points', () => {
   it('remove the oldest automatic points one by one until the write fits', () => {
     const store = full();
     const removed = setMakingRoom(store, '__kestavo_account__:default:kstv.txs', 'x'.repeat(1500));
-    expect(removed).toEqual([point('20210101000000', 'daily'), point('20220101000000', 'preimport')]);
+    expect(removed.map((p) => p.key)).toEqual([point('20210101000000', 'daily'), point('20220101000000', 'preimport')]);
     expect(store.get(point('20230101000000', 'onchange'))).not.toBeNull();
   });
 
-  it('never remove manual or spared points; with none left the refusal stands and nothing else changed', () => {
+  it('never remove manual or spared points; a write that does not fit without the others leaves every point stored', () => {
     const store = full();
+    const before = store.snapshot().sort();
     const spared = new Set([point('20220101000000', 'preimport')]);
+    const removedWhileTrying: string[] = [];
+    const remove = store.remove.bind(store);
+    store.remove = (key) => {
+      removedWhileTrying.push(key);
+      remove(key);
+    };
     expect(() => setMakingRoom(store, '__kestavo_account__:default:kstv.txs', 'x'.repeat(5000), spared)).toThrow(/quota/);
-    expect(store.keys().filter((k) => k.startsWith(P))).toEqual([point('20200101000000', 'manual'), point('20220101000000', 'preimport')]);
-    expect(store.get('__kestavo_account__:default:kstv.txs')).toBe('[]');
+    expect(removedWhileTrying.sort()).toEqual([point('20210101000000', 'daily'), point('20230101000000', 'onchange')]);
+    expect(store.snapshot().sort()).toEqual(before);
   });
 
   it('do not swallow errors that are not about space', () => {
@@ -43,16 +50,17 @@ describe('writes that make room from automatic restore points', () => {
     expect(store.keys()).toHaveLength(5);
   });
 
-  it('an all-or-nothing change that still does not fit puts the user data back; freed points stay freed', () => {
-    const store = full({ '__kestavo_account__:default:kstv.tags': '[1]' });
-    const before = store.snapshot().filter(([k]) => !k.startsWith(P));
+  it('an all-or-nothing change that does not fit puts back the user data and the points freed for it', () => {
+    const store = full({ '__kestavo_account__:default:kstv.tags': '[1]', '__kestavo_account__:default:kstv.goals': 'g'.repeat(1200) });
+    const before = store.snapshot().sort();
+    // the first write fits once two points are gone, the second one never does
     const result = applyMakingRoom(store, [
       ['__kestavo_account__:default:kstv.tags', null],
+      ['__kestavo_account__:default:kstv.goals', 'g'.repeat(2800)],
       ['__kestavo_account__:default:kstv.txs', 'x'.repeat(10_000)],
     ]);
     expect(result.ok).toBe(false);
-    expect(store.snapshot().filter(([k]) => !k.startsWith(P))).toEqual(before);
-    expect(store.keys().filter((k) => k.startsWith(P))).toEqual([point('20200101000000', 'manual')]);
+    expect(store.snapshot().sort()).toEqual(before);
   });
 });
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { installAccountStorage, rawGetItem, rawRemoveItem, rawSetItem, rawSetItemExact, registerSpaceMaker, uninstallAccountStorage } from './storage';
 import { TestStorage } from './testStorage';
-import { guardedWrite, onWriteRefused, resetWriteGuard } from './writeGuard';
+import { guardedWrite, onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from './writeGuard';
 
 // jsdom's storage holds 5,000,000 code units; one copy fills nearly all of it.
 const COPY = 'kstv.backup.store.20200101000000.onchange.account-default';
@@ -10,14 +10,18 @@ function fillWithCopy(chars = 4_990_000): void {
   rawSetItemExact(COPY, 'x'.repeat(chars));
 }
 
-/** Frees room by removing the copy, once; counts its calls. */
+/** Frees room by removing the copy, once, and can write it back; counts its calls. */
 function copyRemover() {
   const maker = { calls: 0 };
-  registerSpaceMaker(() => {
-    maker.calls += 1;
-    if (rawGetItem(COPY) === null) return false;
-    rawRemoveItem(COPY);
-    return true;
+  registerSpaceMaker({
+    makeRoom: () => {
+      maker.calls += 1;
+      const text = rawGetItem(COPY);
+      if (text === null) return null;
+      rawRemoveItem(COPY);
+      return () => rawSetItemExact(COPY, text);
+    },
+    holdsKeptPoints: () => false,
   });
   return maker;
 }
@@ -48,25 +52,47 @@ describe('writes of the user data make room from restore points', () => {
     expect(rawGetItem(COPY)).toBeNull();
   });
 
-  it('the refusal stands when nothing is left to remove, and the guard tells the user once', () => {
+  it('a write that does not fit even without the copy leaves the copy stored; the guard tells the user once', () => {
     fillWithCopy();
     const maker = copyRemover();
     const told: string[] = [];
     onWriteRefused((message) => told.push(message));
     expect(guardedWrite('kstv.txs', 'y'.repeat(5_000_000))).toBe(false);
     expect(maker.calls).toBeGreaterThanOrEqual(2);
-    expect(told).toHaveLength(1);
+    expect(told).toEqual([WRITE_REFUSED_MESSAGE]);
+    expect(rawGetItem(COPY)).toHaveLength(4_990_000);
+    expect(() => rawSetItem('kstv.accounts', 'z'.repeat(5_000_000))).toThrow();
+    expect(rawGetItem(COPY)).toHaveLength(4_990_000);
   });
 
   it('the guard retries its own storage after room was made; other errors are not retried', () => {
     const storage = new TestStorage();
     storage.refused.add(1);
     const maker = { calls: 0 };
-    registerSpaceMaker(() => ++maker.calls === 1);
+    registerSpaceMaker({ makeRoom: () => (++maker.calls === 1 ? () => {} : null), holdsKeptPoints: () => false });
     expect(guardedWrite('k', 'v', storage)).toBe(true);
     expect(storage.getItem('k')).toBe('v');
     const broken = { setItem: () => { throw new TypeError('broken'); } };
     expect(guardedWrite('k', 'v', broken)).toBe(false);
     expect(maker.calls).toBe(1);
+  });
+});
+
+describe('the message of a refused write', () => {
+  it.each([
+    ['restore points no write may remove are stored', true, new DOMException('full', 'QuotaExceededError'), 'Nie udało się zapisać zmian: brak miejsca na dane aplikacji. Usuń kopie zapasowe w widoku „Kopie zapasowe”, aby zwolnić miejsce.'],
+    ['only points that gave way are stored', false, new DOMException('full', 'QuotaExceededError'), WRITE_REFUSED_MESSAGE],
+    ['the storage failed for another reason', true, new TypeError('broken'), WRITE_REFUSED_MESSAGE],
+  ])('%s', (_case, kept, error, message) => {
+    registerSpaceMaker({ makeRoom: () => null, holdsKeptPoints: () => kept });
+    const told: string[] = [];
+    onWriteRefused((text) => told.push(text));
+    const storage = {
+      setItem: () => {
+        throw error;
+      },
+    };
+    expect(guardedWrite('kstv.txs', '[]', storage)).toBe(false);
+    expect(told).toEqual([message]);
   });
 });

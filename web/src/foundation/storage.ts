@@ -73,13 +73,28 @@ export function rawGetItem(key: string): string | null {
 // Room for the user's data. Restore points are copies; when the storage refuses a write of the
 // user's data for lack of space, the registered space maker (the backups) removes one of them
 // and the write is tried again, until it fits or the space maker has nothing left to remove.
-export type SpaceMaker = () => boolean;
+// A write that fails all the same gets the removed points written back: they bought nothing.
+export interface SpaceMaker {
+  /** Removes one restore point that may give way; what writes it back, or null when none is left. */
+  makeRoom(): (() => void) | null;
+  /** Whether restore points are stored that no write may remove. */
+  holdsKeptPoints(): boolean;
+}
 
 let spaceMaker: SpaceMaker | null = null;
 
 /** Registers what frees room for a refused write of the user's data (null: nothing). */
 export function registerSpaceMaker(maker: SpaceMaker | null): void {
   spaceMaker = maker;
+}
+
+/** Whether restore points that no write may remove take room in the storage. */
+export function holdsKeptRestorePoints(): boolean {
+  try {
+    return spaceMaker?.holdsKeptPoints() ?? false;
+  } catch {
+    return false;
+  }
 }
 
 /** Whether an error is the storage saying it is full. */
@@ -89,21 +104,37 @@ export function isQuotaError(error: unknown): boolean {
   return name === 'QuotaExceededError' || name === 'NS_ERROR_DOM_QUOTA_REACHED' || code === 22 || code === 1014;
 }
 
-/** Runs the write; a refusal for lack of space frees room and tries again while room can be freed. */
+function takeRoom(): (() => void) | null {
+  try {
+    return spaceMaker?.makeRoom() ?? null;
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Runs the write; a refusal for lack of space frees room and tries again while room can be freed.
+ * When the write fails in the end, what was freed for it is put back before the error is raised.
+ */
 export function writeMakingRoom(write: () => void): void {
+  const undo: Array<() => void> = [];
   for (;;) {
     try {
       write();
       return;
     } catch (error) {
-      if (!spaceMaker || !isQuotaError(error)) throw error;
-      let freed = false;
-      try {
-        freed = spaceMaker();
-      } catch {
-        freed = false;
+      const putBack = isQuotaError(error) ? takeRoom() : null;
+      if (putBack === null) {
+        for (let i = undo.length - 1; i >= 0; i--) {
+          try {
+            undo[i]();
+          } catch {
+            // the rest is still put back
+          }
+        }
+        throw error;
       }
-      if (!freed) throw error;
+      undo.push(putBack);
     }
   }
 }

@@ -1,8 +1,15 @@
 // The one place where a refused storage write is caught and made known to the user.
 import { appAlertIfPresent } from './dialogs';
-import { defaultStorage, writeMakingRoom } from './storage';
+import { defaultStorage, holdsKeptRestorePoints, isQuotaError, writeMakingRoom } from './storage';
 
 export const WRITE_REFUSED_MESSAGE = 'Nie udało się zapisać zmian: brak miejsca na dane aplikacji.';
+/** Added when restore points that no write may remove (the user's own) take room. */
+export const FREE_ROOM_HINT = ' Usuń kopie zapasowe w widoku „Kopie zapasowe”, aby zwolnić miejsce.';
+
+/** What the user is told of a refused write of their changes. */
+export function writeRefusedMessage(error: unknown): string {
+  return isQuotaError(error) && holdsKeptRestorePoints() ? WRITE_REFUSED_MESSAGE + FREE_ROOM_HINT : WRITE_REFUSED_MESSAGE;
+}
 
 export type StorageWriter = Pick<Storage, 'setItem'>;
 export type WriteRefusedListener = (message: string, key: string, error: unknown) => void;
@@ -33,13 +40,14 @@ export function alertRefusedWrites(): () => void {
 function announceRefusal(key: string, error: unknown): void {
   if (burstOpen) return;
   burstOpen = true;
+  const message = writeRefusedMessage(error);
   burstTimer = setTimeout(() => {
     burstOpen = false;
     burstTimer = undefined;
   }, 0);
   for (const listener of [...listeners]) {
     try {
-      listener(WRITE_REFUSED_MESSAGE, key, error);
+      listener(message, key, error);
     } catch {
       // A failing notifier must not turn a handled refusal into a crash.
     }
