@@ -267,3 +267,111 @@ describe('export, clearing and import', () => {
     await app.quit();
   });
 });
+
+// Storage nearly full: a thousand entries with long Polish descriptions (about 2.2 MB of the
+// 5 MiB quota) and three automatic restore points made when they still fitted. A new restore point
+// holds the entries twice and can never fit, even with the older points gone.
+const OLD_POINTS = ['20250101000000.daily', '20250102000000.startup', '20250103000000.onchange'].map((p) => `${POINT_PREFIX}${p}.account-default`);
+
+async function seedNearlyFull(app) {
+  await app.execute(
+    (prefix, points) => {
+      localStorage.setItem('kstv.backup.prefs', JSON.stringify({ startup: false, onchange: false }));
+      // only the seeded points: not the one the first start made
+      const made = [];
+      for (let i = 0; i < localStorage.length; i++) if (localStorage.key(i).startsWith('kstv.backup.store.')) made.push(localStorage.key(i));
+      for (const key of made) localStorage.removeItem(key);
+      const desc = 'Zakupy spożywcze, żółte serwetki i ząbkowane łyżeczki. '.repeat(18);
+      const txs = Array.from({ length: 1000 }, (_, i) => ({ id: i + 1, amount: 12.34, desc: `${i + 1}: ${desc}`, date: '2020-01-15', type: 'expense' }));
+      localStorage.setItem(`${prefix}default:kstv.txs`, JSON.stringify(txs));
+      for (const key of points) localStorage.setItem(key, JSON.stringify({ txs: [], taxTxs: [], pad: 'x'.repeat(100_000) }));
+    },
+    ACCOUNT_PREFIX,
+    OLD_POINTS,
+  );
+  await app.navigate(START_PAGE);
+  await ready(app);
+}
+
+// What the data and the restore points hold, in a few figures (the texts are megabytes long).
+function fingerprint(app) {
+  return app.execute((pointPrefix) => {
+    const out = {};
+    for (let i = 0; i < localStorage.length; i++) {
+      const k = localStorage.key(i);
+      if (k === 'kstv.backup.lastStamp') continue;
+      const v = localStorage.getItem(k);
+      let sum = 0;
+      for (let j = 0; j < v.length; j += 97) sum = (sum * 31 + v.charCodeAt(j)) % 1_000_003;
+      out[k] = `${v.length}:${sum}`;
+    }
+    out.points = Object.keys(out).filter((k) => k.startsWith(pointPrefix)).sort();
+    return out;
+  }, POINT_PREFIX);
+}
+
+describe('storage nearly full', () => {
+  test('a restore point or an import that cannot fit leaves the older restore points and the data as they were', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await ready(app);
+    await seedNearlyFull(app);
+    const before = await fingerprint(app);
+    assert.deepEqual(before.points, [...OLD_POINTS].sort());
+
+    await openView(app, 'Kopie zapasowe');
+    await app.waitForElement('.backup-table', { timeoutMs: 5000 });
+    await clickButton(app, 'Utwórz kopię teraz');
+    assert.match(await notice(app), /Nie udało się utworzyć kopii\./);
+    assert.deepEqual(await fingerprint(app), before);
+    const rows = await app.execute(() => document.querySelectorAll('.backup-table tbody .backup-name').length);
+    assert.equal(rows, 3);
+
+    // a file of about 6 MB with all budgets: its pre-import point does not fit either
+    await openView(app, 'Ustawienia');
+    await app.waitForElement('#settings-data', { timeoutMs: 5000 });
+    await app.execute(() => {
+      const bundle = {
+        accounts: [{ account: { id: 'default', name: 'Moje konto', createdAt: '2025-01-01T00:00:00.000Z' }, data: { 'kstv.txs': 'x'.repeat(6_000_000) } }],
+        activeAccountId: 'default',
+      };
+      const input = document.querySelector('#settings-data input[type="file"]');
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([JSON.stringify({ accountBundle: bundle })], 'duzy.json', { type: 'application/json' }));
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    assert.equal(await answerDialog(app), 'Ten plik zawiera wszystkie konta i zastąpi ich obecne dane. Kontynuować?');
+    assert.equal(
+      await answerDialog(app),
+      'Import nie powiódł się: za mało miejsca na dane aplikacji. Usuń kopie zapasowe w widoku „Kopie zapasowe” albo wyłącz „Backup przed importem”.',
+    );
+    assert.deepEqual(await fingerprint(app), before);
+    await app.quit();
+  });
+
+  test('clearing without the pre-clear copy asks once more; Anuluj keeps everything, OK clears', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await ready(app);
+    await seedNearlyFull(app);
+    const before = await fingerprint(app);
+
+    await openView(app, 'Ustawienia');
+    const again =
+      'Nie udało się utworzyć kopii zapasowej przed wyczyszczeniem (za mało miejsca). Aby zachować dane, anuluj i wyeksportuj je do pliku JSON. Wyczyścić mimo to wszystkie dane? Tego nie da się cofnąć.';
+    await clickButton(app, 'Wyczyść wszystkie dane', '#settings-data');
+    assert.match(await answerDialog(app), /^Na pewno chcesz usunąć wszystkie zapisane dane/);
+    assert.equal(await answerDialog(app, 'Anuluj'), again);
+    assert.deepEqual(await fingerprint(app), before);
+
+    await clickButton(app, 'Wyczyść wszystkie dane', '#settings-data');
+    assert.match(await answerDialog(app), /^Na pewno chcesz usunąć wszystkie zapisane dane/);
+    assert.equal(await answerDialog(app), again);
+    assert.equal(await answerDialog(app), 'Dane wyczyszczone.');
+    const after = await fingerprint(app);
+    assert.equal(await app.execute((key) => localStorage.getItem(key), `${ACCOUNT_PREFIX}default:kstv.txs`), '[]');
+    assert.deepEqual(after.points, before.points);
+    await app.quit();
+  });
+});
