@@ -1,10 +1,11 @@
 // End-to-end tests of savings goals in the real app: creating a goal, paying into it from the
 // entry form, withdrawing on the goals page, the goal entries in the history, deleting one of
-// them and deleting the goal with its entries.
+// them and deleting the goal with its entries; a goal's saved amount stays the floored sum of
+// its entries.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { answerDialog, clickButton, openView, startedApp, storedList, typeInto } from './lib/app.mjs';
+import { answerDialog, clickButton, openView, seedBudget, startedApp, storedList, typeInto } from './lib/app.mjs';
 import { ensureDisplay, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
@@ -60,6 +61,12 @@ async function waitForCard(app, name, pattern) {
 }
 
 const AMOUNT = 'input[aria-label="Kwota transakcji"]';
+
+// The picker's button of every goal, as the user reads it.
+async function pickerItems(app) {
+  await app.waitForElement('.goal-picker-card', { timeoutMs: 5000 });
+  return app.execute(() => [...document.querySelectorAll('.goal-picker-card .goal-picker-item')].map((b) => b.textContent));
+}
 const GOALS_PAGE = '.goals-page';
 const BUDGET_VIEW = '.history-card';
 
@@ -115,5 +122,49 @@ describe('savings goals', () => {
     assert.deepEqual(await storedList(app, 'kstv.txs'), []);
     await openView(app, 'Pulpit', BUDGET_VIEW);
     await waitForRows(app, (r) => r.length === 0, 'the goal entries gone with the goal');
+  });
+
+  test('each contribution and withdrawal from the entry form, and opening the goals page, leave a goal at the floored sum of its entries', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    await openView(app, 'Cele oszczędnościowe', GOALS_PAGE);
+    await typeInto(app, `${GOALS_PAGE} input[placeholder="Nazwa celu (np. Wakacje)"]`, 'Rower');
+    await typeInto(app, `${GOALS_PAGE} input[placeholder="Kwota docelowa"]`, '100');
+    await clickButton(app, 'Dodaj cel', '.goal-add-card');
+    await waitForCard(app, 'Rower', /0,00 zł0%100,00 zł/);
+
+    // Entries 14, -20, 50, -80, 40: the sums 14, -6, 44, -36, 4 floored at 0.
+    await openView(app, 'Pulpit', BUDGET_VIEW);
+    const steps = [['2*(3+4)', '14.00', '14.00'], ['-20', '-20.00', '0.00'], ['50', '50.00', '44.00'], ['-80', '-80.00', '0.00'], ['40', '40.00', '4.00']];
+    for (const [text, added, saved] of steps) {
+      await typeInto(app, AMOUNT, text);
+      await clickButton(app, 'Dodaj do celu', '.entry-form-card');
+      const [item] = await pickerItems(app);
+      await clickButton(app, item, '.goal-picker-card');
+      assert.equal(await answerDialog(app), `Dodano ${added} zł do celu.`);
+      await clickButton(app, 'Dodaj do celu', '.entry-form-card');
+      assert.deepEqual(await pickerItems(app), [`Rower${saved} zł / 100.00 zł`], `after ${text}`);
+      await clickButton(app, 'Anuluj', '.goal-picker-card');
+    }
+    await openView(app, 'Cele oszczędnościowe', GOALS_PAGE);
+    await waitForCard(app, 'Rower', /4,00 zł4%100,00 zł/);
+
+    // A saved amount that drifted from its entries (stored by an older version) is put right
+    // when the goals page opens, and the picker then shows the same.
+    const [rower] = await storedList(app, 'kstv.goals');
+    const entries = [
+      { id: 2, amount: 100, desc: 'Cel: Rower', date: '2026-01-02', addedDate: '2026-01-02', type: 'expense', linkedGoalId: rower.id },
+      { id: 1, amount: 50, desc: 'Cel: Rower (wypłata)', date: '2026-01-01', addedDate: '2026-01-01', type: 'income', linkedGoalId: rower.id },
+    ];
+    await seedBudget(app, { 'kstv.goals': [{ ...rower, currentAmount: 100 }], 'kstv.txs': entries }, { until: BUDGET_VIEW });
+    await clickButton(app, 'Dodaj do celu', '.entry-form-card');
+    assert.deepEqual(await pickerItems(app), ['Rower✓ Zrealizowany100.00 zł / 100.00 zł'], 'the stored amount before the page opens');
+    await clickButton(app, 'Anuluj', '.goal-picker-card');
+    await openView(app, 'Cele oszczędnościowe', GOALS_PAGE);
+    await waitForCard(app, 'Rower', /50,00 zł50%100,00 zł/);
+    assert.equal((await storedList(app, 'kstv.goals'))[0].currentAmount, 50);
+    await openView(app, 'Pulpit', BUDGET_VIEW);
+    await clickButton(app, 'Dodaj do celu', '.entry-form-card');
+    assert.deepEqual(await pickerItems(app), ['Rower50.00 zł / 100.00 zł']);
   });
 });

@@ -64,10 +64,32 @@ afterEach(() => {
 
 describe('GoalsPage', () => {
   it('opening stores the list with normalised deadlines and announces it once', () => {
-    openPage({ 'kstv.goals': [goal(1, { deadline: '31.12.2026', currentAmount: 5 })] });
+    openPage({
+      'kstv.goals': [goal(1, { deadline: '31.12.2026', currentAmount: 5 })],
+      'kstv.txs': [{ id: 1, amount: 5, type: 'expense', date: '2026-01-02', linkedGoalId: 1 }],
+    });
     expect(goalsSyncs).toBe(1);
     expect(stored<Goal[]>('kstv.goals')[0]).toMatchObject({ deadline: '2026-12-31', currentAmount: 5 });
     expect(card('Cel 1').textContent).toContain('Termin: 2026-12-31 (334 dni)');
+  });
+
+  it('opening sets every saved amount from the entries, and announces the amounts put right', () => {
+    // 40 stored, while the entries sum to 4: amounts once moved step by step, floored each time.
+    const linked = (id: number, amount: number, type: string, goalId: number) => ({ id, amount, type, date: '2026-01-02', linkedGoalId: goalId });
+    openPage({
+      'kstv.goals': [goal(1, { name: 'Rower', targetAmount: 100, currentAmount: 40 }), goal(2, { name: 'Dom', currentAmount: 100 })],
+      'kstv.txs': [linked(5, 40, 'expense', 1), linked(4, 80, 'income', 1), linked(3, 50, 'expense', 1), linked(2, 20, 'income', 1), linked(1, 14, 'expense', 1), linked(6, 50, 'expense', 2)],
+    });
+    expect(card('Rower').textContent).toContain('4,00 zł4%100,00 zł');
+    expect(card('Dom').textContent).toContain('50,00 zł');
+    expect(stored<Goal[]>('kstv.goals').map((g) => g.currentAmount)).toEqual([4, 50]);
+    expect(goalsSyncs).toBe(1);
+  });
+
+  it('opening keeps the saved amounts when the entries cannot be read', () => {
+    openPage({ 'kstv.goals': [goal(1, { currentAmount: 40 })], 'kstv.txs': '[{"id":' });
+    expect(card('Cel 1').textContent).toContain('40,00 zł');
+    expect(window.localStorage.getItem('kstv.txs')).toBe('[{"id":');
   });
 
   it('leaves unreadable stored goals in place until the user changes the list', () => {
@@ -157,11 +179,18 @@ describe('GoalsPage', () => {
 
   it('recomputes on budget_sync from elsewhere and re-reads goals another part wrote', async () => {
     openPage({
-      'kstv.goals': [goal(1, { currentAmount: 300 })],
+      'kstv.goals': [goal(1, { currentAmount: 120 })],
       'kstv.txs': [{ id: 1, amount: 120, type: 'expense', date: '2026-01-02', linkedGoalId: 1 }],
     });
+    window.localStorage.setItem(
+      'kstv.txs',
+      JSON.stringify([
+        { id: 2, amount: 30, type: 'expense', date: '2026-01-03', linkedGoalId: 1 },
+        { id: 1, amount: 120, type: 'expense', date: '2026-01-02', linkedGoalId: 1 },
+      ]),
+    );
     act(() => emitAppEvent('budget_sync'));
-    expect(card('Cel 1').textContent).toContain('120,00 zł');
+    expect(card('Cel 1').textContent).toContain('150,00 zł');
     // Its own announcement is behind it once the task that sent it has ended.
     await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
     window.localStorage.setItem('kstv.goals', JSON.stringify([goal(2, { name: 'Nowy' })]));
@@ -201,7 +230,10 @@ describe('GoalsPage', () => {
   });
 
   it('edits a goal keeping its saved amount and creation day', () => {
-    openPage({ 'kstv.goals': [goal(1, { name: 'Auto', currentAmount: 123.5 })] });
+    openPage({
+      'kstv.goals': [goal(1, { name: 'Auto', currentAmount: 123.5 })],
+      'kstv.txs': [{ id: 1, amount: 123.5, type: 'expense', date: '2026-01-02', linkedGoalId: 1 }],
+    });
     click('Edytuj cel Auto');
     const editCard = document.querySelector<HTMLElement>('.goal-card.is-editing')!;
     type('Nazwa celu', 'Samochód', editCard);

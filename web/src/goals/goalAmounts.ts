@@ -34,19 +34,18 @@ export function recomputeGoalAmounts<G extends Pick<Goal, 'id' | 'currentAmount'
   });
 }
 
-/** The goal's amount moved by one contribution (negative: a withdrawal), never below 0. */
-export function movedAmount(current: unknown, signedValue: number): number {
-  return Math.max(0, summableNumber(current) + signedValue);
-}
-
-/** The list with one goal's saved amount moved; the other goals stay the same records. */
-export function moveGoalAmount<G extends Pick<Goal, 'id' | 'currentAmount'>>(
+/**
+ * The list with one goal's saved amount set from the entries (the floored sum of those linked to
+ * it), as after a contribution or withdrawal; the other goals stay the same records. One walk over
+ * the entries.
+ */
+export function withGoalAmountFromEntries<G extends Pick<Goal, 'id' | 'currentAmount'>>(
   goals: readonly G[],
   goalId: number,
-  signedValue: number,
+  entries: readonly unknown[],
 ): G[] {
   const key = goalIdKey(goalId);
-  return goals.map((g) =>
-    isRecord(g) && goalIdKey(g.id) === key ? { ...g, currentAmount: movedAmount(g.currentAmount, signedValue) } : g,
-  );
+  if (key === null) return [...goals];
+  const amount = Math.max(0, goalSums(entries).get(key) ?? 0);
+  return goals.map((g) => (isRecord(g) && goalIdKey(g.id) === key ? { ...g, currentAmount: amount } : g));
 }

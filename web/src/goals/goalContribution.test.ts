@@ -58,7 +58,8 @@ describe('addGoalContribution', () => {
       { id: NOW, amount: 14, desc: 'Cel: Wakacje', date: TODAY, addedDate: TODAY, type: 'expense', linkedGoalId: 7 },
       older,
     ]);
-    expect(result.goals[0].currentAmount).toBe(24);
+    // The saved 10 has no entry behind it: the goal now holds what its entries sum to.
+    expect(result.goals[0].currentAmount).toBe(14);
     expect(storage.json('kstv.txs')).toEqual(result.entries);
     expect(storage.json('kstv.goals')).toEqual(result.goals);
   });
@@ -70,6 +71,25 @@ describe('addGoalContribution', () => {
     expect(result.message).toBe('Dodano -20.00 zł do celu.');
     expect(result.entries[0]).toMatchObject({ amount: 20, type: 'income', desc: 'Cel: Wakacje (wypłata)' });
     expect(result.goals[0].currentAmount).toBe(0);
+  });
+
+  it.each([
+    { steps: ['2*(3+4)', '-20', '50', '-80', '40'], amounts: [14, 0, 44, 0, 4] },
+    // Paid out before paying in: 50 saved of 100, not reached.
+    { steps: ['-50', '100'], amounts: [0, 50] },
+  ])('after each of $steps the goal holds the floored sum of its entries', ({ steps, amounts }) => {
+    const storage = new TestStorage();
+    let entries: Entry[] = [];
+    let goals: Goal[] = [{ ...wakacje, currentAmount: 0, targetAmount: 100 }];
+    const seen: number[] = [];
+    steps.forEach((amountText, i) => {
+      const result = contribute(storage, { amountText, entries, goals, now: NOW + i });
+      if (result.status !== 'done') throw new Error(result.status);
+      ({ entries, goals } = result);
+      seen.push(goals[0].currentAmount);
+    });
+    expect(seen).toEqual(amounts);
+    expect((storage.json('kstv.goals') as Goal[])[0].currentAmount).toBe(amounts[amounts.length - 1]);
   });
 
   it.each([

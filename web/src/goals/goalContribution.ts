@@ -4,7 +4,7 @@ import type { Entry } from '../foundation/records';
 import { amountRefusal } from '../ledger/entryFormRules';
 import { INVALID_DATE_MESSAGE, isUsableDateText } from '../foundation/dates';
 import { goalIdKey, type Goal } from './goal';
-import { moveGoalAmount } from './goalAmounts';
+import { withGoalAmountFromEntries } from './goalAmounts';
 import { buildGoalEntry, contributionDescription, goalEntryDate } from './goalEntry';
 
 export interface ContributionInput {
@@ -35,7 +35,8 @@ export function contributionMessage(signedValue: number): string {
 }
 
 /**
- * Books the contribution at the head of the ledger's entries and moves the goal's amount. Both
+ * Books the contribution at the head of the ledger's entries and sets the goal's amount from its
+ * entries (stepping the amount and flooring each step would drift from them). Both
  * lists are stored before anything is reported; when the goals are refused, the entries are put
  * back, so neither list shows a change that storage does not hold.
  */
@@ -57,7 +58,7 @@ export function addGoalContribution(input: ContributionInput): ContributionResul
   });
   const entries = [entry, ...input.entries];
   if (!input.saveEntries(entries)) return { status: 'notStored' };
-  const goals = moveGoalAmount(input.goals, input.goalId, value);
+  const goals = withGoalAmountFromEntries(input.goals, input.goalId, entries);
   if (!input.saveGoals(goals)) {
     // The shorter list that was there a moment ago fits again.
     input.saveEntries([...input.entries]);

@@ -99,6 +99,25 @@ describe('addToGoal', () => {
     expect(state.events).toEqual(['goals_sync', 'budget_sync', 'goals_sync', 'budget_sync', 'goals_sync', 'budget_sync']);
   });
 
+  it('writes the goal with the floored sum of its entries before announcing it', () => {
+    // Stored 40 while the entries sum to 4 (amounts that were once moved step by step).
+    const entries = [
+      { id: 2, amount: 36, type: 'income', linkedGoalId: 1 },
+      { id: 1, amount: 40, type: 'expense', linkedGoalId: 1 },
+    ];
+    const storage = new TestStorage({
+      'kstv.goals': JSON.stringify([goal(1, { currentAmount: 40 })]),
+      'kstv.txs': JSON.stringify(entries),
+    });
+    const { ctx } = page(storage);
+    // What a holder re-reading on `goals_sync` finds, before any recomputation.
+    const announced: number[] = [];
+    ctx.emitGoalsSync = () => announced.push((storage.json('kstv.goals') as Goal[])[0].currentAmount);
+    ctx.emitBudgetSync = () => {};
+    addToGoal(ctx, 1, '10');
+    expect(announced).toEqual([14]);
+  });
+
   it.each([
     ['a start in the future dates the entry on the start day', '2026-04-01', '2026-04-01'],
     ['a start of today gives today', TODAY, TODAY],

@@ -12,7 +12,7 @@ import {
 import { guardedWrite } from '../foundation/writeGuard';
 import type { SavedColor } from '../foundation/records';
 import { goalIdKey, parseStoredGoals, withNormalizedDeadlines, type Goal } from './goal';
-import { goalSums, moveGoalAmount, recomputeGoalAmounts } from './goalAmounts';
+import { goalSums, recomputeGoalAmounts, withGoalAmountFromEntries } from './goalAmounts';
 import { buildGoalEntry, fundingDescription, goalEntryDate, INVALID_AMOUNT_MESSAGE, readFundingAmount } from './goalEntry';
 import { normalizeGoalColors } from './goalColors';
 
@@ -86,6 +86,21 @@ export function recomputeStoredGoals(
   return next;
 }
 
+/**
+ * The goals as the page opens: the stored list with every saved amount set from the stored
+ * entries, so an amount that drifted from its entries is put right. Entries that are no JSON
+ * leave the stored amounts as they are.
+ */
+export function goalsAtOpening(
+  goalsList: StoredList<Goal[]>,
+  storage: StorageLike | undefined = defaultStorage(),
+): Goal[] {
+  const goals = goalsList.load();
+  const entries = readEntriesJson(storage);
+  if (entries.state === 'unparsable') return goals;
+  return withNormalizedDeadlines(recomputeGoalAmounts(goals, entries.value));
+}
+
 export interface GoalsPageContext {
   storage: StorageLike | undefined;
   goalsList: StoredList<Goal[]>;
@@ -106,7 +121,7 @@ export type AddToGoalResult =
 
 /**
  * "Zasil cel": books a contribution (or, for a negative amount, a withdrawal) into the stored
- * entries, then moves the goal's amount. The entries go first, so a refused write leaves the goal
+ * entries, then sets the goal's amount from the entries. The entries go first, so a refused write leaves the goal
  * as it was; `budget_sync` then has every holder re-read, the page recomputing every goal.
  */
 export function addToGoal(ctx: GoalsPageContext, goalId: number, amountText: string): AddToGoalResult {
@@ -136,7 +151,7 @@ export function addToGoal(ctx: GoalsPageContext, goalId: number, amountText: str
   const entries = [entry, ...(stored.state === 'ok' ? stored.items : [])];
   if (!guardedWrite(ENTRIES_KEY, JSON.stringify(entries), ctx.storage)) return { status: 'notStored' };
 
-  const moved = moveGoalAmount(ctx.goals, goalId, value);
+  const moved = withGoalAmountFromEntries(ctx.goals, goalId, entries);
   ctx.goalsList.save(goalsForStorage(moved));
   ctx.emitGoalsSync();
   ctx.setGoals(moved);

@@ -29,6 +29,7 @@ import {
   createGoalsList,
   DELETE_GOAL_QUESTION,
   deleteGoal as deleteGoalOperation,
+  goalsAtOpening,
   goalsForStorage,
   logGoals,
   recomputeStoredGoals,
@@ -63,7 +64,7 @@ export function useGoalsPage(options: GoalsPageOptions = {}) {
   const [goalsList] = useState(() => createGoalsList(storage));
   const [sync] = useState(() => createGoalsSyncSender());
 
-  const [goals, setGoals] = useState<Goal[]>(() => goalsList.load());
+  const [goals, setGoals] = useState<Goal[]>(() => goalsAtOpening(goalsList, storage));
   const [savedColors, setSavedColors] = useSyncedStoredList(
     () => createGoalColorsList(storage),
     'goal_custom_colors_sync',
