@@ -1,11 +1,11 @@
 // End-to-end tests of recurring items in the real app: an item added due today is booked once,
 // also across a restart; items due at start-up are booked as the app mounts; a tag rename on the
 // tag page reaches the item and its entries; an edit rewrites every entry it booked, and a
-// deletion removes them.
+// deletion removes them; amounts are typed with a decimal comma.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { answerDialog, clickButton, openView, seedBudget, startedApp, storedList, typeInto } from './lib/app.mjs';
+import { answerDialog, clickButton, openView, seedBudget, startedApp, storedList, typeInto, typeOnKeyboard } from './lib/app.mjs';
 import { ensureDisplay, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
@@ -156,5 +156,53 @@ describe('recurring items', () => {
     assert.deepEqual(await storedList(app, 'kstv.recurring_expenses'), []);
     await openBudgetView(app);
     await waitForRows(app, (r) => r.length === 0, 'an empty history');
+  });
+
+  test('an amount typed on the keyboard with a decimal comma is booked and stored to the grosz, in the form and in the edit row', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    await openRecurringPage(app);
+    const amountField = '.recurring-form-card input[placeholder="0.00"]';
+    const fieldValue = (css) => app.execute((sel) => document.querySelector(sel)?.value ?? null, css);
+    const waitForValue = (css, value) =>
+      app.waitFor(async () => (await fieldValue(css)) === value, { timeoutMs: 5000, message: `${css} holding ${value}` });
+
+    // A text that is no amount stores nothing.
+    await typeInto(app, '.recurring-form-card input[placeholder="Wydatek cykliczny"]', 'Czynsz');
+    await typeOnKeyboard(app, amountField, '24o0');
+    await waitForValue(amountField, '24o0');
+    await clickButton(app, 'Dodaj', '.recurring-form-card');
+    assert.equal(await answerDialog(app), 'Podaj poprawną kwotę.');
+    assert.deepEqual(await storedList(app, 'kstv.recurring_expenses'), []);
+    assert.deepEqual(await storedList(app, 'kstv.txs'), []);
+
+    await typeInto(app, amountField, '');
+    await typeOnKeyboard(app, amountField, '2400,50');
+    await waitForValue(amountField, '2400,50');
+    await clickButton(app, 'Dodaj', '.recurring-form-card');
+    const rows = await app.waitFor(async () => ((await recurringRows(app)).length === 1 ? recurringRows(app) : null), {
+      timeoutMs: 5000,
+      message: 'the new item',
+    });
+    assert.match(rows[0], /^-2400\.50 zł\s*Czynsz/);
+    const [item] = await storedList(app, 'kstv.recurring_expenses');
+    assert.equal(item.amount, 2400.5);
+    await app.waitFor(async () => (await linkedEntries(app, item.id)).length === 1, { timeoutMs: 5000, message: 'the booked entry' });
+    assert.deepEqual((await linkedEntries(app, item.id)).map((e) => e.amount), [2400.5]);
+
+    // In the edit row a typed minus is dropped and the comma kept.
+    await clickButton(app, 'Edytuj pozycję Czynsz', '.recurring-page');
+    const editField = '.recurring-row.is-editing input[placeholder="Kwota"]';
+    await typeInto(app, editField, '');
+    await typeOnKeyboard(app, editField, '-1999,99');
+    await waitForValue(editField, '1999,99');
+    await clickButton(app, 'Zapisz', '.recurring-row.is-editing');
+    await app.waitFor(async () => (await linkedEntries(app, item.id)).every((e) => e.amount === 1999.99), {
+      timeoutMs: 5000,
+      message: 'the booked entry at 1999.99',
+    });
+    assert.equal((await storedList(app, 'kstv.recurring_expenses'))[0].amount, 1999.99);
+    await openBudgetView(app);
+    await waitForRows(app, (r) => r.length === 1 && /^-1999\.99 zł\s*Czynsz/.test(r[0]), 'the history at 1999.99');
   });
 });

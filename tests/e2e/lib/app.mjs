@@ -13,6 +13,8 @@
 //   clickButton(app, label, scope?)               waits for markButton(), then a real click
 //   openView(app, navLabel, marker)               a sidebar button, then waits for `marker`
 //   typeInto(app, css, text)                      replaces a field's text by typing
+//   typeOnKeyboard(app, css, text)                clicks a field, then types the text key by
+//                                                 key through the X server, as a keyboard does
 //   answerDialog(app, button?)                    answers the app's message; returns its text
 //   storedList(app, key) / seedBudget(app, data)  the active budget's stored lists; seeding
 //                                                 reloads the start page on the new data
@@ -101,6 +103,16 @@ export async function typeInto(app, css, text) {
   const length = await app.execute((sel) => document.querySelector(sel).value.length, css);
   if (length > 0) await app.sendKeys(el, Keys.END + Keys.BACKSPACE.repeat(length));
   if (text !== '') await app.sendKeys(el, text);
+}
+
+const KEYSYMS = { ',': 'comma', '.': 'period', '-': 'minus', '+': 'plus', ' ': 'space' };
+
+// Digits, lower-case letters and the characters above.
+export async function typeOnKeyboard(app, css, text) {
+  await app.click(await app.waitForElement(css, { timeoutMs: 5000 }));
+  for (const char of text) {
+    if (!app.pressKey(KEYSYMS[char] ?? char)) throw new Error(`no window took the key ${char}`);
+  }
 }
 
 export async function answerDialog(app, button = 'OK') {

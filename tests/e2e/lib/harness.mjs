@@ -36,6 +36,7 @@
 //   Keys.ENTER, Keys.TAB, Keys.ESCAPE, ... (W3C key codes) for sendKeys
 //   app.title(), app.url(), app.navigate(url), app.windowRect(), app.windowHandles(),
 //   app.appPid(), app.x11Title(), app.x11Size()   the app process and its X window
+//   app.pressKey('comma')   types one key into its window through the X server (XTest)
 //   app.screenshot(file) (PNG of the page), screenshotScreen(file) (whole X screen)
 //   await app.quit()   deletes the session; the app exits by itself -> {code}
 //   await app.kill()   SIGKILL to the whole process group (app, driver, helpers)
@@ -551,6 +552,10 @@ export class App {
 
   x11Title() {
     return runX11('title', this.appPid()).out;
+  }
+
+  pressKey(keysym) {
+    return runX11('key', this.appPid(), keysym).status === 0;
   }
 
   x11Size() {

@@ -107,6 +107,44 @@ describe('RecurringPage', () => {
     expect(rows()).toHaveLength(0);
   });
 
+  it('reads the amount with a decimal comma in the form and the edit row, and refuses a text that is no amount', () => {
+    open(JSON.stringify([rent]));
+    const amountField = screen.getByPlaceholderText('0.00') as HTMLInputElement;
+    expect([amountField.type, amountField.inputMode]).toEqual(['text', 'decimal']);
+    // The comma is typed like a digit; a sign is not.
+    expect(fireEvent.keyDown(amountField, { key: ',' })).toBe(true);
+    expect(fireEvent.keyDown(amountField, { key: '-' })).toBe(false);
+
+    fill('Wydatek cykliczny', 'Czynsz 2');
+    fill('0.00', '12 zł');
+    const before = storage.getItem(RECURRING_ITEMS_KEY);
+    fireEvent.click(screen.getByRole('button', { name: 'Dodaj' }));
+    expect(alerts).toEqual(['Podaj poprawną kwotę.']);
+    expect(callbacks.addTransaction).not.toHaveBeenCalled();
+    expect(storage.getItem(RECURRING_ITEMS_KEY)).toBe(before);
+    expect(amountField.value).toBe('12 zł');
+
+    fill('0.00', '2400,50');
+    expect(amountField.value).toBe('2400,50');
+    fireEvent.click(screen.getByRole('button', { name: 'Dodaj' }));
+    expect(callbacks.addTransaction.mock.calls[0][0]).toMatchObject({ amount: 2400.5 });
+    expect(stored()[0]).toMatchObject({ name: 'Czynsz 2', amount: 2400.5 });
+
+    fireEvent.click(screen.getByRole('button', { name: 'Edytuj pozycję Czynsz' }));
+    const editField = screen.getByPlaceholderText('Kwota') as HTMLInputElement;
+    expect([editField.type, editField.inputMode]).toEqual(['text', 'decimal']);
+    fill('Kwota', '1300,2,5');
+    fireEvent.click(screen.getByRole('button', { name: 'Zapisz' }));
+    expect(alerts).toEqual(['Podaj poprawną kwotę.', 'Podaj poprawną kwotę.']);
+    expect(callbacks.updateTransaction).not.toHaveBeenCalled();
+    expect(document.querySelector('.recurring-row.is-editing')).not.toBeNull();
+    expect(stored()[1]).toMatchObject({ amount: 1200 });
+    fill('Kwota', '1300,25');
+    fireEvent.click(screen.getByRole('button', { name: 'Zapisz' }));
+    expect(callbacks.updateTransaction).toHaveBeenCalledWith(1, 'Czynsz', 1300.25, 'expense', 'Dom');
+    expect(stored()[1]).toMatchObject({ amount: 1300.25 });
+  });
+
   it('edits an item and hands the change to the ledger; deletes it after asking', async () => {
     open(JSON.stringify([rent]));
     fireEvent.click(screen.getByRole('button', { name: 'Edytuj pozycję Czynsz' }));

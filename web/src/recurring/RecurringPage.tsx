@@ -77,12 +77,11 @@ function TypeSelect({ value, onChange }: { value: EntryType; onChange: (type: En
 function AmountInput({ value, onChange, placeholder, className }: { value: string; onChange: (text: string) => void; placeholder: string; className: string }) {
   return (
     <input
-      type="number"
+      type="text"
+      inputMode="decimal"
       className={className}
       placeholder={placeholder}
       aria-label="Kwota"
-      step="0.01"
-      min="0"
       value={value}
       onKeyDown={(event: KeyboardEvent<HTMLInputElement>) => {
         if (IGNORED_AMOUNT_KEYS.has(event.key)) event.preventDefault();
@@ -142,6 +141,10 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
       void appAlertIfPresent(REQUIRED_FIELDS_MESSAGE);
       return;
     }
+    if ('refusal' in made) {
+      void appAlertIfPresent(made.refusal);
+      return;
+    }
     if (made.booking) addTransaction(made.booking);
     setItems((current) => [made.item, ...current]);
     setForm(emptyAddForm(todayIso()));
@@ -158,8 +161,13 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
   };
 
   const saveEdit = (item: RecurringItem) => {
-    const next = editedItem(item, edit);
-    if (!next) return;
+    const edited = editedItem(item, edit);
+    if (!edited) return;
+    if ('refusal' in edited) {
+      void appAlertIfPresent(edited.refusal);
+      return;
+    }
+    const next = edited.item;
     setItems((current) => current.map((x) => (x.id === item.id ? next : x)));
     updateTransaction(item.id, next.name, next.amount, next.type, next.tag ?? '');
     cancelEdit();

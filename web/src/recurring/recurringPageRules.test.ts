@@ -14,6 +14,7 @@ import {
   recurringSums,
   unsignedAmountText,
   type ItemForm,
+  type NewItem,
 } from './recurringPageRules';
 
 const MAY_3 = { today: '2026-05-03', now: 1_777_777_777_000, makeId: () => 42.5 };
@@ -34,6 +35,12 @@ function form(fields: Partial<ItemForm>): ItemForm {
   return { ...emptyAddForm('2026-05-03'), name: 'Internet', amount: '59.99', ...fields };
 }
 
+function created(fields: Partial<ItemForm>, moment: Parameters<typeof createItem>[1] = MAY_3): NewItem {
+  const made = createItem(form(fields), moment);
+  if (!made || 'refusal' in made) throw new Error(`no item: ${JSON.stringify(made)}`);
+  return made;
+}
+
 describe('createItem', () => {
   it.each([
     ['2026-05-01', MAY_3, '2026-06-01', 1],
@@ -41,7 +48,7 @@ describe('createItem', () => {
     ['2026-04-15', MAY_3, '2026-06-15', 15],
     ['2026-05-31', { ...MAY_3, today: '2026-05-31' }, '2026-06-30', 31],
   ])('books %s at once, and falls due next month', (date, moment, due, day) => {
-    const made = createItem(form({ date, tag: 'Dom' }), moment)!;
+    const made = created({ date, tag: 'Dom' }, moment);
     expect(made.booking).toEqual({
       id: 42.5,
       amount: 59.99,
@@ -67,7 +74,7 @@ describe('createItem', () => {
   });
 
   it('books nothing for a later date, which becomes the due date', () => {
-    const made = createItem(form({ date: '2026-05-20', type: 'income', name: '  Pensja ' }), MAY_3)!;
+    const made = created({ date: '2026-05-20', type: 'income', name: '  Pensja ' });
     expect(made.booking).toBeUndefined();
     expect(made.item).toMatchObject({ name: 'Pensja', type: 'income', nextDueDate: '2026-05-20', dayOfMonth: 20 });
     expect(made.item).not.toHaveProperty('lastAddedDate');
@@ -83,11 +90,36 @@ describe('createItem', () => {
   });
 
   it('accepts an amount of 0', () => {
-    expect(createItem(form({ amount: '0' }), MAY_3)?.item.amount).toBe(0);
+    expect(created({ amount: '0' }).item.amount).toBe(0);
   });
 });
 
 describe('amount fields', () => {
+  const stored = item({});
+  it.each([
+    ['2400,50', 2400.5],
+    ['2400.50', 2400.5],
+    [',5', 0.5],
+    [' 12 ', 12],
+    ['-50', 50],
+    ['abc', null],
+    ['1,5,5', null],
+    ['1e3', null],
+    ['12 zł', null],
+    ['1 000', null],
+    ['2+3', null],
+  ])('the add form and the edit row read %j as %j', (amount, expected) => {
+    const add = createItem(form({ amount }), MAY_3);
+    const edit = editedItem(stored, { ...editFormOf(stored), amount });
+    if (expected === null) {
+      expect(add).toEqual({ refusal: 'Podaj poprawną kwotę.' });
+      expect(edit).toEqual({ refusal: 'Podaj poprawną kwotę.' });
+    } else {
+      expect(add && 'item' in add && [add.item.amount, add.booking?.amount]).toEqual([expected, expected]);
+      expect(edit && 'item' in edit && edit.item.amount).toBe(expected);
+    }
+  });
+
   it.each([
     ['-50', '50'],
     ['--5', '5'],
@@ -106,7 +138,7 @@ describe('editing', () => {
 
   it('rewrites name, description, amount, type, tag, due date and day; keeps the booking history', () => {
     const edited = editedItem(stored, { name: ' Najem ', amount: '1300.5', type: 'income', tag: '', date: '2026-04-28' });
-    expect(edited).toEqual({
+    expect(edited && 'item' in edited && edited.item).toEqual({
       ...item({}),
       name: 'Najem',
       desc: 'Najem',

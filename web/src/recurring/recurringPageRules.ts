@@ -1,14 +1,16 @@
 // Rules of the recurring-items page: loading and writing the list, the add and edit forms,
 // booking the next occurrence ahead of time, the search and type filter, and the sums.
+import { parsePlainAmount } from '../foundation/amounts';
 import { formatDatePl, isIsoDateText, normalizeDate } from '../foundation/dates';
 import { readStoredNumber, summableNumber } from '../foundation/storedNumber';
 import type { Entry, EntryType } from '../foundation/records';
 import { recordsOnly } from '../foundation/storedList';
 import { polishLower } from '../foundation/polishText';
 import { dayOfMonthOf, nextMonthDueDate, readDayOfMonth } from './dueDates';
-import { bookedEntry, bookingAmount, bookingId, type RecurringItem } from './recurringItem';
+import { bookedEntry, bookingId, type RecurringItem } from './recurringItem';
 
 export const REQUIRED_FIELDS_MESSAGE = 'Proszę wypełnić wszystkie wymagane pola';
+export const INVALID_AMOUNT_MESSAGE = 'Podaj poprawną kwotę.';
 export const DELETE_ITEM_QUESTION = 'Czy na pewno chcesz usunąć tę pozycję cykliczną?';
 export const EMPTY_LIST_TEXT = 'Brak wydatków cyklicznych';
 export const NOTHING_FOUND_TEXT = 'Nie znaleziono pasujących pozycji';
@@ -48,8 +50,19 @@ export function unsignedAmountText(text: string): string {
   return text.replace(/^-+/, '');
 }
 
-/** Keys the amount fields ignore: exponent, signs and the decimal comma. */
-export const IGNORED_AMOUNT_KEYS: ReadonlySet<string> = new Set(['e', 'E', '+', '-', ',']);
+/** Keys the amount fields ignore: exponent and signs (the decimal comma is typed as any digit). */
+export const IGNORED_AMOUNT_KEYS: ReadonlySet<string> = new Set(['e', 'E', '+', '-']);
+
+/** The amount field's text as a figure (comma or point, any sign dropped), or null when it is none. */
+export function readItemAmount(text: string): number | null {
+  const read = parsePlainAmount(unsignedAmountText(text.trim()));
+  return read.valid ? read.value : null;
+}
+
+/** Why a filled-in form stores nothing. */
+export interface FormRefusal {
+  refusal: string;
+}
 
 export interface ItemForm {
   name: string;
@@ -80,17 +93,20 @@ export interface BookingMoment {
 }
 
 /**
- * The item the add form makes, or null when a required field is missing. A date of today or
- * earlier books that date at once and falls due next month; a later date books nothing.
+ * The item the add form makes, null when a required field is missing, or the refusal of an
+ * amount that is no figure. A date of today or earlier books that date at once and falls due
+ * next month; a later date books nothing.
  */
-export function createItem(form: ItemForm, moment: BookingMoment): NewItem | null {
+export function createItem(form: ItemForm, moment: BookingMoment): NewItem | FormRefusal | null {
   const name = form.name.trim();
   if (name === '' || form.amount.trim() === '' || !form.date) return null;
+  const amount = readItemAmount(form.amount);
+  if (amount === null) return { refusal: INVALID_AMOUNT_MESSAGE };
   const day = dayOfMonthOf(form.date);
   const item: RecurringItem = {
     id: moment.now,
     name,
-    amount: bookingAmount(form.amount.trim()),
+    amount,
     desc: name,
     type: form.type,
     nextDueDate: form.date,
@@ -123,23 +139,28 @@ export function editFormOf(item: RecurringItem): ItemForm {
   };
 }
 
-/** The item as edited (nothing is booked), or null while a required field is missing. */
-export function editedItem(item: RecurringItem, form: ItemForm): RecurringItem | null {
+/**
+ * The item as edited (nothing is booked), null while a required field is missing, or the
+ * refusal of an amount that is no figure.
+ */
+export function editedItem(item: RecurringItem, form: ItemForm): { item: RecurringItem } | FormRefusal | null {
   const name = form.name.trim();
   if (name === '' || form.amount.trim() === '' || !form.date) return null;
+  const amount = readItemAmount(form.amount);
+  if (amount === null) return { refusal: INVALID_AMOUNT_MESSAGE };
   const date = normalizeDate(form.date);
   const next: RecurringItem = {
     ...item,
     name,
     desc: name,
-    amount: bookingAmount(form.amount.trim()),
+    amount,
     type: form.type,
     nextDueDate: date,
     dayOfMonth: dayOfMonthOf(date),
   };
   delete next.tag;
   if (form.tag) next.tag = form.tag;
-  return next;
+  return { item: next };
 }
 
 export type BookNowPlan =
