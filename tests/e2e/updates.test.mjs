@@ -30,6 +30,8 @@ const FETCH_FAILED = 'Nie udało się pobrać informacji o dostępnej aktualizac
 async function manifestServer(t) {
   const server = {
     body: '{"version":"1.6.7"}',
+    // When set, writes the body itself (headers are sent): (res) => void.
+    send: null,
     requests: [],
   };
   const http_ = http.createServer((req, res) => {
@@ -38,7 +40,8 @@ async function manifestServer(t) {
       'content-type': 'application/json',
       'access-control-allow-origin': req.headers.origin ?? '*',
     });
-    res.end(server.body);
+    if (server.send) server.send(res);
+    else res.end(server.body);
   });
   await new Promise((resolve) => http_.listen(0, '127.0.0.1', resolve));
   server.url = `http://127.0.0.1:${http_.address().port}/wersja.json`;
@@ -171,6 +174,82 @@ describe('update check', () => {
     await proc.waitForWindow({ timeoutMs: 20000 });
     await sleep(4000);
     assert.deepEqual(server.requests, []);
+  });
+});
+
+// A body sent in pieces (no length declared), of about `kib` KiB.
+function sendLarge(kib) {
+  return (res) => {
+    res.write('{"version":"1.6.8","notes":"');
+    for (let i = 0; i < kib; i++) res.write('x'.repeat(1024));
+    res.end('"}');
+  };
+}
+
+// A body that starts at once and ends only after `ms`.
+function sendSlowly(ms) {
+  return (res) => {
+    res.write('{"version":"1.6.8",');
+    const timer = setTimeout(() => res.end('"notes":""}'), ms);
+    res.on('close', () => clearTimeout(timer));
+  };
+}
+
+describe('update manifests that are too large, too slow or too long to show', () => {
+  test('a manifest over 64 KiB, or one not complete within 10 s, counts as not fetched; the silent check says nothing', T, async (t) => {
+    const server = await manifestServer(t);
+    server.send = sendLarge(100);
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, env: updateEnv(server) });
+    await waitFor(() => server.requests.length === 1, { timeoutMs: 5000, message: 'the silent check' });
+    await sleep(1500);
+    assert.equal(await dialogText(app), null);
+
+    await openView(app, 'Ustawienia', '#settings-updates');
+    await manualCheck(app);
+    assert.equal(await answerDialog(app), FETCH_FAILED);
+
+    server.send = sendSlowly(14_000);
+    const started = Date.now();
+    await manualCheck(app);
+    const text = await waitFor(() => dialogText(app), { timeoutMs: 20_000, message: 'the manual check\'s answer' });
+    const waited = Date.now() - started;
+    assert.equal(text, FETCH_FAILED);
+    assert.ok(waited >= 9_000 && waited < 13_000, `answered after ${waited} ms`);
+    await answerDialog(app);
+  });
+
+  test('a long note: the offer shows its first 2,000 characters, scrolls its text and keeps both buttons on screen', T, async (t) => {
+    const server = await manifestServer(t);
+    // Short lines make a tall text even once it is cut.
+    let notes = '';
+    for (let i = 1; notes.length < 5000; i++) notes += `Poprawka ${i}.\n`;
+    server.body = JSON.stringify({ version: '1.6.8', notes });
+    const profile = useProfile(t);
+    const browser = registerFakeBrowser(profile);
+    const app = await startedApp(t, { profile, env: updateEnv(server) });
+    const text = await waitFor(() => dialogText(app), { timeoutMs: 10000, message: 'the update offer' });
+    assert.equal(text, `Dostępna nowa wersja 1.6.8.\n\nZmiany:\n${notes.slice(0, 2000)}…\n\nOtworzyć stronę pobierania?`);
+
+    const layout = await app.execute(() => {
+      const box = document.querySelector('.app-dialog');
+      const body = document.querySelector('.app-dialog #app-dialog-text');
+      const seen = (el) => {
+        const r = el.getBoundingClientRect();
+        const onScreen = r.top >= 0 && r.bottom <= window.innerHeight && r.height > 0;
+        return onScreen && document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2)?.closest('button') === el;
+      };
+      return {
+        buttons: [...box.querySelectorAll('button')].map((b) => [b.textContent, seen(b)]),
+        boxInWindow: box.getBoundingClientRect().bottom <= window.innerHeight,
+        textScrolls: body.scrollHeight > body.clientHeight,
+      };
+    });
+    assert.deepEqual(layout, { buttons: [['Zamknij', true], ['Pobierz', true]], boxInWindow: true, textScrolls: true });
+
+    await clickButton(app, 'Pobierz', '.app-dialog');
+    await waitFor(() => browser.addresses().length > 0, { timeoutMs: 10000, message: 'the page handed to the system' });
+    assert.deepEqual(browser.addresses(), [PAGE_URL]);
   });
 });
 

@@ -1,5 +1,6 @@
-import { describe, expect, it, vi } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
+  MANIFEST_MAX_BYTES,
   OPEN_PAGE_FAILED,
   UPDATE_FETCH_FAILED,
   UP_TO_DATE,
@@ -76,7 +77,7 @@ describe('checkForUpdates', () => {
   it('asks without caching, with the time as a query', async () => {
     const { deps, fetchFn } = harness(async () => respond(200, '{"version":"1.6.7"}'));
     await checkForUpdates(false, deps);
-    expect(fetchFn).toHaveBeenCalledWith('https://example.test/wersja.json?_=1234', { cache: 'no-store' });
+    expect(fetchFn).toHaveBeenCalledWith('https://example.test/wersja.json?_=1234', { cache: 'no-store', signal: expect.any(AbortSignal) });
   });
 
   it.each(['1.7', '1.6.7.1', '1.6.8'])('offers %s in both modes and opens the page on "Pobierz"', async (version) => {
@@ -97,6 +98,17 @@ describe('checkForUpdates', () => {
     const { deps, offers } = harness(async () => respond(200, JSON.stringify({ version: '1.6.8', notes })));
     await checkForUpdates(true, deps);
     expect(offers).toEqual([text]);
+  });
+
+  it.each([
+    ['notes of 2000 characters stay whole', 'x'.repeat(2000), 'x'.repeat(2000)],
+    ['notes of 2001 characters show their first 2000 and "…"', 'x'.repeat(2001), `${'x'.repeat(2000)}…`],
+    // Characters, not UTF-16 halves: the emoji is the 2000th and stays whole.
+    ['the cut keeps a character of two halves whole', `${'x'.repeat(1999)}😀yz`, `${'x'.repeat(1999)}😀…`],
+  ])('%s', async (_name, notes, shown) => {
+    const { deps, offers } = harness(async () => respond(200, JSON.stringify({ version: '1.6.8', notes })));
+    await checkForUpdates(true, deps);
+    expect(offers).toEqual([`Dostępna nowa wersja 1.6.8.\n\nZmiany:\n${shown}\n\nOtworzyć stronę pobierania?`]);
   });
 
   it('closing the offer opens nothing', async () => {
@@ -125,6 +137,95 @@ describe('checkForUpdates', () => {
     boom.alerts.length = 0;
     await checkForUpdates(false, boom.deps);
     expect(boom.alerts).toEqual([]);
+  });
+});
+
+describe('the manifest\'s size and time', () => {
+  afterEach(() => vi.useRealTimers());
+
+  // A body of exactly `bytes` bytes: the manifest of version 1.6.8 with notes padding it out.
+  const manifestOf = (bytes: number) => {
+    const bare = JSON.stringify({ version: '1.6.8', notes: '' });
+    return JSON.stringify({ version: '1.6.8', notes: 'x'.repeat(bytes - bare.length) });
+  };
+  function streamed(chunks: Iterable<string>, headers: Record<string, string> = {}) {
+    const source = chunks[Symbol.iterator]();
+    let pulls = 0;
+    const body = new ReadableStream<Uint8Array>({
+      pull(controller) {
+        pulls += 1;
+        const next = source.next();
+        if (next.done) controller.close();
+        else controller.enqueue(new TextEncoder().encode(next.value));
+      },
+    });
+    return { response: new Response(body, { status: 200, headers }), pulls: () => pulls };
+  }
+  function* endless() {
+    yield '{"version":"1.6.8","notes":"';
+    for (;;) yield 'x'.repeat(1024);
+  }
+
+  it.each([
+    ['exactly the limit is read', manifestOf(MANIFEST_MAX_BYTES), 1, []],
+    ['one byte more counts as no answer', manifestOf(MANIFEST_MAX_BYTES + 1), 0, [UPDATE_FETCH_FAILED]],
+  ])('%s', async (_name, body, offered, manualAlerts) => {
+    expect(new TextEncoder().encode(body).length).toBe(body.length);
+    for (const chunkSize of [body.length, 1000]) {
+      const chunks = body.match(new RegExp(`[^]{1,${chunkSize}}`, 'g'))!;
+      const manual = harness(async () => streamed(chunks).response);
+      await checkForUpdates(true, manual.deps);
+      expect([manual.offers.length, manual.alerts]).toEqual([offered, manualAlerts]);
+    }
+  });
+
+  it('stops reading an endless body past the limit; the silent check says nothing', async () => {
+    const endlessBody = streamed(endless());
+    const silent = harness(async () => endlessBody.response);
+    await checkForUpdates(false, silent.deps);
+    expect([silent.offers, silent.alerts]).toEqual([[], []]);
+    expect(endlessBody.pulls()).toBeLessThan(MANIFEST_MAX_BYTES / 1024 + 4);
+    expect(silent.deps.warn).toHaveBeenCalledWith('Update: manifest error', expect.anything());
+  });
+
+  it('refuses a declared length over the limit without reading the body', async () => {
+    const declared = streamed(endless(), { 'content-length': String(4 * 1024 * 1024) });
+    const manual = harness(async () => declared.response);
+    await checkForUpdates(true, manual.deps);
+    expect(manual.alerts).toEqual([UPDATE_FETCH_FAILED]);
+    expect(declared.pulls()).toBeLessThanOrEqual(1);
+  });
+
+  it.each([
+    ['an answer that never comes', () => new Promise<Response>(() => {})],
+    [
+      'a body that stops half-way',
+      async () =>
+        new Response(new ReadableStream({ start: (c) => c.enqueue(new TextEncoder().encode('{"version":"1.6.8",')) })),
+    ],
+  ])('%s counts as no answer after 10 s, and the request is called off', async (_name, reply) => {
+    vi.useFakeTimers();
+    const manual = harness(reply);
+    let done = false;
+    const check = checkForUpdates(true, manual.deps).then(() => (done = true));
+    await vi.advanceTimersByTimeAsync(9_999);
+    expect(done).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    await check;
+    expect(manual.alerts).toEqual([UPDATE_FETCH_FAILED]);
+    const init = manual.fetchFn.mock.calls[0][1];
+    expect(init?.signal?.aborted).toBe(true);
+  });
+
+  it('takes a whole body that arrives slowly within 10 s', async () => {
+    vi.useFakeTimers();
+    const manual = harness(
+      () => new Promise<Response>((resolve) => setTimeout(() => resolve(respond(200, '{"version":"1.6.8"}')), 9_000)),
+    );
+    const check = checkForUpdates(true, manual.deps);
+    await vi.advanceTimersByTimeAsync(9_000);
+    await check;
+    expect(manual.offers).toHaveLength(1);
   });
 });
 

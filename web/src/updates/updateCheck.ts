@@ -47,26 +47,82 @@ export function compareVersions(a: string, b: string): -1 | 0 | 1 {
   return 0;
 }
 
-/** The manifest, or null after any failure (with a console warning). */
+// The check runs at every start: a huge or endless answer must not hold up the page, so the
+// body is read up to a size and within a time, and the offer shows the start of the notes.
+export const MANIFEST_MAX_BYTES = 64 * 1024;
+export const MANIFEST_TIME_LIMIT_MS = 10_000;
+export const NOTES_MAX_CHARS = 2000;
+
+/** The body as text; fails as soon as it grows past the limit. */
+async function limitedBodyText(response: Response, maxBytes: number): Promise<string> {
+  const declared = Number(response.headers.get('content-length') ?? Number.NaN);
+  if (declared > maxBytes) throw new Error(`Manifest ponad ${maxBytes} B`);
+  const reader = response.body?.getReader();
+  if (!reader) return '';
+  const chunks: Uint8Array[] = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    size += value.byteLength;
+    if (size > maxBytes) {
+      reader.cancel().catch(() => {});
+      throw new Error(`Manifest ponad ${maxBytes} B`);
+    }
+    chunks.push(value);
+  }
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const chunk of chunks) {
+    bytes.set(chunk, at);
+    at += chunk.byteLength;
+  }
+  return new TextDecoder().decode(bytes);
+}
+
+async function requestManifest(
+  deps: Pick<UpdateCheckDeps, 'addresses' | 'fetch' | 'now'>,
+  signal: AbortSignal,
+): Promise<VersionManifest> {
+  const response = await deps.fetch(`${deps.addresses.manifestUrl}?_=${deps.now()}`, { cache: 'no-store', signal });
+  if (!response.ok) throw new Error(`HTTP ${response.status}`);
+  const body: unknown = JSON.parse(await limitedBodyText(response, MANIFEST_MAX_BYTES));
+  if (typeof body !== 'object' || body === null || typeof (body as VersionManifest).version !== 'string') {
+    throw new Error('Manifest bez wersji');
+  }
+  return body as VersionManifest;
+}
+
+/**
+ * The manifest, or null after any failure (with a console warning): a body over
+ * `MANIFEST_MAX_BYTES`, or one not complete within `MANIFEST_TIME_LIMIT_MS`, fails too.
+ */
 export async function fetchUpdateManifest(deps: Pick<UpdateCheckDeps, 'addresses' | 'fetch' | 'now' | 'warn'>): Promise<VersionManifest | null> {
+  const controller = new AbortController();
+  let timer: ReturnType<typeof setTimeout> | undefined;
   try {
     if (!deps.addresses.manifestUrl) throw new Error('no manifest address in this build');
-    const response = await deps.fetch(`${deps.addresses.manifestUrl}?_=${deps.now()}`, { cache: 'no-store' });
-    if (!response.ok) throw new Error(`HTTP ${response.status}`);
-    const body: unknown = await response.json();
-    if (typeof body !== 'object' || body === null || typeof (body as VersionManifest).version !== 'string') {
-      throw new Error('Manifest bez wersji');
-    }
-    return body as VersionManifest;
+    const timeUp = new Promise<never>((_, reject) => {
+      timer = setTimeout(() => {
+        reject(new Error(`Manifest nie nadszedł w ${MANIFEST_TIME_LIMIT_MS} ms`));
+        controller.abort();
+      }, MANIFEST_TIME_LIMIT_MS);
+    });
+    return await Promise.race([requestManifest(deps, controller.signal), timeUp]);
   } catch (error) {
     deps.warn('Update: manifest error', error);
     return null;
+  } finally {
+    clearTimeout(timer);
   }
 }
 
 function notesText(notes: unknown): string {
   if (notes === undefined || notes === null) return '';
-  return typeof notes === 'string' ? notes : JSON.stringify(notes) ?? String(notes);
+  const text = typeof notes === 'string' ? notes : JSON.stringify(notes) ?? String(notes);
+  // Cut between characters, never inside a surrogate pair.
+  const chars = Array.from(text);
+  return chars.length > NOTES_MAX_CHARS ? `${chars.slice(0, NOTES_MAX_CHARS).join('')}…` : text;
 }
 
 /** The offer's text: the new version, its notes when there are any, and the question. */
