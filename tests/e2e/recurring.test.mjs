@@ -167,16 +167,7 @@ describe('recurring items', () => {
     const waitForValue = (css, value) =>
       app.waitFor(async () => (await fieldValue(css)) === value, { timeoutMs: 5000, message: `${css} holding ${value}` });
 
-    // A text that is no amount stores nothing.
     await typeInto(app, '.recurring-form-card input[placeholder="Wydatek cykliczny"]', 'Czynsz');
-    await typeOnKeyboard(app, amountField, '24o0');
-    await waitForValue(amountField, '24o0');
-    await clickButton(app, 'Dodaj', '.recurring-form-card');
-    assert.equal(await answerDialog(app), 'Podaj poprawną kwotę.');
-    assert.deepEqual(await storedList(app, 'kstv.recurring_expenses'), []);
-    assert.deepEqual(await storedList(app, 'kstv.txs'), []);
-
-    await typeInto(app, amountField, '');
     await typeOnKeyboard(app, amountField, '2400,50');
     await waitForValue(amountField, '2400,50');
     await clickButton(app, 'Dodaj', '.recurring-form-card');
@@ -189,6 +180,16 @@ describe('recurring items', () => {
     assert.equal(item.amount, 2400.5);
     await app.waitFor(async () => (await linkedEntries(app, item.id)).length === 1, { timeoutMs: 5000, message: 'the booked entry' });
     assert.deepEqual((await linkedEntries(app, item.id)).map((e) => e.amount), [2400.5]);
+
+    // A text that is no amount stores nothing.
+    const before = { items: await storedList(app, 'kstv.recurring_expenses'), entries: await storedList(app, 'kstv.txs') };
+    await typeInto(app, '.recurring-form-card input[placeholder="Wydatek cykliczny"]', 'Woda');
+    await typeOnKeyboard(app, amountField, '12o');
+    await waitForValue(amountField, '12o');
+    await clickButton(app, 'Dodaj', '.recurring-form-card');
+    assert.equal(await answerDialog(app), 'Podaj poprawną kwotę.');
+    assert.deepEqual(await storedList(app, 'kstv.recurring_expenses'), before.items);
+    assert.deepEqual(await storedList(app, 'kstv.txs'), before.entries);
 
     // In the edit row a typed minus is dropped and the comma kept.
     await clickButton(app, 'Edytuj pozycję Czynsz', '.recurring-page');
