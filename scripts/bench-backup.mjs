@@ -2,7 +2,8 @@
 // Times the backups in the real app and prints the figures (not a test: nothing passes or fails).
 //
 //   node scripts/bench-backup.mjs [BUILD_DIR [PART...]]   (default: $KESTAVO_BUILD_DIR, else build/)
-//   PART: point, refused, fitting, page, export (all by default)
+//   PART: point, refused, fitting, startup-fit, page, export (all by default)
+//   KESTAVO_BENCH_AGAINST=OTHER_BUILD_DIR: startup-fit also measures that build, probe by probe
 //
 // - making a restore point (1,000 and 100 entries): the longest stretch the page's thread is
 //   busy while an on-change point of the stored lists is made, measured by a heartbeat of
@@ -10,6 +11,8 @@
 // - a refused restore point with 10,000 entries, thinning included, and whether a second
 //   request within the on-change period tries again;
 // - the number of entries at which a restore point stops fitting beside the data;
+// - the largest ledger of typical entries (about 130 characters, Polish text) at which the
+//   start-up restore point is still made beside the data;
 // - opening the backup page with storage full of restore points;
 // - exporting budgets holding 10,000 entries in all, and importing that file (dialogs excluded).
 import fs from 'node:fs';
@@ -25,7 +28,7 @@ const PREFIX = '__kestavo_account__:';
 
 // In the page: `count` entries split over `budgets` budgets, Polish descriptions (2 bytes a
 // character in storage), restore points switched to the kinds asked for.
-function seed(prefix, count, budgets, prefs) {
+function seed(prefix, count, budgets, prefs, startupDue = false) {
   localStorage.clear();
   const accounts = Array.from({ length: budgets }, (_, b) => ({
     id: b === 0 ? 'default' : `budzet-${b}`,
@@ -35,7 +38,7 @@ function seed(prefix, count, budgets, prefs) {
   localStorage.setItem('kstv.accounts', JSON.stringify(accounts));
   localStorage.setItem('kstv.activeAccount', 'default');
   localStorage.setItem('kstv.backup.prefs', JSON.stringify(prefs));
-  localStorage.setItem('kstv.backup.lastStamp', String(Date.now()));
+  if (!startupDue) localStorage.setItem('kstv.backup.lastStamp', String(Date.now()));
   const words = ['Zakupy spożywcze', 'Paliwo', 'Obiad w barze', 'Czynsz', 'Bilety', 'Prąd', 'Kino', 'Apteka'];
   const per = Math.ceil(count / budgets);
   let id = 1_600_000_000_000;
@@ -54,9 +57,9 @@ function seed(prefix, count, budgets, prefs) {
 
 const appReady = () => document.getElementById('preloader') === null && !!document.querySelector('.history-card');
 
-async function startOn(seedArgs) {
+async function startOn(seedArgs, binary = undefined) {
   const profile = makeProfile();
-  const app = await launchApp({ profile });
+  const app = await launchApp({ profile, ...(binary ? { binary } : {}) });
   await app.waitForAppReady();
   // The first page writes its empty lists once drawn; the seed comes after that.
   await app.waitForPage(appReady, { timeoutMs: 30000 });
@@ -186,6 +189,50 @@ async function stopsFitting() {
   return `${low}–${high}`;
 }
 
+// The largest ledger (one budget, 250-entry steps) at which the start-up point is still made,
+// for each build; the builds take turns at every probe.
+async function startupPointFits(binaries) {
+  const fits = async (n, binary) => {
+    const { app, profile } = await startOn([n, 1, { startup: true, onchange: false }, true], binary);
+    try {
+      for (let i = 0; i < 40; i++) {
+        const made = await app.execute(() => Object.keys(localStorage).some((k) => /^kstv\.backup\.store\.\d{14}\.startup\./.test(k)));
+        if (made) return true;
+        await new Promise((r) => setTimeout(r, 250));
+      }
+      return false;
+    } finally {
+      await app.kill();
+      await profile.cleanup();
+    }
+  };
+  const bounds = binaries.map(() => ({ low: 1_000, high: 20_000 }));
+  const entryChars = [];
+  for (;;) {
+    const open = bounds.map((b, i) => [b, i]).filter(([b]) => b.high - b.low > 250);
+    if (open.length === 0) break;
+    for (const [b, i] of open) {
+      const mid = Math.round((b.low + b.high) / 2 / 250) * 250;
+      if (await fits(mid, binaries[i])) b.low = mid;
+      else b.high = mid;
+    }
+  }
+  const sample = await (async () => {
+    const { app, profile } = await startOn([1_000, 1, { startup: false, onchange: false }], binaries[0]);
+    try {
+      return await app.execute((prefix) => {
+        const text = localStorage.getItem(`${prefix}default:kstv.txs`);
+        return { chars: text.length, entries: JSON.parse(text).length };
+      }, PREFIX);
+    } finally {
+      await app.kill();
+      await profile.cleanup();
+    }
+  })();
+  entryChars.push(sample.chars / sample.entries);
+  return { bounds, entryChars: entryChars[0] };
+}
+
 function timeOpenBackupPage() {
   const start = performance.now();
   const button = [...document.querySelectorAll('.sidebar-nav .nav-item')].find((b) => b.textContent.trim() === 'Kopie zapasowe');
@@ -289,6 +336,17 @@ try {
   if (run('point')) await reportPointCost();
   if (run('refused')) await reportRefusedCost();
   if (run('fitting')) console.log(`a restore point stops fitting at ${await stopsFitting()} entries in one budget`);
+  if (run('startup-fit')) {
+    const { appBinary } = await import('../tests/e2e/lib/harness.mjs');
+    const builds = [appBinary('automation')];
+    const against = process.env.KESTAVO_BENCH_AGAINST;
+    if (against) builds.push(path.join(path.resolve(against), 'src', 'main', 'kestavo-automation'));
+    const r = await startupPointFits(builds);
+    builds.forEach((b, i) =>
+      console.log(`start-up restore point made beside ${r.bounds[i].low} entries, not beside ${r.bounds[i].high} (${b}); goal: at least 5,500`),
+    );
+    console.log(`typical entry: ${r.entryChars.toFixed(0)} characters of stored JSON, Polish text (2 bytes a character in storage)`);
+  }
   if (run('page')) {
     const page = await backupPageCost();
     console.log(`opening the backup page with ${page.points} restore points (${page.rows} rows): ${page.ms.toFixed(1)} ms (median of ${RUNS}); target: under 200 ms`);

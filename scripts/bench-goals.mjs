@@ -2,7 +2,8 @@
 // Times the goals page in the real app and prints the figures (not a test: nothing passes or
 // fails here).
 //
-//   node scripts/bench-goals.mjs [BUILD_DIR]     (default: $KESTAVO_BUILD_DIR, else build/)
+//   node scripts/bench-goals.mjs [BUILD_DIR] [--sizes 100,10000,18000] [--runs N]
+//   (BUILD_DIR default: $KESTAVO_BUILD_DIR, else build/)
 //
 // For 100 and 10,000 entries (one in ten a goal entry, spread over 20 goals) it seeds the
 // active budget's storage, starts the page again and measures in the page:
@@ -17,13 +18,18 @@
 import os from 'node:os';
 import path from 'node:path';
 
-if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2]);
+const argv = process.argv.slice(2);
+let RUNS = 9;
+let SIZES = [100, 10_000, 18_000];
+for (let i = 0; i < argv.length; i++) {
+  if (argv[i] === '--sizes') SIZES = argv[++i].split(',').map(Number);
+  else if (argv[i] === '--runs') RUNS = Math.max(1, Number(argv[++i]) || RUNS);
+  else process.env.KESTAVO_BUILD_DIR = path.resolve(argv[i]);
+}
 
 const { ensureDisplay, killAll } = await import('../tests/e2e/lib/harness.mjs');
 const { median, withSeededApp } = await import('./bench-seeded.mjs');
 
-const RUNS = 9;
-const SIZES = [100, 10_000];
 const GOALS = 20;
 
 // Runs in the page: stores `count` entries, every tenth paying into (or out of) one of the goals.
@@ -181,10 +187,15 @@ try {
         `budget_sync without the goals page ${r.ledgerOnly.toFixed(1)} ms (median of ${RUNS})`,
     );
   }
-  const [small, large] = results;
+  const at = (n) => results.find((r) => r.size === n);
+  const ratio = (a, b, what) => (at(a) && at(b) ? (at(b)[what] / at(a)[what]).toFixed(2) : '–');
   console.log(
-    `ratio 10,000 / 100: open ${(large.open / small.open).toFixed(2)}, recompute ${(large.recompute / small.recompute).toFixed(2)}, ` +
-      `without the goals page ${(large.ledgerOnly / small.ledgerOnly).toFixed(2)}`,
+    `ratio 10,000 / 100: open ${ratio(100, 10_000, 'open')}, recompute ${ratio(100, 10_000, 'recompute')}, ` +
+      `without the goals page ${ratio(100, 10_000, 'ledgerOnly')}`,
+  );
+  console.log(
+    `ratio 18,000 / 10,000 (linear: 1.8, target ≤ 2): recompute ${ratio(10_000, 18_000, 'recompute')}, ` +
+      `without the goals page ${ratio(10_000, 18_000, 'ledgerOnly')}`,
   );
   console.log('target: each under 50 ms at 10,000 entries');
   // Other work on the machine slows every figure alike; the load tells how busy it was.

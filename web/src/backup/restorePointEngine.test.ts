@@ -69,7 +69,7 @@ describe('making a restore point', () => {
     const snap = JSON.parse(r.store.get(key)!);
     expect(snap.accountBundle.accounts[0].data['kstv.txs']).toBe('[{"id":2}]');
     expect(snap.goals).toEqual([{ id: 3 }]);
-    expect(r.store.get(key)).toBe(JSON.stringify(snap, null, 2));
+    expect(r.store.get(key)).not.toContain('\n');
   });
 
   it('drops a request made while another is in progress; a later one is made', async () => {
@@ -232,6 +232,21 @@ describe('listing, restoring and deleting', () => {
       ['kstv-auto-20250101000000-manual.json', 2],
       ['kstv-auto-20240101000000-daily.json', 2150],
     ]);
+  });
+
+  it('a point stored indented with raw Polish text (older versions) restores as one stored now', async () => {
+    const txs = [{ id: 2, desc: 'Prąd za styczeń', tags: ['Rachunki'] }];
+    const r = rig({ [`${A}default:kstv.txs`]: JSON.stringify(txs) });
+    const key = await create(r, 'manual', txs);
+    const current = r.store.get(key)!;
+    const older = JSON.stringify(JSON.parse(current), null, 2);
+    expect(older).toContain('Prąd');
+    r.store.set(pointKey('20200101000000', 'manual'), older);
+    const applied: unknown[] = [];
+    expect(await r.engine.restoreBackup({ key: pointKey('20200101000000', 'manual') }, (d) => applied.push(d))).toBe(true);
+    expect(await r.engine.restoreBackup({ key }, (d) => applied.push(d))).toBe(true);
+    expect(applied[0]).toEqual(applied[1]);
+    expect((applied[1] as { txs: unknown }).txs).toEqual(txs);
   });
 
   it('restores through apply; unreadable text or a failing apply answer false', async () => {

@@ -27,7 +27,7 @@ import {
   ENTRIES_KEY,
   TAX_ENTRIES_KEY,
 } from '../foundation/storageKeys';
-import { buildBackupSnapshot, documentText, SECTION_KEYS, type StoredSections } from './snapshot';
+import { buildBackupSnapshot, restorePointText, SECTION_KEYS, type StoredSections } from './snapshot';
 import { keepFreeRoom, putBack, removeOldestAutomaticPoint, setMakingRoom, type RemovedPoint } from './yieldingWrites';
 
 export interface EngineDeps {
@@ -129,7 +129,7 @@ export class RestorePointEngine {
       [ENTRIES_KEY]: JSON.stringify(txs),
       [TAX_ENTRIES_KEY]: JSON.stringify(taxTxs),
     });
-    return documentText(
+    return restorePointText(
       buildBackupSnapshot({
         accountId,
         accountName: accounts.find((a) => a.id === accountId)?.name,

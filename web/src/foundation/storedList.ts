@@ -12,8 +12,22 @@ export type StoredArrayRead =
   | { state: 'unreadable'; text: string | null }
   | { state: 'ok'; items: unknown[] };
 
+// One change announced with budget_sync has the ledger and the goals page read the same long
+// entries text; the last parse of a key is kept, so the second reader does not parse it again.
+// A shared value is never changed in place by its readers.
+const lastParse = new Map<string, { text: string; value: unknown }>();
+
+/** JSON.parse of a stored text, shared with the previous reader of the same key and text. */
+export function parseSharedStoredText(key: string, text: string): unknown {
+  const last = lastParse.get(key);
+  if (last && last.text === text) return last.value;
+  const value: unknown = JSON.parse(text);
+  lastParse.set(key, { text, value });
+  return value;
+}
+
 /** Reads the key as a JSON array; a text that is not JSON or not an array is "unreadable". */
-export function readStoredArray(storage: StorageLike | undefined, key: string): StoredArrayRead {
+export function readStoredArray(storage: StorageLike | undefined, key: string, shared = false): StoredArrayRead {
   let text: string | null;
   try {
     if (!storage) return { state: 'unreadable', text: null };
@@ -23,7 +37,7 @@ export function readStoredArray(storage: StorageLike | undefined, key: string): 
   }
   if (text === null) return { state: 'missing' };
   try {
-    const value: unknown = JSON.parse(text);
+    const value: unknown = shared ? parseSharedStoredText(key, text) : JSON.parse(text);
     return Array.isArray(value) ? { state: 'ok', items: value } : { state: 'unreadable', text };
   } catch {
     return { state: 'unreadable', text };
@@ -62,6 +76,16 @@ export interface StoredListOptions<T> {
   storage?: StorageLike;
   /** The stored text of the list; JSON.stringify by default. */
   stringify?: (value: T) => string;
+  /** Shares the parse with other readers of the key (`parse` must not change the items in place). */
+  sharedParse?: boolean;
+}
+
+function holdsText(storage: StorageLike | undefined, key: string, text: string): boolean {
+  try {
+    return storage !== undefined && storage.getItem(key) === text;
+  } catch {
+    return false;
+  }
 }
 
 export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T> {
@@ -76,7 +100,7 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
   return {
     key,
     load() {
-      const read = readStoredArray(storage, key);
+      const read = readStoredArray(storage, key, options.sharedParse);
       if (read.state === 'unreadable') {
         const value = fallback();
         held = { text: read.text, untouchedText: JSON.stringify(value) };
@@ -86,7 +110,7 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
       return parse(read.state === 'ok' ? read.items : undefined);
     },
     reload() {
-      const read = readStoredArray(storage, key);
+      const read = readStoredArray(storage, key, options.sharedParse);
       if (read.state === 'unreadable') {
         // The in-memory list stays; the next change still sets the text aside first.
         held = { text: read.text, untouchedText: null };
@@ -107,6 +131,11 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
           return false;
         }
         held = null;
+      }
+      if (holdsText(storage, key, text)) {
+        // Rewriting the text just read (each mount writes its lists back) only costs time.
+        failed = false;
+        return true;
       }
       failed = !guardedWrite(key, text, storage);
       return !failed;

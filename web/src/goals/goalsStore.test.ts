@@ -4,6 +4,7 @@ import { TestStorage } from '../foundation/testStorage';
 import { onWriteRefused, resetWriteGuard } from '../foundation/writeGuard';
 import type { Goal } from './goal';
 import { readFundingAmount } from './goalEntry';
+import { createLedgerStore } from '../ledger/ledgerStore';
 import { addToGoal, createGoalsList, deleteGoal, recomputeStoredGoals, type GoalsPageContext } from './goalsStore';
 
 const TODAY = '2026-03-10';
@@ -206,5 +207,23 @@ describe('deleteGoal', () => {
     deleteGoal(ctx, 1);
     expect(storage.getItem('kstv.goals.unreadable')).toBe('{oops');
     expect((storage.json('kstv.goals') as Goal[]).map((g) => g.id)).toEqual([2]);
+  });
+});
+
+describe('recomputing after the ledger has re-read the entries', () => {
+  it('takes the entries the ledger parsed from the same text, with the same sums as a fresh parse', () => {
+    const entries = [
+      { id: 3, amount: 40, type: 'expense', linkedGoalId: 1 },
+      { id: 2, amount: 80, type: 'income', linkedGoalId: 1 },
+      { id: 1, amount: 50, type: 'expense', linkedGoalId: 1 },
+      { id: 4, amount: 7, type: 'expense' },
+    ];
+    const storage = new TestStorage({ 'kstv.goals': JSON.stringify([goal(1), goal(2)]), 'kstv.txs': JSON.stringify(entries) });
+    expect(createLedgerStore(storage).reloadEntries()).toHaveLength(4);
+    const parse = vi.spyOn(JSON, 'parse');
+    const next = recomputeStoredGoals(createGoalsList(storage), storage);
+    expect(next?.map((g) => g.currentAmount)).toEqual([10, 0]);
+    // the goals list only: the entries text is not parsed a second time
+    expect(parse).toHaveBeenCalledTimes(1);
   });
 });

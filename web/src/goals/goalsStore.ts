@@ -5,6 +5,7 @@ import { ENTRIES_KEY, GOAL_CUSTOM_COLORS_KEY, GOALS_KEY } from '../foundation/st
 import { defaultStorage } from '../foundation/storage';
 import {
   createStoredList,
+  parseSharedStoredText,
   readStoredArray,
   type StorageLike,
   type StoredList,
@@ -56,7 +57,8 @@ function readEntriesJson(storage: StorageLike | undefined): EntriesRead {
   try {
     if (!storage) return { state: 'unparsable' };
     const text = storage.getItem(ENTRIES_KEY);
-    return { state: 'ok', value: text === null ? [] : (JSON.parse(text) as unknown) };
+    // the ledger has parsed this same text on the same budget_sync
+    return { state: 'ok', value: text === null ? [] : parseSharedStoredText(ENTRIES_KEY, text) };
   } catch {
     return { state: 'unparsable' };
   }

@@ -66,6 +66,7 @@ export function createLedgerStore(storage?: StorageLike): LedgerStore {
     fallback: () => [],
     storage,
     stringify: createRecordListWriter(),
+    sharedParse: true,
   });
   const taxEntries: StoredList<TaxEntry[]> = createStoredList({
     key: TAX_ENTRIES_KEY,
