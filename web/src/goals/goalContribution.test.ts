@@ -133,7 +133,8 @@ describe('addGoalContribution', () => {
   it('a refused goals write puts the entries back as they were', () => {
     const storage = new TestStorage({ 'kstv.txs': JSON.stringify([older]), 'kstv.goals': JSON.stringify([wakacje]) });
     storage.refused.add(2);
-    expect(contribute(storage, {})).toEqual({ status: 'notStored' });
+    // 25 moves the goal away from the 10 it holds, so its list must be written
+    expect(contribute(storage, { amountText: '25' })).toEqual({ status: 'notStored' });
     expect(storage.json('kstv.txs')).toEqual([older]);
     expect(storage.json('kstv.goals')).toEqual([wakacje]);
   });
