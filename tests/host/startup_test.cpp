@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -98,6 +99,27 @@ TEST_F(StartupFixture, NormalCloseFollowsTheOrderAndRewritesCookies) {
                                                       "service opener", "window main", "run"}));
   EXPECT_EQ(errors_.str(), "");
   EXPECT_EQ(test::readFile(appData() / ".cookies"), "");  // written back at exit
+}
+
+// The data folder holds the finances: no other local user may read it, whatever
+// the umask or an earlier version left.
+TEST_F(StartupFixture, TheDataFolderIsPrivateToTheUser) {
+  const mode_t umaskBefore = umask(022);
+  auto mode = [](const fs::path& path) {
+    return static_cast<int>(fs::status(path).permissions() & fs::perms::mask);
+  };
+
+  ASSERT_EQ(run(), 0) << errors_.str();
+  EXPECT_EQ(mode(appData()), 0700) << "after a first start";
+
+  for (const int wider : {0755, 0777, 0750}) {
+    fs::permissions(appData(), fs::perms(wider));
+    ASSERT_EQ(run(), 0) << errors_.str();
+    EXPECT_EQ(mode(appData()), 0700) << "after a start on " << std::oct << wider;
+  }
+  // Its parents keep the usual modes.
+  EXPECT_EQ(mode(appData().parent_path()), 0755);
+  umask(umaskBefore);
 }
 
 TEST_F(StartupFixture, HandsTheWindowItsPageServices) {

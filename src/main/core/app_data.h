@@ -20,7 +20,11 @@ FolderResult resolveAppDataFolder(std::string_view identifier);
 // Creates the folder with every missing parent; a plain file in the way fails.
 Status ensureFolder(const std::string& path);
 
-// Resolves and creates appDataFolder.
+// Creates the folder (missing parents as ensureFolder does) readable by the user
+// alone, and narrows an existing one that others may enter to 0700.
+Status ensurePrivateFolder(const std::string& path);
+
+// Resolves appDataFolder and makes it private (ensurePrivateFolder).
 FolderResult appDataFolder(std::string_view identifier);
 
 // The user's Downloads folder (XDG, else $HOME/Downloads). Only resolves; a
