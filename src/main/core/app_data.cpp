@@ -85,10 +85,4 @@ FolderResult downloadsFolder() {
   return {Status::success(), path};
 }
 
-std::string runtimeFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && fs::path(runtime).is_absolute()) return runtime;
-  return g_get_user_runtime_dir();
-}
-
 }  // namespace kestavo

@@ -31,7 +31,4 @@ FolderResult appDataFolder(std::string_view identifier);
 // start of the program creates nothing outside appDataFolder.
 FolderResult downloadsFolder();
 
-// $XDG_RUNTIME_DIR (when set and absolute), else the folder GLib uses in its place.
-std::string runtimeFolder();
-
 }  // namespace kestavo

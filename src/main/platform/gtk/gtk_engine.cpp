@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <string>
@@ -38,6 +39,29 @@ std::string cssColor(const config::Rgba& c) {
 
 GdkRGBA gdkColor(const config::Rgba& c) {
   return GdkRGBA{c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
+}
+
+// The id this display's kind of desktop understands: an activation token on
+// Wayland, a start-up notification id on X11; the other one where only it came.
+std::string launcherId(const PresentRequest& request) {
+  GdkDisplay* display = gdk_display_get_default();
+  const bool wayland =
+      display != nullptr && g_str_has_prefix(G_OBJECT_TYPE_NAME(display), "GdkWayland");
+  const std::string& preferred = wayland ? request.activationToken : request.startupId;
+  const std::string& other = wayland ? request.startupId : request.activationToken;
+  return preferred.empty() ? other : preferred;
+}
+
+// A start-up notification id ends in "_TIME" and the launch's X server time; a
+// window manager raises a window only for a time that recent.
+guint32 launchTime(const std::string& id) {
+  const std::size_t mark = id.rfind("_TIME");
+  if (mark == std::string::npos) return GDK_CURRENT_TIME;
+  const std::string digits = id.substr(mark + 5);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return GDK_CURRENT_TIME;
+  }
+  return static_cast<guint32>(std::strtoul(digits.c_str(), nullptr, 10));
 }
 
 class GtkEngine final : public Engine {
@@ -112,8 +136,14 @@ class GtkEngine final : public Engine {
     return Status::success();
   }
 
-  void presentMainWindow() override {
-    if (window_ != nullptr) gtk_window_present(GTK_WINDOW(window_));
+  void presentMainWindow(const PresentRequest& request) override {
+    if (window_ == nullptr) return;
+    GtkWindow* window = GTK_WINDOW(window_);
+    // The other start's launcher id: the desktop ends its launch feedback and
+    // lets the window come forward as that launch asked.
+    const std::string id = launcherId(request);
+    if (!id.empty()) gtk_window_set_startup_id(window, id.c_str());
+    gtk_window_present_with_time(window, launchTime(id));
   }
 
   int runEventLoop() override {
