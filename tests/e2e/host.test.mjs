@@ -11,7 +11,7 @@ import {
   PAGE_ORIGIN, START_PAGE, appBinary, ensureDisplay, launchApp, registerFakeBrowser,
   sleep, startApp, useApp, useProfile, waitFor,
 } from './lib/harness.mjs';
-import { openView, seedBudget, startedApp } from './lib/app.mjs';
+import { clickButton, openView, seedBudget, startedApp, storedList, typeInto } from './lib/app.mjs';
 
 await ensureDisplay();
 
@@ -162,6 +162,38 @@ describe('persistence and exit', () => {
     assert.equal(result.code, 0, `stderr: ${result.stderr}`);
     assert.ok(fs.existsSync(profile.cookies));
     assert.ok(mtimeMs(profile.cookies) > before, '.cookies is rewritten at exit');
+  });
+
+  // What a session's end or a terminal does: the program closes as its window's close
+  // button would, and what the page stored just before is there at the next start.
+  test('told to stop right after an entry is added, the program closes normally and keeps it', { timeout: 150_000 }, async (t) => {
+    const profile = useProfile(t);
+    const stops = [
+      { signal: 'SIGTERM', delayMs: 0 },
+      { signal: 'SIGHUP', delayMs: 20 },
+      { signal: 'SIGINT', delayMs: 100 },
+      { signal: 'SIGTERM', delayMs: 300 },
+    ];
+    const entries = async (app) => (await storedList(app, 'kstv.txs')).map((e) => e.desc).sort();
+    const added = [];
+    for (const { signal, delayMs } of stops) {
+      const app = await startedApp(t, { profile, until: '.history-card' });
+      assert.deepEqual(await entries(app), [...added].sort(), `kept before the ${signal} after ${delayMs} ms`);
+      const desc = `Przed ${signal} po ${delayMs} ms`;
+      await typeInto(app, 'input[aria-label="Kwota transakcji"]', '12,50');
+      await typeInto(app, '.entry-form-card .edit-description-picker input', desc);
+      await clickButton(app, 'Dodaj wydatek', '.entry-form-card');
+      await app.waitForPage((d) => document.querySelector('.history-card .history-list')?.textContent.includes(d),
+        { args: [desc], timeoutMs: 5000, message: 'the new row' });
+      added.push(desc);
+      await sleep(delayMs);
+      process.kill(app.appPid(), signal);
+      app.sessionId = null;  // the program ends the session by itself
+      assert.deepEqual(await app.quit(), { code: 0 }, `exit status after ${signal}: ${app.appStderr()}`);
+      assert.equal(app.appStderr(), '');
+    }
+    const last = await startedApp(t, { profile, until: '.history-card' });
+    assert.deepEqual(await entries(last), [...added].sort());
   });
 
   test('the shipped program cannot be driven by WebDriver', T, async (t) => {

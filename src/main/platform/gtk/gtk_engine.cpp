@@ -1,14 +1,17 @@
 // Linux backend: one GTK 3 window holding a WebKitGTK 4.1 web view.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/bridge_dispatcher.h"
 #include "core/date_locale.h"
@@ -148,7 +151,14 @@ class GtkEngine final : public Engine {
 
   int runEventLoop() override {
     if (window_ == nullptr) return 0;
+    // Told to stop (a session's end, a terminal's Ctrl+C): close as the window's
+    // close button does, so the web engine still writes out what the page stored.
+    std::vector<guint> stopWatches;
+    for (int stop : {SIGTERM, SIGHUP, SIGINT}) {
+      stopWatches.push_back(g_unix_signal_add(stop, G_SOURCE_FUNC(onStopSignal), this));
+    }
     gtk_main();
+    for (guint watch : stopWatches) g_source_remove(watch);
     return 0;
   }
 
@@ -297,6 +307,12 @@ class GtkEngine final : public Engine {
       wk().webkit_policy_decision_ignore(decision);
     }
     return TRUE;
+  }
+
+  static gboolean onStopSignal(gpointer data) {
+    auto* self = static_cast<GtkEngine*>(data);
+    if (self->window_ != nullptr) gtk_window_close(GTK_WINDOW(self->window_));
+    return G_SOURCE_CONTINUE;
   }
 
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
