@@ -80,9 +80,9 @@ class GtkEngine final : public Engine {
     // GTK would otherwise switch the whole process to the user's locale, and
     // with it how the C library prints and parses numbers.
     gtk_disable_setlocale();
-    // Only the date picker's month and day names follow a locale: Polish where the system
-    // has it, English otherwise.
-    usePolishDates();
+    // Only the date picker's month and day names and the toolkit's own dialog texts
+    // follow a locale: Polish where the system has it, English otherwise.
+    usePolishLocale();
     if (g_get_prgname() == nullptr) g_set_prgname("kestavo");
     // gtk_init would end the process by itself without a display.
     if (!gtk_init_check(nullptr, nullptr)) {
