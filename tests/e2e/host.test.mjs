@@ -1,7 +1,7 @@
 // End-to-end tests of the desktop host: the real binaries under X, driven through
 // WebKitWebDriver (automation build) or started plainly (shipped build).
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -204,24 +204,24 @@ describe('persistence and exit', () => {
   });
 });
 
-describe('one running copy per data folder', () => {
-  // A private session bus shared by every copy of the test, or none at all.
-  async function sessionBus(t, withBus) {
-    if (!withBus) return {};
-    const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
-    t.after(() => bus.kill('SIGKILL'));
-    const address = await new Promise((resolve, reject) => {
-      let out = '';
-      bus.on('error', (e) => reject(new Error(`dbus-daemon: ${e.message}`)));
-      bus.stdout.on('data', (d) => {
-        out += d;
-        if (out.includes('\n')) resolve(out.trim());
-      });
+// A private session bus shared by every copy of the test, or none at all.
+async function sessionBus(t, withBus) {
+  if (!withBus) return {};
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  t.after(() => bus.kill('SIGKILL'));
+  const address = await new Promise((resolve, reject) => {
+    let out = '';
+    bus.on('error', (e) => reject(new Error(`dbus-daemon: ${e.message}`)));
+    bus.stdout.on('data', (d) => {
+      out += d;
+      if (out.includes('\n')) resolve(out.trim());
     });
-    return { DBUS_SESSION_BUS_ADDRESS: address };
-  }
+  });
+  return { DBUS_SESSION_BUS_ADDRESS: address };
+}
 
+describe('one running copy per data folder', () => {
   for (const withBus of [false, true]) {
     test(`a second start brings the running window forward and ends with 0, ${withBus ? 'with' : 'without'} a session bus`, T, async (t) => {
       const profile = useProfile(t);
@@ -266,6 +266,37 @@ describe('one running copy per data folder', () => {
       assert.equal((await beside.exited()).code, 0);
     });
   }
+});
+
+describe("the toolkit's own dialogs", () => {
+  // What a screen reader would read out: the windows besides the main one, with their buttons.
+  function otherWindows(app, env) {
+    const r = spawnSync('/usr/bin/python3', [path.join(import.meta.dirname, 'lib', 'atspi-windows.py'),
+      String(app.appPid()), 'Kestavo'], { env: { ...process.env, ...env }, encoding: 'utf8', timeout: 10000 });
+    if (r.status !== 0) throw new Error(`atspi-windows.py: ${r.stderr}`);
+    return JSON.parse(r.stdout);
+  }
+
+  test('the colour chooser of a colour field speaks Polish', T, async (t) => {
+    const profile = useProfile(t);
+    const env = { ...(await sessionBus(t, true)), NO_AT_BRIDGE: null };
+    const app = await startedApp(t, { profile, env });
+    await app.execute(() => {
+      const input = document.createElement('input');
+      input.type = 'color';
+      input.id = 'e2e-colour';
+      input.style.cssText = 'position:fixed;left:20px;top:20px;width:60px;height:40px;z-index:2147483647';
+      document.body.appendChild(input);
+    });
+    await app.click(await app.find('#e2e-colour'));
+    const dialog = await waitFor(() => otherWindows(app, env).find((w) => w.buttons.length > 0),
+      { timeoutMs: 15000, message: 'the colour chooser on the accessibility bus' });
+    assert.equal(dialog.name, 'Wybór koloru');
+    for (const label of ['Anuluj', 'Wybierz']) {
+      assert.ok(dialog.buttons.includes(label), `"${label}" among ${JSON.stringify(dialog.buttons)}`);
+    }
+    assert.ok(!dialog.buttons.some((b) => /^(Cancel|Select|Custom)$/.test(b)), JSON.stringify(dialog.buttons));
+  });
 });
 
 describe('start-up failures', () => {
