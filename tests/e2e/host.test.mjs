@@ -1,9 +1,10 @@
 // End-to-end tests of the desktop host: the real binaries under X, driven through
 // WebKitWebDriver (automation build) or started plainly (shipped build).
 import assert from 'node:assert/strict';
-import { spawn, spawnSync } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
@@ -221,6 +222,26 @@ async function sessionBus(t, withBus) {
   return { DBUS_SESSION_BUS_ADDRESS: address };
 }
 
+// The start-up notification messages on the display, as a launcher sees them.
+function startupWatcher(t, seconds) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kestavo-e2e-startup-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const exe = path.join(dir, 'x11-startup-watch');
+  execFileSync('cc', ['-O1', '-o', exe, path.join(import.meta.dirname, 'lib', 'x11-startup-watch.c'), '-lX11'],
+    { stdio: 'inherit' });
+  const watcher = spawn(exe, [String(seconds)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  t.after(() => watcher.kill('SIGKILL'));
+  let out = '';
+  const ready = new Promise((resolve, reject) => {
+    watcher.on('error', reject);
+    watcher.stdout.on('data', (d) => {
+      out += d;
+      if (out.startsWith('ready\n')) resolve();
+    });
+  });
+  return { ready, lines: () => out.split('\n').slice(1).filter(Boolean) };
+}
+
 describe('one running copy per data folder', () => {
   for (const withBus of [false, true]) {
     test(`a second start brings the running window forward and ends with 0, ${withBus ? 'with' : 'without'} a session bus`, T, async (t) => {
@@ -266,6 +287,30 @@ describe('one running copy per data folder', () => {
       assert.equal((await beside.exited()).code, 0);
     });
   }
+
+  // A launcher shows a busy cursor until the window of the start it made says it is up.
+  test('a second start hands its start-up id to the running window, which ends the launch feedback', T, async (t) => {
+    const profile = useProfile(t);
+    const first = startApp({ profile });
+    await first.waitForWindow();
+    await waitFor(() => fs.existsSync(profile.cookies), { message: 'the first copy to be set up' });
+
+    const watcher = startupWatcher(t, 20);
+    await watcher.ready;
+    const id = `e2e-launcher-${process.pid}-kestavo_TIME4242`;
+    const second = startApp({ profile, env: { DESKTOP_STARTUP_ID: id } });
+    const result = await second.exited();
+    assert.equal(result.code, 0, `stderr: ${result.stderr}`);
+    assert.equal(result.stderr, '');
+    // The value may come quoted.
+    const ended = (line) => line === `remove: ID=${id}` || line === `remove: ID="${id}"`;
+    await waitFor(() => watcher.lines().some(ended),
+      { timeoutMs: 5000, message: `"remove: ID=${id}" among ${JSON.stringify(watcher.lines())}` });
+    assert.ok(first.running);
+    assert.equal(first.windowCount(), 1);
+    assert.ok(first.closeWindow());
+    assert.equal((await first.exited()).code, 0);
+  });
 });
 
 describe("the toolkit's own dialogs", () => {
