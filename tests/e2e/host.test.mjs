@@ -541,7 +541,8 @@ describe('page bridge', () => {
     const overlay = await app.waitForPage(() => document.querySelector('.error-overlay')?.innerText ?? null,
       { timeoutMs: 10000, message: 'the error overlay' });
     assert.match(overlay, /Błąd uruchomienia/);
-    assert.match(overlay, /tel:|not supported|No application/i);
+    // The system's own text, in Polish where the system has the locale.
+    assert.match(overlay, /tel:|not supported|No application|nie jest obsługiwane/i);
     assert.equal(await app.url(), START_PAGE);
   });
 });
