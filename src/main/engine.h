@@ -12,6 +12,7 @@
 #include "config/shell_configuration.h"
 #include "core/bridge.h"
 #include "core/navigation_policy.h"
+#include "core/single_instance.h"
 
 namespace kestavo {
 
@@ -51,8 +52,9 @@ class Engine {
   // Creates window "main" and its web view on the start page.
   virtual Status createMainWindow(const config::ShellConfiguration& config,
                                   const PageServices& services) = 0;
-  // Brings window "main" to the front (another start of the program asked).
-  virtual void presentMainWindow() = 0;
+  // Brings window "main" to the front (another start of the program asked), with
+  // that start's launcher ids where it had them.
+  virtual void presentMainWindow(const PresentRequest& request) = 0;
   // Runs until the last window is closed; returns the loop's exit code.
   virtual int runEventLoop() = 0;
 };

@@ -1,9 +1,10 @@
 // End-to-end tests of the desktop host: the real binaries under X, driven through
 // WebKitWebDriver (automation build) or started plainly (shipped build).
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
@@ -11,7 +12,7 @@ import {
   PAGE_ORIGIN, START_PAGE, appBinary, ensureDisplay, launchApp, registerFakeBrowser,
   sleep, startApp, useApp, useProfile, waitFor,
 } from './lib/harness.mjs';
-import { openView, seedBudget, startedApp } from './lib/app.mjs';
+import { clickButton, openView, seedBudget, startedApp, storedList, typeInto } from './lib/app.mjs';
 
 await ensureDisplay();
 
@@ -164,6 +165,38 @@ describe('persistence and exit', () => {
     assert.ok(mtimeMs(profile.cookies) > before, '.cookies is rewritten at exit');
   });
 
+  // What a session's end or a terminal does: the program closes as its window's close
+  // button would, and what the page stored just before is there at the next start.
+  test('told to stop right after an entry is added, the program closes normally and keeps it', { timeout: 150_000 }, async (t) => {
+    const profile = useProfile(t);
+    const stops = [
+      { signal: 'SIGTERM', delayMs: 0 },
+      { signal: 'SIGHUP', delayMs: 20 },
+      { signal: 'SIGINT', delayMs: 100 },
+      { signal: 'SIGTERM', delayMs: 300 },
+    ];
+    const entries = async (app) => (await storedList(app, 'kstv.txs')).map((e) => e.desc).sort();
+    const added = [];
+    for (const { signal, delayMs } of stops) {
+      const app = await startedApp(t, { profile, until: '.history-card' });
+      assert.deepEqual(await entries(app), [...added].sort(), `kept before the ${signal} after ${delayMs} ms`);
+      const desc = `Przed ${signal} po ${delayMs} ms`;
+      await typeInto(app, 'input[aria-label="Kwota transakcji"]', '12,50');
+      await typeInto(app, '.entry-form-card .edit-description-picker input', desc);
+      await clickButton(app, 'Dodaj wydatek', '.entry-form-card');
+      await app.waitForPage((d) => document.querySelector('.history-card .history-list')?.textContent.includes(d),
+        { args: [desc], timeoutMs: 5000, message: 'the new row' });
+      added.push(desc);
+      await sleep(delayMs);
+      process.kill(app.appPid(), signal);
+      app.sessionId = null;  // the program ends the session by itself
+      assert.deepEqual(await app.quit(), { code: 0 }, `exit status after ${signal}: ${app.appStderr()}`);
+      assert.equal(app.appStderr(), '');
+    }
+    const last = await startedApp(t, { profile, until: '.history-card' });
+    assert.deepEqual(await entries(last), [...added].sort());
+  });
+
   test('the shipped program cannot be driven by WebDriver', T, async (t) => {
     const profile = useProfile(t);
     await assert.rejects(
@@ -172,24 +205,44 @@ describe('persistence and exit', () => {
   });
 });
 
-describe('one running copy per data folder', () => {
-  // A private session bus shared by every copy of the test, or none at all.
-  async function sessionBus(t, withBus) {
-    if (!withBus) return {};
-    const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'],
-      { stdio: ['ignore', 'pipe', 'inherit'] });
-    t.after(() => bus.kill('SIGKILL'));
-    const address = await new Promise((resolve, reject) => {
-      let out = '';
-      bus.on('error', (e) => reject(new Error(`dbus-daemon: ${e.message}`)));
-      bus.stdout.on('data', (d) => {
-        out += d;
-        if (out.includes('\n')) resolve(out.trim());
-      });
+// A private session bus shared by every copy of the test, or none at all.
+async function sessionBus(t, withBus) {
+  if (!withBus) return {};
+  const bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'],
+    { stdio: ['ignore', 'pipe', 'inherit'] });
+  t.after(() => bus.kill('SIGKILL'));
+  const address = await new Promise((resolve, reject) => {
+    let out = '';
+    bus.on('error', (e) => reject(new Error(`dbus-daemon: ${e.message}`)));
+    bus.stdout.on('data', (d) => {
+      out += d;
+      if (out.includes('\n')) resolve(out.trim());
     });
-    return { DBUS_SESSION_BUS_ADDRESS: address };
-  }
+  });
+  return { DBUS_SESSION_BUS_ADDRESS: address };
+}
 
+// The start-up notification messages on the display, as a launcher sees them.
+function startupWatcher(t, seconds) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kestavo-e2e-startup-'));
+  t.after(() => fs.rmSync(dir, { recursive: true, force: true }));
+  const exe = path.join(dir, 'x11-startup-watch');
+  execFileSync('cc', ['-O1', '-o', exe, path.join(import.meta.dirname, 'lib', 'x11-startup-watch.c'), '-lX11'],
+    { stdio: 'inherit' });
+  const watcher = spawn(exe, [String(seconds)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  t.after(() => watcher.kill('SIGKILL'));
+  let out = '';
+  const ready = new Promise((resolve, reject) => {
+    watcher.on('error', reject);
+    watcher.stdout.on('data', (d) => {
+      out += d;
+      if (out.startsWith('ready\n')) resolve();
+    });
+  });
+  return { ready, lines: () => out.split('\n').slice(1).filter(Boolean) };
+}
+
+describe('one running copy per data folder', () => {
   for (const withBus of [false, true]) {
     test(`a second start brings the running window forward and ends with 0, ${withBus ? 'with' : 'without'} a session bus`, T, async (t) => {
       const profile = useProfile(t);
@@ -234,6 +287,61 @@ describe('one running copy per data folder', () => {
       assert.equal((await beside.exited()).code, 0);
     });
   }
+
+  // A launcher shows a busy cursor until the window of the start it made says it is up.
+  test('a second start hands its start-up id to the running window, which ends the launch feedback', T, async (t) => {
+    const profile = useProfile(t);
+    const first = startApp({ profile });
+    await first.waitForWindow();
+    await waitFor(() => fs.existsSync(profile.cookies), { message: 'the first copy to be set up' });
+
+    const watcher = startupWatcher(t, 20);
+    await watcher.ready;
+    const id = `e2e-launcher-${process.pid}-kestavo_TIME4242`;
+    const second = startApp({ profile, env: { DESKTOP_STARTUP_ID: id } });
+    const result = await second.exited();
+    assert.equal(result.code, 0, `stderr: ${result.stderr}`);
+    assert.equal(result.stderr, '');
+    // The value may come quoted.
+    const ended = (line) => line === `remove: ID=${id}` || line === `remove: ID="${id}"`;
+    await waitFor(() => watcher.lines().some(ended),
+      { timeoutMs: 5000, message: `"remove: ID=${id}" among ${JSON.stringify(watcher.lines())}` });
+    assert.ok(first.running);
+    assert.equal(first.windowCount(), 1);
+    assert.ok(first.closeWindow());
+    assert.equal((await first.exited()).code, 0);
+  });
+});
+
+describe("the toolkit's own dialogs", () => {
+  // What a screen reader would read out: the windows besides the main one, with their buttons.
+  function otherWindows(app, env) {
+    const r = spawnSync('/usr/bin/python3', [path.join(import.meta.dirname, 'lib', 'atspi-windows.py'),
+      String(app.appPid()), 'Kestavo'], { env: { ...process.env, ...env }, encoding: 'utf8', timeout: 10000 });
+    if (r.status !== 0) throw new Error(`atspi-windows.py: ${r.stderr}`);
+    return JSON.parse(r.stdout);
+  }
+
+  test('the colour chooser of a colour field speaks Polish', T, async (t) => {
+    const profile = useProfile(t);
+    const env = { ...(await sessionBus(t, true)), NO_AT_BRIDGE: null };
+    const app = await startedApp(t, { profile, env });
+    await app.execute(() => {
+      const input = document.createElement('input');
+      input.type = 'color';
+      input.id = 'e2e-colour';
+      input.style.cssText = 'position:fixed;left:20px;top:20px;width:60px;height:40px;z-index:2147483647';
+      document.body.appendChild(input);
+    });
+    await app.click(await app.find('#e2e-colour'));
+    const dialog = await waitFor(() => otherWindows(app, env).find((w) => w.buttons.length > 0),
+      { timeoutMs: 15000, message: 'the colour chooser on the accessibility bus' });
+    assert.equal(dialog.name, 'Wybór koloru');
+    for (const label of ['Anuluj', 'Wybierz']) {
+      assert.ok(dialog.buttons.includes(label), `"${label}" among ${JSON.stringify(dialog.buttons)}`);
+    }
+    assert.ok(!dialog.buttons.some((b) => /^(Cancel|Select|Custom)$/.test(b)), JSON.stringify(dialog.buttons));
+  });
 });
 
 describe('start-up failures', () => {
@@ -433,7 +541,8 @@ describe('page bridge', () => {
     const overlay = await app.waitForPage(() => document.querySelector('.error-overlay')?.innerText ?? null,
       { timeoutMs: 10000, message: 'the error overlay' });
     assert.match(overlay, /Błąd uruchomienia/);
-    assert.match(overlay, /tel:|not supported|No application/i);
+    // The system's own text, in Polish where the system has the locale.
+    assert.match(overlay, /tel:|not supported|No application|nie jest obsługiwane/i);
     assert.equal(await app.url(), START_PAGE);
   });
 });

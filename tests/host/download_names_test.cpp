@@ -69,6 +69,21 @@ TEST(SafeDownloadName, ShortensLongNamesAtACharacterBoundaryKeepingTheExtension)
   }
 }
 
+TEST(SafeDownloadName, ANameThatShorteningLeavesEmptyFallsBackToTheDefault) {
+  // A cut never splits a character, so a run of stray continuation bytes
+  // shortens to nothing, or to the dots in front of it.
+  const std::string stray(300, '\x80');
+  const std::string cases[] = {
+      stray,
+      "." + stray,
+      ".." + stray,
+      repeat(" ", 300) + "x",
+  };
+  for (const std::string& suggested : cases) {
+    EXPECT_EQ(safeDownloadName(suggested), "download") << "suggested: " << suggested.substr(0, 8);
+  }
+}
+
 TEST(FirstFreeDownloadPath, NumbersTheNameInsteadOfReplacingAFile) {
   std::set<std::string> taken = {"/d/report.pdf", "/d/report (1).pdf", "/d/notes", "/d/.hidden",
                                  "/d/a.tar.gz"};

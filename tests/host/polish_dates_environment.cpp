@@ -8,7 +8,7 @@ namespace {
 
 class PolishDatesEnvironment : public ::testing::Environment {
  public:
-  void SetUp() override { kestavo::usePolishDates(); }
+  void SetUp() override { kestavo::usePolishLocale(); }
 };
 
 [[maybe_unused]] ::testing::Environment* const kPolishDates =

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <regex>
+#include <set>
 #include <thread>
 
 #include "main_loop.h"
@@ -74,67 +76,213 @@ TEST(ClaimDataFolder, AFolderThatCannotHoldTheLockIsAnError) {
   EXPECT_FALSE(claim.lock);
 }
 
-TEST(InstanceChannelPath, IsPrivateToOneDataFolder) {
-  const std::string runtime = "/run/user/1000";
-  const std::string a = instanceChannelPath("/home/u/.local/share/pl.kestavo.app", runtime);
-  EXPECT_EQ(a, instanceChannelPath("/home/u/.local/share/pl.kestavo.app", runtime + "/"));
-  EXPECT_NE(a, instanceChannelPath("/tmp/other/pl.kestavo.app", runtime));
-  EXPECT_EQ(a.rfind(runtime + "/kestavo-", 0), 0u) << a;
-  EXPECT_LT(a.size(), sizeof(sockaddr_un::sun_path));
-  // A runtime folder too deep for a socket address: an abstract address instead.
-  const std::string deep = instanceChannelPath("/x", "/" + std::string(120, 'r'));
-  EXPECT_EQ(deep[0], '@') << deep;
-  EXPECT_NE(deep, instanceChannelPath("/y", "/" + std::string(120, 'r')));
+// A process of another user listening on a channel address (a path, or "@name" for
+// an abstract one): it answers like a running copy and reports what it was sent.
+class Stranger {
+ public:
+  explicit Stranger(const std::string& channel) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(heard_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(heard_[0]);
+      char ok = '0';
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path, channel.data(), channel.size());
+      if (channel[0] == '@') address.sun_path[0] = '\0';
+      const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + channel.size());
+      // Another user from the listen on: the peer credentials are taken then.
+      if (setgid(65534) == 0 && setuid(65534) == 0 &&
+          bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, 4) == 0) {
+        ok = '1';
+      }
+      if (write(ready[1], &ok, 1) != 1 || ok != '1') _exit(1);
+      for (;;) {
+        const int peer = accept(fd, nullptr, nullptr);
+        if (peer < 0) _exit(0);
+        char buffer[256];
+        const ssize_t got = recv(peer, buffer, sizeof buffer, 0);
+        if (got > 0 && write(heard_[1], buffer, static_cast<std::size_t>(got)) != got) _exit(1);
+        send(peer, "ok\n", 3, MSG_NOSIGNAL);
+        close(peer);
+      }
+    }
+    close(ready[1]);
+    close(heard_[1]);
+    char ok = '0';
+    listening_ = read(ready[0], &ok, 1) == 1 && ok == '1';
+    close(ready[0]);
+  }
+  ~Stranger() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close(heard_[0]);
+  }
+  bool listening() const { return listening_; }
+  // Everything it was sent so far (it is killed first).
+  std::string heard() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+    std::string all;
+    char buffer[256];
+    for (ssize_t got; (got = read(heard_[0], buffer, sizeof buffer)) > 0;) all.append(buffer, got);
+    return all;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int heard_[2] = {-1, -1};
+  bool listening_ = false;
+};
+
+// A data folder whose channel socket fits a socket address, or one too deep for it.
+fs::path dataFolder(const TempDir& tmp, bool deep) {
+  fs::path folder =
+      deep ? tmp.path() / std::string(110, 'd') / "pl.kestavo.app" : tmp.path() / "pl.kestavo.app";
+  fs::create_directories(folder);
+  fs::permissions(folder, fs::perms::owner_all);
+  return folder;
 }
 
-class PresentChannel : public ::testing::TestWithParam<bool> {
- protected:
-  std::string channel() const {
-    return GetParam() ? instanceChannelPath(tmp_.path().string(), tmp_.path().string())
-                      : instanceChannelPath(tmp_.path().string(), "/" + std::string(120, 'r'));
+// The address a running copy listens on, as a later start finds it.
+std::string channelOf(const fs::path& folder) {
+  if (fs::exists(fs::symlink_status(folder / kInstanceSocketFile))) {
+    return (folder / kInstanceSocketFile).string();
   }
+  return "@" + test::readFile(folder / kInstanceAddressFile);
+}
+
+int modeOf(const fs::path& path) {
+  return static_cast<int>(fs::symlink_status(path).permissions() & fs::perms::mask);
+}
+
+TEST(PresentChannel, IsASocketInTheDataFolderOrAnAddressNoOtherUserCanKnow) {
+  TempDir tmp;
+  const fs::path shallow = dataFolder(tmp, false);
+  {
+    auto listener = listenForPresentRequests(shallow.string(), [](const PresentRequest&) {});
+    ASSERT_TRUE(listener);
+    EXPECT_TRUE(fs::is_socket(shallow / kInstanceSocketFile));
+    EXPECT_EQ(modeOf(shallow / kInstanceSocketFile), 0600);
+    EXPECT_FALSE(fs::exists(shallow / kInstanceAddressFile));
+  }
+
+  // Too deep for a socket path: an abstract address, named anew at every start and
+  // written where only the user can read it.
+  const fs::path deep = dataFolder(tmp, true);
+  std::set<std::string> names;
+  for (int start = 0; start < 2; ++start) {
+    auto listener = listenForPresentRequests(deep.string(), [](const PresentRequest&) {});
+    ASSERT_TRUE(listener);
+    EXPECT_FALSE(fs::exists(deep / kInstanceSocketFile));
+    EXPECT_EQ(modeOf(deep / kInstanceAddressFile), 0600);
+    const std::string name = test::readFile(deep / kInstanceAddressFile);
+    EXPECT_TRUE(std::regex_match(name, std::regex("kestavo-[0-9a-f]{32}"))) << name;
+    names.insert(name);
+  }
+  EXPECT_EQ(names.size(), 2u);
+  EXPECT_FALSE(fs::exists(deep / kInstanceAddressFile)) << "it goes with the listener";
+}
+
+class PresentChannelOf : public ::testing::TestWithParam<bool> {
+ protected:
+  bool deep() const { return GetParam(); }
   TempDir tmp_;
 };
 
-TEST_P(PresentChannel, TheRunningCopyPresentsItsWindowWhenAsked) {
-  const std::string path = channel();
-  if (GetParam()) test::writeFile(path, "left by a crash");
-  int presented = 0;
+TEST_P(PresentChannelOf, TheRunningCopyPresentsItsWindowWhenAsked) {
+  const fs::path folder = dataFolder(tmp_, deep());
+  // What a copy that crashed left behind.
+  if (deep()) {
+    test::writeFile(folder / kInstanceAddressFile, "kestavo-00000000000000000000000000000000");
+  } else {
+    test::writeFile(folder / kInstanceSocketFile, "left by a crash");
+  }
+  std::vector<PresentRequest> presented;
   Status status;
   auto listener = listenForPresentRequests(
-      path, [&presented] { ++presented; }, &status);
+      folder.string(), [&presented](const PresentRequest& r) { presented.push_back(r); }, &status);
   ASSERT_TRUE(listener) << status.error;
 
-  EXPECT_TRUE(test::whileServing<bool>([path] { return askRunningCopyToPresent(path, 3000); }));
-  EXPECT_TRUE(test::whileServing<bool>([path] { return askRunningCopyToPresent(path, 3000); }));
-  EXPECT_EQ(presented, 2);
+  const struct {
+    PresentRequest sent;
+    PresentRequest received;
+  } cases[] = {
+      {{"", ""}, {"", ""}},
+      {{"gnome-shell-1042-laptop-kestavo-3_TIME86241", ""},
+       {"gnome-shell-1042-laptop-kestavo-3_TIME86241", ""}},
+      {{"id_TIME7", "wl-token:9f"}, {"id_TIME7", "wl-token:9f"}},
+      // What cannot travel as one field is left out, not cut.
+      {{"two words", "line\nbreak"}, {"", ""}},
+      {{std::string(600, 'x'), "ok-token"}, {"", "ok-token"}},
+  };
+  const std::string where = folder.string();
+  for (const auto& c : cases) {
+    EXPECT_TRUE(test::whileServing<bool>(
+        [where, &c] { return askRunningCopyToPresent(where, c.sent, 3000); }));
+  }
+  ASSERT_EQ(presented.size(), std::size(cases));
+  for (std::size_t i = 0; i < presented.size(); ++i) {
+    EXPECT_EQ(presented[i].startupId, cases[i].received.startupId) << i;
+    EXPECT_EQ(presented[i].activationToken, cases[i].received.activationToken) << i;
+  }
 
   // Anything but the request is ignored.
-  test::whileServing<bool>([path] {
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::size_t length = offsetof(sockaddr_un, sun_path) + path.size();
-    std::memcpy(address.sun_path, path.data(), path.size());
-    if (path[0] == '@')
-      address.sun_path[0] = '\0';
-    else
-      length = sizeof address;
-    connect(fd, reinterpret_cast<sockaddr*>(&address), static_cast<socklen_t>(length));
-    send(fd, "presenT\n", 8, MSG_NOSIGNAL);
-    char answer[4] = {};
-    const bool answered = recv(fd, answer, 3, 0) > 0;
-    close(fd);
-    return answered;
-  });
-  EXPECT_EQ(presented, 2);
+  const std::string channel = channelOf(folder);
+  for (const std::string& junk :
+       {std::string("presenT\n"), std::string("present-me\n"), std::string(3000, 'p')}) {
+    test::whileServing<bool>([channel, junk] {
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      std::memcpy(address.sun_path, channel.data(), channel.size());
+      if (channel[0] == '@') address.sun_path[0] = '\0';
+      connect(fd, reinterpret_cast<sockaddr*>(&address),
+              static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + channel.size()));
+      send(fd, junk.data(), junk.size(), MSG_NOSIGNAL);
+      char answer[4] = {};
+      const bool answered = recv(fd, answer, 3, 0) > 0;
+      close(fd);
+      return answered;
+    });
+  }
+  EXPECT_EQ(presented.size(), std::size(cases));
 
   listener.reset();
-  if (GetParam()) EXPECT_FALSE(fs::exists(path)) << "the socket goes with the listener";
-  EXPECT_FALSE(askRunningCopyToPresent(path, 200));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder / kInstanceSocketFile)));
+  EXPECT_FALSE(fs::exists(folder / kInstanceAddressFile));
+  EXPECT_FALSE(askRunningCopyToPresent(folder.string(), {}, 200));
 }
 
-INSTANTIATE_TEST_SUITE_P(FileAndAbstractAddress, PresentChannel, ::testing::Bool());
+// Where another user listens at the address a later start finds (a folder open to
+// others, or an address that got out), the start tells them nothing.
+TEST_P(PresentChannelOf, GoesToNoPeerOfAnotherUser) {
+  if (getuid() != 0) GTEST_SKIP() << "acting out another user needs root";
+  const fs::path folder = dataFolder(tmp_, deep());
+  std::string channel;
+  if (deep()) {
+    test::writeFile(folder / kInstanceAddressFile, "kestavo-0123456789abcdef0123456789abcdef");
+    channel = "@kestavo-0123456789abcdef0123456789abcdef";
+  } else {
+    fs::permissions(tmp_.path(), fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folder, fs::perms::all);
+    channel = (folder / kInstanceSocketFile).string();
+  }
+  Stranger stranger(channel);
+  ASSERT_TRUE(stranger.listening());
+  EXPECT_FALSE(askRunningCopyToPresent(folder.string(), {"id_TIME1", "token"}, 500));
+  EXPECT_EQ(stranger.heard(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SocketPathAndAbstractAddress, PresentChannelOf, ::testing::Bool());
 
 }  // namespace
 }  // namespace kestavo

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -37,7 +38,9 @@ class FakeEngine : public Engine {
     page = services;
     return windowStatus;
   }
-  void presentMainWindow() override { events.push_back("present"); }
+  void presentMainWindow(const PresentRequest& request) override {
+    events.push_back("present " + request.startupId + " " + request.activationToken);
+  }
   int runEventLoop() override {
     events.push_back("run");
     if (whileRunning) whileRunning(*this);
@@ -98,6 +101,27 @@ TEST_F(StartupFixture, NormalCloseFollowsTheOrderAndRewritesCookies) {
                                                       "service opener", "window main", "run"}));
   EXPECT_EQ(errors_.str(), "");
   EXPECT_EQ(test::readFile(appData() / ".cookies"), "");  // written back at exit
+}
+
+// The data folder holds the finances: no other local user may read it, whatever
+// the umask or an earlier version left.
+TEST_F(StartupFixture, TheDataFolderIsPrivateToTheUser) {
+  const mode_t umaskBefore = umask(022);
+  auto mode = [](const fs::path& path) {
+    return static_cast<int>(fs::status(path).permissions() & fs::perms::mask);
+  };
+
+  ASSERT_EQ(run(), 0) << errors_.str();
+  EXPECT_EQ(mode(appData()), 0700) << "after a first start";
+
+  for (const int wider : {0755, 0777, 0750}) {
+    fs::permissions(appData(), fs::perms(wider));
+    ASSERT_EQ(run(), 0) << errors_.str();
+    EXPECT_EQ(mode(appData()), 0700) << "after a start on " << std::oct << wider;
+  }
+  // Its parents keep the usual modes.
+  EXPECT_EQ(mode(appData().parent_path()), 0755);
+  umask(umaskBefore);
 }
 
 TEST_F(StartupFixture, HandsTheWindowItsPageServices) {
@@ -212,13 +236,18 @@ TEST_F(StartupFixture, ASecondCopyOnTheDataFolderOnlyAsksTheFirstToPresent) {
   fs::create_directories(appData());
   InstanceClaim first = claimDataFolder(appData().string());
   ASSERT_TRUE(first.lock);
-  int presented = 0;
+  std::vector<PresentRequest> presented;
   auto listener = listenForPresentRequests(
-      instanceChannelPath(appData().string(), tmp_.path().string()), [&] { ++presented; });
+      appData().string(), [&](const PresentRequest& r) { presented.push_back(r); });
   ASSERT_TRUE(listener);
+  // The launcher's ids go to the running copy, whose window ends the launch feedback.
+  test::ScopedEnv startupId("DESKTOP_STARTUP_ID", "launcher-4711-host-kestavo-0_TIME123456");
+  test::ScopedEnv token("XDG_ACTIVATION_TOKEN", "f3c0a1d2-token");
 
   EXPECT_EQ(test::whileServing<int>([this] { return run(); }), 0);
-  EXPECT_EQ(presented, 1);
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_EQ(presented[0].startupId, "launcher-4711-host-kestavo-0_TIME123456");
+  EXPECT_EQ(presented[0].activationToken, "f3c0a1d2-token");
   EXPECT_EQ(engine_.events, std::vector<std::string>{"event loop"}) << "no service, no window";
   EXPECT_EQ(errors_.str(), "");
   EXPECT_FALSE(fs::exists(appData() / ".cookies")) << "nothing is written";
@@ -227,17 +256,19 @@ TEST_F(StartupFixture, ASecondCopyOnTheDataFolderOnlyAsksTheFirstToPresent) {
 TEST_F(StartupFixture, TheRunningCopyPresentsItsWindowWhenAnotherStarts) {
   bool answered = false;
   engine_.whileRunning = [&answered, this](FakeEngine&) {
-    const std::string channel = instanceChannelPath(appData().string(), tmp_.path().string());
-    answered =
-        test::whileServing<bool>([channel] { return askRunningCopyToPresent(channel, 3000); });
+    const std::string folder = appData().string();
+    answered = test::whileServing<bool>([folder] {
+      return askRunningCopyToPresent(folder, {"id-1_TIME5", ""}, 3000);
+    });
     // The folder stays held while the copy runs.
     EXPECT_FALSE(claimDataFolder(appData().string()).lock);
   };
   EXPECT_EQ(run(), 0);
   EXPECT_TRUE(answered);
-  EXPECT_EQ(engine_.events.back(), "present");
-  // Free again once it has ended.
+  EXPECT_EQ(engine_.events.back(), "present id-1_TIME5 ");
+  // Free again once it has ended, and the channel is gone with it.
   EXPECT_TRUE(claimDataFolder(appData().string()).lock);
+  EXPECT_FALSE(fs::exists(appData() / kInstanceSocketFile));
 }
 
 TEST(ConfigurationThread, RunsOnAnEightMebibyteStack) {

@@ -1,8 +1,11 @@
 #include "core/app_data.h"
 
 #include <glib.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -44,10 +47,29 @@ Status ensureFolder(const std::string& path) {
   return Status::success();
 }
 
+Status ensurePrivateFolder(const std::string& path) {
+  const fs::path folder(path);
+  if (folder.has_parent_path()) {
+    if (Status parents = ensureFolder(folder.parent_path().string()); !parents) return parents;
+  }
+  // Made private from the start: the umask would leave it open to every user.
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    return Status::failure("failed to create folder " + path + ": " + std::strerror(errno));
+  }
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return Status::failure("failed to create folder " + path + ": not a folder");
+  }
+  // A folder an earlier version made with the umask. Where the file system has no
+  // modes to change, the start goes on as before.
+  if ((info.st_mode & 077) != 0) chmod(path.c_str(), 0700);
+  return Status::success();
+}
+
 FolderResult appDataFolder(std::string_view identifier) {
   FolderResult r = resolveAppDataFolder(identifier);
   if (!r.status) return r;
-  r.status = ensureFolder(r.path);
+  r.status = ensurePrivateFolder(r.path);
   return r;
 }
 
@@ -61,12 +83,6 @@ FolderResult downloadsFolder() {
     path = (fs::path(home) / "Downloads").string();
   }
   return {Status::success(), path};
-}
-
-std::string runtimeFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && *runtime && fs::path(runtime).is_absolute()) return runtime;
-  return g_get_user_runtime_dir();
 }
 
 }  // namespace kestavo

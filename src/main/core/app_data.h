@@ -20,14 +20,15 @@ FolderResult resolveAppDataFolder(std::string_view identifier);
 // Creates the folder with every missing parent; a plain file in the way fails.
 Status ensureFolder(const std::string& path);
 
-// Resolves and creates appDataFolder.
+// Creates the folder (missing parents as ensureFolder does) readable by the user
+// alone, and narrows an existing one that others may enter to 0700.
+Status ensurePrivateFolder(const std::string& path);
+
+// Resolves appDataFolder and makes it private (ensurePrivateFolder).
 FolderResult appDataFolder(std::string_view identifier);
 
 // The user's Downloads folder (XDG, else $HOME/Downloads). Only resolves; a
 // start of the program creates nothing outside appDataFolder.
 FolderResult downloadsFolder();
-
-// $XDG_RUNTIME_DIR (when set and absolute), else the folder GLib uses in its place.
-std::string runtimeFolder();
 
 }  // namespace kestavo

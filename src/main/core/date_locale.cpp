@@ -5,7 +5,7 @@
 
 namespace kestavo {
 
-bool usePolishDates() {
+bool usePolishLocale() {
   const char* current = std::setlocale(LC_TIME, nullptr);
   const std::string previousTime = current != nullptr ? current : "C";
   if (std::setlocale(LC_TIME, "pl_PL.UTF-8") == nullptr) return false;
@@ -14,6 +14,7 @@ bool usePolishDates() {
     std::setlocale(LC_TIME, previousTime.c_str());
     return false;
   }
+  std::setlocale(LC_MESSAGES, "pl_PL.UTF-8");
   return true;
 }
 

@@ -9,6 +9,8 @@ bool isBlank(std::string_view text) {
   return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
+bool isUnusable(std::string_view name) { return isBlank(name) || name == "." || name == ".."; }
+
 // At most `limit` bytes of `text`, never ending inside a UTF-8 sequence.
 std::string_view utf8Prefix(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return text;
@@ -58,10 +60,12 @@ std::string safeDownloadName(std::string_view suggested) {
     // Control characters make names that file managers and shells mangle.
     if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) result.push_back(c);
   }
-  if (isBlank(result) || result == "." || result == "..") return kFallbackName;
+  if (isUnusable(result)) return kFallbackName;
   // The file system refuses longer names, and the download would be lost.
   const NameParts parts = splitName(result);
-  return fitName(parts.stem, {}, parts.extension);
+  std::string fitted = fitName(parts.stem, {}, parts.extension);
+  // Shortening can leave as little as the name's leading dots or blanks.
+  return isUnusable(fitted) ? kFallbackName : fitted;
 }
 
 std::string firstFreeDownloadPath(const std::string& folder, const std::string& name,

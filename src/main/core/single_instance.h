@@ -1,6 +1,6 @@
 // One running copy per data folder. The first copy holds an exclusive lock on a
-// file in the folder and listens on a channel private to that folder; a later
-// copy finds the lock taken, asks the first to present its window and ends.
+// file in the folder and listens on a channel only the folder's user can reach; a
+// later copy finds the lock taken, asks the first to present its window and ends.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,12 @@
 namespace kestavo {
 
 inline constexpr const char* kInstanceLockFile = ".lock";
+// The channel: a socket in the data folder, which is private to the user.
+inline constexpr const char* kInstanceSocketFile = ".channel";
+// Where that path is too long for a socket address, or the file system takes no
+// socket: an abstract address named at random at each start, kept in this file of
+// the data folder, so no other user can know it beforehand.
+inline constexpr const char* kInstanceAddressFile = ".channel-address";
 
 // Held for the life of the process; the kernel lets go when the process ends,
 // a crash included.
@@ -36,23 +42,34 @@ struct InstanceClaim {
 // an existing lock file writes nothing.
 InstanceClaim claimDataFolder(const std::string& dataFolder);
 
-// The channel's address: a socket in `runtimeFolder` named by a digest of the
-// data folder's path, so copies of different data folders never meet.
-std::string instanceChannelPath(const std::string& dataFolder, const std::string& runtimeFolder);
+// What a later start hands to the running copy: the launcher's start-up
+// notification id (X11) and activation token (Wayland), each empty when absent,
+// so the desktop ends the launch feedback and lets the window come forward.
+struct PresentRequest {
+  std::string startupId;
+  std::string activationToken;
+};
 
-// Listens on the channel (on the thread-default main context) and calls
-// `onPresent` for each request to present the window from a process of the same
-// user. Stops listening and removes the socket when destroyed.
+// DESKTOP_STARTUP_ID and XDG_ACTIVATION_TOKEN of this process; read it before the
+// toolkit starts, which takes them out of the environment.
+PresentRequest presentRequestFromEnvironment();
+
+// Listens on the channel of `dataFolder` (on the thread-default main context) and
+// calls `onPresent` for each request to present the window from a process of the
+// same user. Call it only while holding the folder's lock. Stops listening and
+// removes the channel's files when destroyed.
 class PresentListener {
  public:
   virtual ~PresentListener() = default;
 };
-std::unique_ptr<PresentListener> listenForPresentRequests(const std::string& channelPath,
-                                                          std::function<void()> onPresent,
-                                                          Status* status = nullptr);
+std::unique_ptr<PresentListener> listenForPresentRequests(
+    const std::string& dataFolder, std::function<void(const PresentRequest&)> onPresent,
+    Status* status = nullptr);
 
-// Asks the running copy to present its window; waits at most `timeoutMs` for the
-// channel to appear and answer. True when it answered.
-bool askRunningCopyToPresent(const std::string& channelPath, int timeoutMs);
+// Asks the copy running on `dataFolder` to present its window; waits at most
+// `timeoutMs` for the channel to appear and answer. True when it answered. A
+// channel held by a process of another user is never sent anything.
+bool askRunningCopyToPresent(const std::string& dataFolder, const PresentRequest& request,
+                             int timeoutMs);
 
 }  // namespace kestavo

@@ -96,21 +96,22 @@ struct DataFolderClaim {
 };
 
 // One running copy per data folder, settled before any of the folder's files is
-// opened. A later copy only asks the running one to present its window.
+// opened. A later copy only asks the running one to present its window, handing
+// over the launcher's start-up ids.
 Status settleDataFolder(const config::ShellConfiguration& configuration, Engine& engine,
-                        DataFolderClaim& claim) {
+                        const PresentRequest& launch, DataFolderClaim& claim) {
   FolderResult folder = appDataFolder(configuration.identifier);
   if (!folder.status) return folder.status;
   InstanceClaim taken = claimDataFolder(folder.path);
   if (!taken.status) return taken.status;
   claim.lock = std::move(taken.lock);
-  const std::string channel = instanceChannelPath(folder.path, runtimeFolder());
   if (!claim.lock) {
-    askRunningCopyToPresent(channel, kPresentRequestTimeoutMs);
+    askRunningCopyToPresent(folder.path, launch, kPresentRequestTimeoutMs);
     return Status::success();
   }
   // Without the channel later copies still stop; they only cannot raise the window.
-  claim.listener = listenForPresentRequests(channel, [&engine] { engine.presentMainWindow(); });
+  claim.listener = listenForPresentRequests(
+      folder.path, [&engine](const PresentRequest& request) { engine.presentMainWindow(request); });
   return Status::success();
 }
 
@@ -200,11 +201,13 @@ int runShell(Engine& engine, const ShellEnvironment& environment) {
   }
   const config::ShellConfiguration& configuration = *built.config;
 
+  // Taken before the toolkit starts: it removes them from the environment.
+  const PresentRequest launch = presentRequestFromEnvironment();
   // The event loop needs the display.
   if (Status loop = engine.createEventLoop(); !loop) return fatal(kRunFailed + loop.error);
 
   DataFolderClaim claim;
-  if (Status claimed = settleDataFolder(configuration, engine, claim); !claimed) {
+  if (Status claimed = settleDataFolder(configuration, engine, launch, claim); !claimed) {
     return fatal(kRunFailed + claimed.error);
   }
   if (!claim.lock) return kOk;

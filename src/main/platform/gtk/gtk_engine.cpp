@@ -1,13 +1,17 @@
 // Linux backend: one GTK 3 window holding a WebKitGTK 4.1 web view.
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "core/bridge_dispatcher.h"
 #include "core/date_locale.h"
@@ -40,6 +44,29 @@ GdkRGBA gdkColor(const config::Rgba& c) {
   return GdkRGBA{c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
 }
 
+// The id this display's kind of desktop understands: an activation token on
+// Wayland, a start-up notification id on X11; the other one where only it came.
+std::string launcherId(const PresentRequest& request) {
+  GdkDisplay* display = gdk_display_get_default();
+  const bool wayland =
+      display != nullptr && g_str_has_prefix(G_OBJECT_TYPE_NAME(display), "GdkWayland");
+  const std::string& preferred = wayland ? request.activationToken : request.startupId;
+  const std::string& other = wayland ? request.startupId : request.activationToken;
+  return preferred.empty() ? other : preferred;
+}
+
+// A start-up notification id ends in "_TIME" and the launch's X server time; a
+// window manager raises a window only for a time that recent.
+guint32 launchTime(const std::string& id) {
+  const std::size_t mark = id.rfind("_TIME");
+  if (mark == std::string::npos) return GDK_CURRENT_TIME;
+  const std::string digits = id.substr(mark + 5);
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) {
+    return GDK_CURRENT_TIME;
+  }
+  return static_cast<guint32>(std::strtoul(digits.c_str(), nullptr, 10));
+}
+
 class GtkEngine final : public Engine {
  public:
   explicit GtkEngine(bool automation) : automation_(automation) {}
@@ -53,9 +80,9 @@ class GtkEngine final : public Engine {
     // GTK would otherwise switch the whole process to the user's locale, and
     // with it how the C library prints and parses numbers.
     gtk_disable_setlocale();
-    // Only the date picker's month and day names follow a locale: Polish where the system
-    // has it, English otherwise.
-    usePolishDates();
+    // Only the date picker's month and day names and the toolkit's own dialog texts
+    // follow a locale: Polish where the system has it, English otherwise.
+    usePolishLocale();
     if (g_get_prgname() == nullptr) g_set_prgname("kestavo");
     // gtk_init would end the process by itself without a display.
     if (!gtk_init_check(nullptr, nullptr)) {
@@ -112,13 +139,26 @@ class GtkEngine final : public Engine {
     return Status::success();
   }
 
-  void presentMainWindow() override {
-    if (window_ != nullptr) gtk_window_present(GTK_WINDOW(window_));
+  void presentMainWindow(const PresentRequest& request) override {
+    if (window_ == nullptr) return;
+    GtkWindow* window = GTK_WINDOW(window_);
+    // The other start's launcher id: the desktop ends its launch feedback and
+    // lets the window come forward as that launch asked.
+    const std::string id = launcherId(request);
+    if (!id.empty()) gtk_window_set_startup_id(window, id.c_str());
+    gtk_window_present_with_time(window, launchTime(id));
   }
 
   int runEventLoop() override {
     if (window_ == nullptr) return 0;
+    // Told to stop (a session's end, a terminal's Ctrl+C): close as the window's
+    // close button does, so the web engine still writes out what the page stored.
+    std::vector<guint> stopWatches;
+    for (int stop : {SIGTERM, SIGHUP, SIGINT}) {
+      stopWatches.push_back(g_unix_signal_add(stop, G_SOURCE_FUNC(onStopSignal), this));
+    }
     gtk_main();
+    for (guint watch : stopWatches) g_source_remove(watch);
     return 0;
   }
 
@@ -267,6 +307,12 @@ class GtkEngine final : public Engine {
       wk().webkit_policy_decision_ignore(decision);
     }
     return TRUE;
+  }
+
+  static gboolean onStopSignal(gpointer data) {
+    auto* self = static_cast<GtkEngine*>(data);
+    if (self->window_ != nullptr) gtk_window_close(GTK_WINDOW(self->window_));
+    return G_SOURCE_CONTINUE;
   }
 
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
