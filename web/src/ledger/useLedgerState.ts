@@ -43,6 +43,12 @@ export interface LedgerState {
    * middle of a pass (the booking at mount) is never followed by a write of the list before it.
    */
   heldEntries(): Entry[];
+  /**
+   * Stores the entries changed by `update` at once, then `alongside` (the write of another list
+   * that belongs with them), and only then holds the new entries. When either write is refused,
+   * storage and memory stay as they were and the answer is false.
+   */
+  commitEntries(update: (entries: Entry[]) => Entry[], alongside?: () => boolean): boolean;
   setTaxEntries: Dispatch<SetStateAction<TaxEntry[]>>;
   setTags: Dispatch<SetStateAction<Tag[]>>;
   setCategories: Dispatch<SetStateAction<LegacyCategory[]>>;
@@ -106,6 +112,16 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
     (stored: Entry[]) => {
       const unsaved = store.pendingRetries().includes('entries');
       hold(unsaved ? keepUnsavedEntries(current.current.entries, stored) : stored);
+    },
+    [store, hold],
+  );
+
+  const commitEntries = useCallback(
+    (update: (entries: Entry[]) => Entry[], alongside: () => boolean = () => true) => {
+      const next = update(current.current.entries);
+      if (!store.saveEntriesWith(next, alongside)) return false;
+      hold(next);
+      return true;
     },
     [store, hold],
   );
@@ -211,6 +227,7 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
     setEntries,
     takeStoredEntries,
     heldEntries,
+    commitEntries,
     setTaxEntries,
     setTags,
     setCategories,
