@@ -1,11 +1,13 @@
 // End-to-end tests of recurring items in the real app: an item added due today is booked once,
 // also across a restart; items due at start-up are booked as the app mounts; a tag rename on the
 // tag page reaches the item and its entries; an edit rewrites every entry it booked, and a
-// deletion removes them; amounts are typed with a decimal comma.
+// deletion removes them; amounts are typed with a decimal comma; a booking at a budget's start-up is stored with its entry at every
+// moment and reaches that start's restore point; with the storage nearly full, adding an item due
+// today or booking one ahead stores both the item and its entry, or neither.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { answerDialog, clickButton, openView, seedBudget, startedApp, storedList, typeInto, typeOnKeyboard } from './lib/app.mjs';
+import { ACCOUNT_PREFIX, answerDialog, clickButton, openView, seedBudget, startedApp, storedList, typeInto, typeOnKeyboard } from './lib/app.mjs';
 import { ensureDisplay, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
@@ -53,6 +55,29 @@ function dates(app) {
       nextDueToday: pl(nextMonth(now.getDate())),
     };
   });
+}
+
+const REFUSED = 'Nie udało się zapisać zmian: brak miejsca na dane aplikacji.';
+const FILLER = 'e2e.filler';
+
+// Removes every restore point (their room would be given to the refused write), fills the storage
+// to the last character, then frees `room` characters (Latin-1 text costs a byte per character).
+async function leaveRoom(app, room) {
+  await app.execute((filler, free) => {
+    for (const key of Object.keys(localStorage)) if (key.startsWith('kstv.backup.store.')) localStorage.removeItem(key);
+    let fits = 0;
+    let refused = 8 * 1024 * 1024;
+    while (refused - fits > 1) {
+      const mid = Math.floor((fits + refused) / 2);
+      try {
+        localStorage.setItem(filler, 'x'.repeat(mid));
+        fits = mid;
+      } catch {
+        refused = mid;
+      }
+    }
+    localStorage.setItem(filler, 'x'.repeat(fits - free));
+  }, FILLER, room);
 }
 
 const openRecurringPage = (app) => openView(app, 'Cykliczne', '.recurring-page');
@@ -205,5 +230,94 @@ describe('recurring items', () => {
     assert.equal((await storedList(app, 'kstv.recurring_expenses'))[0].amount, 1999.99);
     await openBudgetView(app);
     await waitForRows(app, (r) => r.length === 1 && /^-1999\.99 zł\s*Czynsz/.test(r[0]), 'the history at 1999.99');
+  });
+
+  test('an item due when a budget opens is stored with its entry at every moment, and that start\'s restore point holds the booking', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    const day = await dates(app);
+    const item = { id: 1_700_000_000_000, name: 'Czynsz', desc: 'Czynsz', amount: 1800, type: 'expense', dayOfMonth: 1, createdAt: day.lastMonth, lastAddedDate: day.lastMonth, nextDueDate: day.today };
+    // A second budget with a long history (its first render takes a while) and the due item.
+    await seedBudget(
+      app,
+      (prefix, { item, lastMonth }) => {
+        const accounts = JSON.parse(localStorage.getItem('kstv.accounts'));
+        localStorage.setItem('kstv.accounts', JSON.stringify([...accounts, { id: 'b2', name: 'Dom', createdAt: new Date().toISOString() }]));
+        const history = Array.from({ length: 4000 }, (_, i) => ({ id: i + 1, amount: 1 + (i % 50), desc: `Zakupy ${i}`, date: lastMonth, type: 'expense' }));
+        localStorage.setItem(`${prefix}b2:kstv.txs`, JSON.stringify(history));
+        localStorage.setItem(`${prefix}b2:kstv.recurring_expenses`, JSON.stringify([item]));
+      },
+      { arg: { item, lastMonth: day.lastMonth }, until: BUDGET_VIEW },
+    );
+    // From here on every write of the page is followed by a look at what the budget holds; and a
+    // start-up point is due again.
+    await app.execute((prefix, itemId, today) => {
+      window.e2eItemWithoutEntry = [];
+      const read = (key) => JSON.parse(localStorage.getItem(`${prefix}b2:${key}`) || '[]');
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (key, value) {
+        setItem.call(this, key, value);
+        const booked = read('kstv.recurring_expenses')[0]?.lastAddedDate === today;
+        if (booked && !read('kstv.txs').some((e) => e.linkedRecurringExpenseId === itemId && e.date === today)) {
+          window.e2eItemWithoutEntry.push(key);
+        }
+      };
+      localStorage.removeItem('kstv.backup.lastStamp');
+    }, ACCOUNT_PREFIX, item.id, day.today);
+
+    await clickButton(app, 'Wybierz aktywne konto', '.workspace-topbar');
+    await clickButton(app, 'Dom', '.workspace-topbar [role="listbox"]');
+    await waitForRows(app, (r) => r.some((row) => row.includes('Czynsz')), 'the entry booked as the budget opened');
+    const point = await app.waitFor(
+      () => app.execute(() => {
+        const key = Object.keys(localStorage).find((k) => /^kstv\.backup\.store\.\d{14}\.startup\.account-b2$/.test(k));
+        return key ? JSON.parse(localStorage.getItem(key)) : null;
+      }),
+      { timeoutMs: 10000, message: 'the start-up restore point of the budget' },
+    );
+    assert.deepEqual(point.txs.filter((e) => e.linkedRecurringExpenseId === item.id).map((e) => e.date), [day.today]);
+    assert.equal(point.txs.length, 4001);
+    assert.deepEqual(await app.execute(() => window.e2eItemWithoutEntry), []);
+    const stored = await storedList(app, 'kstv.txs');
+    assert.equal(stored.length, 4001);
+    assert.equal(stored[0].linkedRecurringExpenseId, item.id);
+  });
+
+  test('with the storage nearly full, adding an item due today and booking one ahead store both the item and its entry, or neither', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    const day = await dates(app);
+    await openRecurringPage(app);
+    await typeInto(app, '.recurring-form-card input[placeholder="Wydatek cykliczny"]', 'Internet');
+    await typeInto(app, '.recurring-form-card input[placeholder="0.00"]', '60');
+
+    // Room for the item or for its entry, not for both (each takes about 150 characters).
+    await leaveRoom(app, 220);
+    await clickButton(app, 'Dodaj', '.recurring-form-card');
+    assert.equal(await answerDialog(app), REFUSED);
+    assert.deepEqual(await storedList(app, 'kstv.recurring_expenses'), []);
+    assert.deepEqual(await linkedEntries(app), []);
+    assert.match(await app.execute(() => document.querySelector('.recurring-page').textContent), /Brak wydatków cyklicznych/);
+
+    // With room again, the same form adds both.
+    await app.execute((filler) => localStorage.removeItem(filler), FILLER);
+    await clickButton(app, 'Dodaj', '.recurring-form-card');
+    await app.waitFor(async () => (await storedList(app, 'kstv.recurring_expenses')).length === 1, { timeoutMs: 5000, message: 'the item stored' });
+    const [item] = await storedList(app, 'kstv.recurring_expenses');
+    assert.deepEqual((await linkedEntries(app, item.id)).map((e) => e.date), [day.today]);
+
+    // Booking next month ahead changes the item's dates in place (no more room), the entry needs
+    // about 150 characters: room for the item's write only.
+    await leaveRoom(app, 50);
+    await clickButton(app, 'Dodaj Internet do historii teraz', '.recurring-page');
+    assert.equal(await answerDialog(app), REFUSED);
+    assert.deepEqual(await storedList(app, 'kstv.recurring_expenses'), [item]);
+    assert.deepEqual((await linkedEntries(app, item.id)).map((e) => e.date), [day.today]);
+
+    await app.execute((filler) => localStorage.removeItem(filler), FILLER);
+    await clickButton(app, 'Dodaj Internet do historii teraz', '.recurring-page');
+    assert.equal(await answerDialog(app), `Wpis dodany na ${day.nextDueToday}`);
+    assert.equal(await app.waitFor(async () => (await linkedEntries(app, item.id)).length, { timeoutMs: 5000 }), 2);
+    assert.equal((await storedList(app, 'kstv.recurring_expenses'))[0].lastAddedDate.split('-').reverse().join('.'), day.nextDueToday);
   });
 });

@@ -28,7 +28,13 @@ export interface AutoBackupTriggers {
   restartOnChangeTimer(lists: Lists): () => void;
   /** An on-change point of the stored lists, after a list other than the ledger's was replaced. */
   requestImmediateOnChange(): void;
-  /** Cancels every pending request (the application is unmounted). */
+  /**
+   * An import, restore or clearing starts writing: cancels every pending request and makes none
+   * until the application is mounted again (`dispose`) or the returned function is called (the
+   * application stays mounted and takes the written lists).
+   */
+  suspend(): () => void;
+  /** Cancels every pending request (the application is unmounted); a suspension ends with it. */
   dispose(): void;
 }
 
@@ -37,6 +43,16 @@ export function createAutoBackupTriggers(deps: TriggerDeps): AutoBackupTriggers 
   let timer: ReturnType<typeof setTimeout> | undefined;
   let cancelChecks: (() => void) | undefined;
   let cancelImmediate: (() => void) | undefined;
+  // While set, the mounted application's lists may belong to data that is being replaced.
+  let suspension: object | null = null;
+
+  const cancelPending = () => {
+    if (timer !== undefined) clearTimeout(timer);
+    timer = undefined;
+    cancelChecks?.();
+    cancelImmediate?.();
+    cancelChecks = cancelImmediate = undefined;
+  };
 
   const request = (lists: Lists, kind: string) => {
     try {
@@ -70,6 +86,8 @@ export function createAutoBackupTriggers(deps: TriggerDeps): AutoBackupTriggers 
   return {
     scheduleChecks(lists) {
       cancelChecks?.();
+      cancelChecks = undefined;
+      if (suspension) return () => {};
       const cancel = defer(() => {
         cancelChecks = undefined;
         runChecks(lists);
@@ -83,6 +101,7 @@ export function createAutoBackupTriggers(deps: TriggerDeps): AutoBackupTriggers 
     restartOnChangeTimer(lists) {
       if (timer !== undefined) clearTimeout(timer);
       timer = undefined;
+      if (suspension) return () => {};
       const p = prefs();
       if (!p || !p.enabled || !p.onchange) return () => {};
       const mine = setTimeout(() => {
@@ -97,7 +116,7 @@ export function createAutoBackupTriggers(deps: TriggerDeps): AutoBackupTriggers 
     },
     requestImmediateOnChange() {
       // several lists replaced in one pass make one point
-      if (cancelImmediate) return;
+      if (cancelImmediate || suspension) return;
       cancelImmediate = defer(() => {
         cancelImmediate = undefined;
         const p = prefs();
@@ -106,12 +125,17 @@ export function createAutoBackupTriggers(deps: TriggerDeps): AutoBackupTriggers 
         if (lists) request(lists, 'onchange');
       });
     },
+    suspend() {
+      cancelPending();
+      const mine = {};
+      suspension = mine;
+      return () => {
+        if (suspension === mine) suspension = null;
+      };
+    },
     dispose() {
-      if (timer !== undefined) clearTimeout(timer);
-      timer = undefined;
-      cancelChecks?.();
-      cancelImmediate?.();
-      cancelChecks = cancelImmediate = undefined;
+      cancelPending();
+      suspension = null;
     },
   };
 }

@@ -21,6 +21,7 @@ import type { RecurringCatchUp } from './importPlan';
 import type { RebuiltEntry } from './importRebuild';
 import type { RawStore } from './rawStore';
 import { readStoredLists } from './storedLists';
+import { createAutoBackupTriggers } from './autoBackupTriggers';
 import { macrotask, RestorePointEngine } from './restorePointEngine';
 
 export const pageStore: RawStore = {
@@ -59,6 +60,13 @@ function emit(event: AppEvent): void {
   else emitAppEvent(event.name);
 }
 
+/** The automatic restore points of the mounted application (started by its start-up steps). */
+export const automaticPoints = createAutoBackupTriggers({
+  engine: restorePoints,
+  version: APP_VERSION,
+  readStoredLists: () => readActiveStoredLists(),
+});
+
 export function pageDataDeps(): DataDeps {
   return {
     engine: restorePoints,
@@ -73,6 +81,7 @@ export function pageDataDeps(): DataDeps {
     todayIso: () => todayIso(),
     recurring: recurringCatchUp,
     version: APP_VERSION,
+    suspendAutomaticPoints: () => automaticPoints.suspend(),
   };
 }
 

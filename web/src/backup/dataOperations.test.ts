@@ -1,7 +1,8 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { isGlobalKey } from '../foundation/storageKeys';
 import type { Tag } from '../foundation/records';
 import { applyBackupPayload, buildExport, clearAllData, CLEAR_QUESTION, CLEARED_MESSAGE, importJson, type AppEvent, type DataDeps, type LedgerHandle } from './dataOperations';
+import { createAutoBackupTriggers } from './autoBackupTriggers';
 import { MemoryStore } from './rawStore';
 import { RestorePointEngine } from './restorePointEngine';
 import { FREE_ROOM_PROBE_CHARS } from './yieldingWrites';
@@ -276,5 +277,76 @@ describe('clearing and exporting', () => {
     expect(fileName).toBe('kestavo-backup-20260220.json');
     expect(file.accountBundle.accounts.map((a) => a.data['kstv.txs'])).toEqual(['[{"id":99}]', '[{"id":2}]']);
     expect(file.goals).toEqual([{ id: 7, name: 'Dom' }]);
+  });
+});
+
+describe('automatic restore points while the data is replaced', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  const bundleDoc = {
+    accountBundle: {
+      accounts: [
+        { account: accounts[0], data: {} },
+        { account: accounts[1], data: { 'kstv.txs': '[{"id":20}]' } },
+      ],
+      activeAccountId: 'b2',
+    },
+  };
+  type Setup = ReturnType<typeof setup>;
+  // [operation, whether the application is mounted afresh afterwards, the operation]
+  it.each([
+    ['an import of all budgets', true, (t: Setup) => importJson(t.deps, t.ledger, async () => JSON.stringify(bundleDoc))],
+    ['a restore of all budgets', true, (t: Setup) => applyBackupPayload(t.deps, t.ledger, bundleDoc)],
+    ['a one-budget import', false, (t: Setup) => importJson(t.deps, t.ledger, async () => JSON.stringify(singleDoc))],
+    ['clearing all data', false, (t: Setup) => clearAllData(t.deps, t.ledger)],
+  ] as const)('%s: nothing asked for before the writes makes a point, nor anything until the application shows the new data', async (_, remounted, run) => {
+    vi.useFakeTimers({ now: new Date('2026-02-20T10:00:00Z') });
+    const t = setup();
+    t.store.set('kstv.backup.prefs', JSON.stringify({ daily: true }));
+    const painted: Array<() => void> = [];
+    const triggers = createAutoBackupTriggers({
+      engine: t.engine,
+      version: '1.6.7',
+      readStoredLists: () => ({ txs: [], taxTxs: [] }),
+      afterPaint: (fn) => {
+        painted.push(fn);
+        return () => void (painted.includes(fn) && painted.splice(painted.indexOf(fn), 1));
+      },
+    });
+    t.deps.suspendAutomaticPoints = () => triggers.suspend();
+    let closeMessage = () => {};
+    t.deps.alert = (text) => {
+      t.alerts.push(text);
+      return new Promise<void>((resolve) => (closeMessage = resolve));
+    };
+    const automatic = () => t.points().map((k) => k.split('.')[4]).filter((kind) => !kind.startsWith('pre'));
+
+    // What the mounted application has asked for with the lists it shows: the daily check, the
+    // on-change point 60 s on, an on-change point of a replaced list.
+    const shown = { txs: t.ledger.txs, taxTxs: [] };
+    triggers.scheduleChecks(shown);
+    triggers.restartOnChangeTimer(shown);
+    triggers.requestImmediateOnChange();
+    const operation = run(t);
+    await vi.advanceTimersByTimeAsync(1);
+    expect(t.alerts).toHaveLength(1); // the closing message is open
+    if (remounted) {
+      // the application still mounted behind the message asks again with the old budget's lists
+      triggers.scheduleChecks(shown);
+      triggers.restartOnChangeTimer(shown);
+      triggers.requestImmediateOnChange();
+    }
+    for (const paint of painted.splice(0)) paint();
+    await vi.advanceTimersByTimeAsync(61_000);
+    expect(automatic()).toEqual([]);
+
+    closeMessage();
+    await operation;
+    if (remounted) triggers.dispose();
+    triggers.restartOnChangeTimer({ txs: [], taxTxs: [] });
+    await vi.advanceTimersByTimeAsync(61_000);
+    expect(automatic()).toEqual(['onchange']);
   });
 });

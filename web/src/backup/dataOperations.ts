@@ -67,6 +67,11 @@ export interface DataDeps {
   todayIso(): string;
   recurring: RecurringCatchUp;
   version: string;
+  /**
+   * Cancels every pending automatic restore point of the mounted application and makes none
+   * until it is mounted again; the returned function lets them go on while it stays mounted.
+   */
+  suspendAutomaticPoints?(): () => void;
 }
 
 function errorMessage(error: unknown): string {
@@ -120,12 +125,33 @@ function hasBundle(doc: unknown): doc is { accountBundle: unknown } {
   return typeof doc === 'object' && doc !== null && 'accountBundle' in doc && (doc as { accountBundle?: unknown }).accountBundle !== undefined;
 }
 
-/** Replaces every budget with the bundle; throws the refusal (all budgets then as before). */
+// The mounted application's automatic restore points would copy its lists, which from the first
+// write on may belong to the data being replaced: they wait while the data is written.
+function whileAutomaticPointsWait<T>(deps: DataDeps, write: () => T): T {
+  const resume = deps.suspendAutomaticPoints?.();
+  try {
+    return write();
+  } finally {
+    resume?.();
+  }
+}
+
+/**
+ * Replaces every budget with the bundle; throws the refusal (all budgets then as before). Once
+ * written, the mounted application makes no automatic restore point: it still shows the budget
+ * that was active before, until it is mounted again for the new data.
+ */
 function writeBundle(deps: DataDeps, bundleValue: unknown): 'invalid' | 'written' {
   const check = checkAccountBundle(bundleValue);
   if (!check.ok) return 'invalid';
-  const result = applyMakingRoom(deps.store, bundleImportChanges(deps.store, check.bundle, deps.isGlobalKey), deps.engine.sparedPoints());
-  if (!result.ok) throw result.error;
+  const resume = deps.suspendAutomaticPoints?.();
+  try {
+    const result = applyMakingRoom(deps.store, bundleImportChanges(deps.store, check.bundle, deps.isGlobalKey), deps.engine.sparedPoints());
+    if (!result.ok) throw result.error;
+  } catch (error) {
+    resume?.();
+    throw error;
+  }
   return 'written';
 }
 
@@ -166,7 +192,9 @@ export async function applyBackupPayload(deps: DataDeps, ledger: LedgerHandle, d
     recurring: deps.recurring,
   });
   if (!result.ok) throw new Error(result.message);
-  writePlan(deps, target, result.plan);
+  // Another budget's data leaves the application's lists as they are, and its points with them.
+  if (isActive) whileAutomaticPointsWait(deps, () => writePlan(deps, target, result.plan));
+  else writePlan(deps, target, result.plan);
   if (!isActive) return;
   const { plan } = result;
   if (plan.tags) ledger.setTags(plan.tags);
@@ -217,7 +245,7 @@ export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText:
       return;
     }
     try {
-      writePlan(deps, active, result.plan);
+      whileAutomaticPointsWait(deps, () => writePlan(deps, active, result.plan));
     } catch (error) {
       await reportImportRefused(deps, pointKey, error);
       return;
@@ -281,7 +309,7 @@ export async function clearAllData(deps: DataDeps, ledger: LedgerHandle, afterCl
   try {
     if (!(await deps.confirm(CLEAR_QUESTION))) return;
     if (unguarded && !(await deps.confirm(CLEAR_WITHOUT_POINT_QUESTION))) return;
-    applyAllOrNothing(deps.store, clearAllChanges(deps.store));
+    whileAutomaticPointsWait(deps, () => applyAllOrNothing(deps.store, clearAllChanges(deps.store)));
   } finally {
     deps.engine.release(pointKey);
   }

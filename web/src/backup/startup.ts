@@ -7,15 +7,7 @@ import type { Cleanup } from '../foundation/effects';
 import type { Entry, Tag, TaxEntry } from '../foundation/records';
 import { accountKeyPrefix, getActiveAccountId } from '../foundation/storage';
 import { CATEGORIES_KEY, GOALS_KEY } from '../foundation/storageKeys';
-import { APP_VERSION } from '../updates/version';
-import { createAutoBackupTriggers } from './autoBackupTriggers';
-import { pageStore, readActiveStoredLists, restorePoints } from './backupService';
-
-const triggers = createAutoBackupTriggers({
-  engine: restorePoints,
-  version: APP_VERSION,
-  readStoredLists: readActiveStoredLists,
-});
+import { automaticPoints as triggers, pageStore } from './backupService';
 
 /** The start-up, daily and monthly restore-point checks, once the change has been drawn. */
 export function runRestorePointChecks(entries: Entry[], taxEntries: TaxEntry[], _tags: Tag[]): Cleanup {

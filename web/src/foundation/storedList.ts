@@ -61,6 +61,11 @@ export interface StoredList<T> {
   reload(): T | null;
   /** Writes the list; false when refused (or when unreadable text could not be set aside). */
   save(value: T): boolean;
+  /**
+   * Writes the list as `save` does, for a change that belongs with a later write: gives the
+   * function that puts back what was stored before, or null when the write was refused.
+   */
+  saveUndoable(value: T): (() => void) | null;
   /** True while stored text that could not be read is being kept in place. */
   isHoldingUnreadable(): boolean;
   /** True when the last save was refused, so the list should be written again. */
@@ -97,6 +102,28 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
   let held: { text: string | null; untouchedText: string | null } | null = null;
   let failed = false;
 
+  const save = (value: T): boolean => {
+    const text = stringify(value);
+    if (held) {
+      if (held.untouchedText !== null && text === held.untouchedText) {
+        failed = false;
+        return true;
+      }
+      if (held.text !== null && !guardedWrite(key + UNREADABLE_SUFFIX, held.text, storage)) {
+        failed = true;
+        return false;
+      }
+      held = null;
+    }
+    if (holdsText(storage, key, text)) {
+      // Rewriting the text just read (each mount writes its lists back) only costs time.
+      failed = false;
+      return true;
+    }
+    failed = !guardedWrite(key, text, storage);
+    return !failed;
+  };
+
   return {
     key,
     load() {
@@ -119,26 +146,26 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
       held = null;
       return parse(read.state === 'ok' ? read.items : undefined);
     },
-    save(value) {
-      const text = stringify(value);
-      if (held) {
-        if (held.untouchedText !== null && text === held.untouchedText) {
-          failed = false;
-          return true;
-        }
-        if (held.text !== null && !guardedWrite(key + UNREADABLE_SUFFIX, held.text, storage)) {
-          failed = true;
-          return false;
-        }
-        held = null;
+    save,
+    saveUndoable(value) {
+      let before: string | null;
+      try {
+        if (!storage) return null;
+        before = storage.getItem(key);
+      } catch {
+        return null;
       }
-      if (holdsText(storage, key, text)) {
-        // Rewriting the text just read (each mount writes its lists back) only costs time.
-        failed = false;
-        return true;
-      }
-      failed = !guardedWrite(key, text, storage);
-      return !failed;
+      const state = { held, failed };
+      if (!save(value)) return null;
+      return () => {
+        try {
+          if (before !== null) storage.setItem(key, before);
+          else (storage as Partial<Storage>).removeItem?.(key);
+        } catch {
+          // The earlier text was stored until now, so it fits; nothing else is to be done.
+        }
+        ({ held, failed } = state);
+      };
     },
     isHoldingUnreadable() {
       return held !== null;

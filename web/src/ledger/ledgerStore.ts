@@ -23,6 +23,11 @@ export interface LedgerStore {
   saveEntries(entries: Entry[]): boolean;
   saveTaxEntries(taxEntries: TaxEntry[]): boolean;
   /**
+   * Writes the entries, then `alongside` (another write that belongs with them); when that is
+   * refused, the entries' earlier stored text is put back. False when either was refused.
+   */
+  saveEntriesWith(entries: Entry[], alongside: () => boolean): boolean;
+  /**
    * Writes the changed lists, plus every written list whose last write was refused (with its
    * current value), tags first. Returns false when any write was refused.
    */
@@ -103,6 +108,18 @@ export function createLedgerStore(storage?: StorageLike): LedgerStore {
     saveTags: (list) => tags.save(list),
     saveEntries: (list) => entries.save(list),
     saveTaxEntries: (list) => taxEntries.save(list),
+    saveEntriesWith(list, alongside) {
+      const putBack = entries.saveUndoable(list);
+      if (!putBack) return false;
+      let ok = false;
+      try {
+        ok = alongside();
+      } catch {
+        ok = false;
+      }
+      if (!ok) putBack();
+      return ok;
+    },
     saveChanged(changed, current) {
       let ok = true;
       for (const name of WRITTEN_LISTS) {

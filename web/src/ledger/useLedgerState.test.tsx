@@ -123,6 +123,34 @@ describe('refused writes', () => {
   });
 });
 
+describe('a change of the entries stored with another list', () => {
+  // The other list's write, refused or not; the entries' write is refused when `entries` is set.
+  it.each([
+    ['both stored', 'kept', null, true],
+    ['the other list refused: the entries go back', 'refused', null, false],
+    ['the entries refused: the other list is not written', 'kept', 1, false],
+    ['the other list refused over unreadable stored entries: that text goes back', 'refused', null, false, '[{"id":1,'],
+  ] as const)('%s', (_, other, refuseEntries, ok, storedText: string = JSON.stringify([entry({ id: 1 })])) => {
+    const storage = mount({ 'kstv.txs': storedText });
+    const before = { memory: ledger.entries, stored: storage.getItem('kstv.txs') };
+    if (refuseEntries !== null) storage.refused.add(storage.writes + refuseEntries);
+    const alongside = vi.fn(() => other === 'kept');
+    let answer: boolean | undefined;
+    act(() => {
+      answer = ledger.commitEntries((list) => [entry({ id: 9 }), ...list], alongside);
+    });
+    expect(answer).toBe(ok);
+    expect(alongside).toHaveBeenCalledTimes(refuseEntries === null ? 1 : 0);
+    if (ok) {
+      expect(ledger.entries).toEqual([entry({ id: 9 }), entry({ id: 1 })]);
+      expect(storage.json('kstv.txs')).toEqual(ledger.entries);
+    } else {
+      expect(ledger.entries).toEqual(before.memory);
+      expect(storage.getItem('kstv.txs')).toBe(before.stored);
+    }
+  });
+});
+
 describe('re-reading on window events', () => {
   it('budget_sync replaces the entries; unreadable text leaves them; the categories follow theirs', () => {
     const storage = mount();

@@ -14,7 +14,8 @@ import { type Entry, type LegacyCategory, type Tag, type TaxEntry } from '../fou
 
 /**
  * The ledger's start-up work, each a step of the application's fixed effect order. Listeners
- * return their removal; the others are run with the list they store.
+ * return their removal; the others are run with the list of their render, and the entries'
+ * steps work on the entries the ledger holds (see `heldEntries`).
  */
 export interface LedgerEffects {
   listenForBudgetSync(): () => void;
@@ -36,6 +37,18 @@ export interface LedgerState {
    * entries was refused, the in-memory entries the stored list lacks are kept.
    */
   takeStoredEntries(stored: Entry[]): void;
+  /**
+   * The entries the ledger holds: those of the last render, or a list taken since then, which the
+   * next render shows. The steps that store or copy the entries take these, so a list taken in the
+   * middle of a pass (the booking at mount) is never followed by a write of the list before it.
+   */
+  heldEntries(): Entry[];
+  /**
+   * Stores the entries changed by `update` at once, then `alongside` (the write of another list
+   * that belongs with them), and only then holds the new entries. When either write is refused,
+   * storage and memory stay as they were and the answer is false.
+   */
+  commitEntries(update: (entries: Entry[]) => Entry[], alongside?: () => boolean): boolean;
   setTaxEntries: Dispatch<SetStateAction<TaxEntry[]>>;
   setTags: Dispatch<SetStateAction<Tag[]>>;
   setCategories: Dispatch<SetStateAction<LegacyCategory[]>>;
@@ -88,12 +101,29 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
   // Set while a normalised pair of lists is on its way; the lists of this pass are not written.
   const normalising = useRef(false);
 
+  // A list taken outside a render is held at once; the next render shows it.
+  const hold = useCallback((list: Entry[]) => {
+    current.current = { ...current.current, entries: list };
+    setEntries(list);
+  }, []);
+  const heldEntries = useCallback(() => current.current.entries, []);
+
   const takeStoredEntries = useCallback(
     (stored: Entry[]) => {
       const unsaved = store.pendingRetries().includes('entries');
-      setEntries(unsaved ? keepUnsavedEntries(current.current.entries, stored) : stored);
+      hold(unsaved ? keepUnsavedEntries(current.current.entries, stored) : stored);
     },
-    [store],
+    [store, hold],
+  );
+
+  const commitEntries = useCallback(
+    (update: (entries: Entry[]) => Entry[], alongside: () => boolean = () => true) => {
+      const next = update(current.current.entries);
+      if (!store.saveEntriesWith(next, alongside)) return false;
+      hold(next);
+      return true;
+    },
+    [store, hold],
   );
 
   // The fold of the entries before this change, whose index a plain add, edit or delete keeps.
@@ -119,16 +149,16 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
           setCategories(reloaded);
           onListReloaded.current?.('categories');
         }),
-      normalizeLedgerEntries: (list, taxList) => {
-        const result = normalizeLedger(list, taxList);
+      normalizeLedgerEntries: (_rendered, taxList) => {
+        const result = normalizeLedger(current.current.entries, taxList);
         normalising.current = result.changed;
         if (!result.changed) return;
         setEntries(result.entries);
         setTaxEntries(result.taxEntries);
       },
-      storeEntries: (list) => {
+      storeEntries: () => {
         if (normalising.current) return;
-        store.saveChanged({ entries: list }, current.current);
+        store.saveChanged({ entries: current.current.entries }, current.current);
       },
       storeTaxEntries: (list) => {
         if (normalising.current) return;
@@ -196,6 +226,8 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
     categories,
     setEntries,
     takeStoredEntries,
+    heldEntries,
+    commitEntries,
     setTaxEntries,
     setTags,
     setCategories,

@@ -3,8 +3,9 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { emitAppEvent } from '../foundation/events';
 import type { Entry } from '../foundation/records';
 import { TestStorage } from '../foundation/testStorage';
-import { resetWriteGuard } from '../foundation/writeGuard';
-import { RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
+import { alertRefusedWrites, resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../foundation/writeGuard';
+import { ENTRIES_KEY, RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
+import { createLedgerStore } from '../ledger/ledgerStore';
 import { RecurringPage } from './RecurringPage';
 
 const charts = vi.hoisted(() => ({ bar: [] as { data: { datasets: { data: number[] }[] } }[] }));
@@ -22,10 +23,14 @@ const salary = { id: 2, name: 'Pensja', desc: 'Pensja', amount: 5000, type: 'inc
 
 let storage: TestStorage;
 let ledgerEntries: Entry[];
+// The ledger's side of a booking, on the ledger's own store: the entries are written, then the
+// items; a refusal of either puts the entries back.
 const callbacks = {
-  addTransaction: vi.fn((entry: Entry) => {
-    ledgerEntries = [entry, ...ledgerEntries];
-    storage.data.set('kstv.txs', JSON.stringify(ledgerEntries));
+  addTransaction: vi.fn((entry: Entry, storeItems?: () => boolean) => {
+    const next = [entry, ...ledgerEntries];
+    if (!createLedgerStore(storage).saveEntriesWith(next, storeItems ?? (() => true))) return false;
+    ledgerEntries = next;
+    return true;
   }),
   updateTransaction: vi.fn(),
   deleteTransaction: vi.fn(),
@@ -168,6 +173,37 @@ describe('RecurringPage', () => {
     expect(alerts).toEqual(['Wpis dodany na 10.06.2026', 'Wpis z 10.06.2026 już istnieje w historii']);
     expect(callbacks.addTransaction).toHaveBeenCalledTimes(1);
     expect(stored()[0]).toMatchObject({ lastAddedDate: '2026-06-10', nextDueDate: '2026-06-10' });
+  });
+
+  // Write numbers counted from the click: 1 the entries, 2 the items, 3 the items with plain dates.
+  it.each([
+    ['adding an item due today, the entries refused', 'add', [1]],
+    ['adding an item due today, both writes of the items refused', 'add', [2, 3]],
+    ['booking ahead, the entries refused', 'book', [1]],
+    ['booking ahead, both writes of the items refused', 'book', [2, 3]],
+  ] as const)('stores both or neither: %s', (_, action, refused) => {
+    const entries = JSON.stringify([{ id: 5, amount: 3, desc: 'Kawa', date: '2026-05-01', type: 'expense' }]);
+    storage = new TestStorage({ [RECURRING_ITEMS_KEY]: JSON.stringify([rent]), [ENTRIES_KEY]: entries });
+    ledgerEntries = JSON.parse(entries) as Entry[];
+    render(<RecurringPage {...callbacks} storage={storage} />);
+    const items = storage.getItem(RECURRING_ITEMS_KEY);
+    const stop = alertRefusedWrites();
+    for (const n of refused) storage.refused.add(storage.writes + n);
+    if (action === 'add') {
+      fill('Wydatek cykliczny', 'Internet');
+      fill('0.00', '60');
+      fireEvent.click(screen.getByRole('button', { name: 'Dodaj' }));
+    } else {
+      fireEvent.click(screen.getByRole('button', { name: 'Dodaj Czynsz do historii teraz' }));
+    }
+    stop();
+    expect(alerts).toEqual([WRITE_REFUSED_MESSAGE]);
+    expect(storage.getItem(ENTRIES_KEY)).toBe(entries);
+    expect(storage.getItem(RECURRING_ITEMS_KEY)).toBe(items);
+    expect(ledgerEntries).toEqual(JSON.parse(entries));
+    expect(rows().map((r) => r.textContent)).toEqual([expect.stringContaining('10.05.2026 (10 dzień miesiąca)')]);
+    // nothing was stored, so nothing typed is lost
+    expect((screen.getByPlaceholderText('Wydatek cykliczny') as HTMLInputElement).value).toBe(action === 'add' ? 'Internet' : '');
   });
 
   it('filters by text and type, keeps the sums, and clears its filters', () => {

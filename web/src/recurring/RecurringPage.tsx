@@ -47,7 +47,8 @@ const ACCENT_COLOR = 'var(--accent)';
 const ROWS_PAGE = 12;
 
 export interface RecurringPageProps {
-  addTransaction: (entry: Entry) => void;
+  /** Stores the entry, then the items through `storeItems`; false (nothing stored) when refused. */
+  addTransaction: (entry: Entry, storeItems: () => boolean) => boolean;
   updateTransaction: (id: number, name: string, amount: number, type: EntryType, tag: string) => void;
   deleteTransaction: (id: number) => void;
   /** The active budget's storage by default. */
@@ -114,12 +115,14 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
   const [editingId, setEditingId] = useState<number | null>(null);
   const [edit, setEdit] = useState<ItemForm>(EMPTY_EDIT_FORM);
 
-  const write = useRef((next: RecurringItem[]) => {
+  const write = useRef((next: RecurringItem[]): boolean =>
     // A second try with plain dates; a refusal reaches the user through the write guard.
-    if (!list.save(itemsForStorage(next))) list.save(itemsForRetry(next, todayIso()));
-  }).current;
+    list.save(itemsForStorage(next)) || list.save(itemsForRetry(next, todayIso())),
+  ).current;
 
-  useEffect(() => write(items), [items, write]);
+  useEffect(() => {
+    write(items);
+  }, [items, write]);
 
   useEffect(
     () =>
@@ -145,8 +148,11 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
       void appAlertIfPresent(made.refusal);
       return;
     }
-    if (made.booking) addTransaction(made.booking);
-    setItems((current) => [made.item, ...current]);
+    const next = [made.item, ...items];
+    // The booked entry is stored first and the item after it; a refusal of either puts both
+    // back (the storage-full notice is shown), so no item is ever booked without its entry.
+    if (made.booking && !addTransaction(made.booking, () => write(next))) return;
+    setItems(next);
     setForm(emptyAddForm(todayIso()));
   };
 
@@ -185,10 +191,10 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
     const stored = read.state === 'ok' ? read.items : read.state === 'missing' ? [] : null;
     const plan = planBookNow(item, stored, { today: todayIso(), now: Date.now() });
     if (plan.kind === 'book') {
-      addTransaction(plan.entry);
       const next = items.map((x) => (x.id === item.id ? plan.item : x));
+      // As when adding: entry first, item after, both or neither.
+      if (!addTransaction(plan.entry, () => write(next))) return;
       setItems(next);
-      write(next);
     }
     void appAlertIfPresent(plan.message);
   };

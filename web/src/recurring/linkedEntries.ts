@@ -37,17 +37,23 @@ export function removeLinkedEntries(entries: readonly Entry[], itemId: number): 
 }
 
 type SetEntries = (update: (entries: Entry[]) => Entry[]) => void;
+/** Stores a change of the entries at once with the write that belongs with it (the ledger's commitEntries). */
+type CommitEntries = (update: (entries: Entry[]) => Entry[], alongside?: () => boolean) => boolean;
 
 export interface RecurringLedgerCallbacks {
-  addTransaction: (entry: Entry) => void;
+  /**
+   * Stores the booked entry at the head of the entries, then `storeItems`; when either is
+   * refused, both are put back and the answer is false.
+   */
+  addTransaction: (entry: Entry, storeItems?: () => boolean) => boolean;
   updateTransaction: (id: number, name: string, amount: number, type: EntryType, tag: string) => void;
   deleteTransaction: (id: number) => void;
 }
 
 /** The three callbacks the application hands the recurring page, acting on the ledger's entries. */
-export function recurringLedgerCallbacks(setEntries: SetEntries): RecurringLedgerCallbacks {
+export function recurringLedgerCallbacks(setEntries: SetEntries, commitEntries: CommitEntries): RecurringLedgerCallbacks {
   return {
-    addTransaction: (entry) => setEntries((entries) => addBookedEntry(entries, entry)),
+    addTransaction: (entry, storeItems) => commitEntries((entries) => addBookedEntry(entries, entry), storeItems),
     updateTransaction: (id, name, amount, type, tag) =>
       setEntries((entries) => updateLinkedEntries(entries, id, { name, amount, type, tag })),
     deleteTransaction: (id) => setEntries((entries) => removeLinkedEntries(entries, id)),

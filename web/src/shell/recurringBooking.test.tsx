@@ -17,6 +17,15 @@ vi.mock('../ledger/useLedgerState', async (importOriginal) => {
   };
 });
 vi.mock('../foundation/DialogHost', () => ({ DialogHost: () => null }));
+// A frame may be drawn before the render that shows the booked list (a long history renders in
+// slices), so the restore-point checks of the mount pass are let run at once.
+vi.mock('../foundation/afterPaint', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../foundation/afterPaint')>()),
+  afterPaint: (fn: () => void) => {
+    fn();
+    return () => {};
+  },
+}));
 
 function renderApp(key: string) {
   return (
@@ -45,7 +54,9 @@ beforeEach(() => {
   window.localStorage.setItem('kstv.recurring_expenses', JSON.stringify([due]));
   window.localStorage.setItem('kstv.txs', JSON.stringify([older]));
 });
-afterEach(() => {
+afterEach(async () => {
+  // a restore point made at mount ends once it has yielded to the page
+  await act(() => new Promise((resolve) => setTimeout(resolve, 20)));
   cleanup();
   vi.useRealTimers();
   vi.restoreAllMocks();
@@ -71,5 +82,32 @@ describe('booking of due recurring items in the application', () => {
     expect(itemReads() - readsBefore).toBe(1);
     expect(linked(stored())).toHaveLength(1);
     expect(linked(app.ledger.entries)).toHaveLength(1);
+  });
+
+  // The history as stored, and as the ledger holds it once normalised.
+  it.each([
+    ['a normalised history', [older], [older]],
+    ['a history that normalisation changes', [{ ...older, amount: -5, type: 'income' }], [older]],
+  ] as [string, Entry[], Entry[]][])('never leaves the item booked without its entry, and the start-up point holds the booking (%s)', (_, history, held) => {
+    window.localStorage.setItem('kstv.txs', JSON.stringify(history));
+    const read = (key: string) => JSON.parse(window.localStorage.getItem(key) ?? '[]') as Entry[];
+    const setItem = Storage.prototype.setItem;
+    const broken: string[] = [];
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(function (this: Storage, key: string, value: string) {
+      setItem.call(this, key, value);
+      const itemBooked = (read('kstv.recurring_expenses')[0] as unknown as typeof due).lastAddedDate === '2026-05-20';
+      if (itemBooked && linked(read('kstv.txs')).length === 0) broken.push(key);
+    });
+    render(renderApp('first'));
+    expect(broken).toEqual([]);
+    const [booked] = linked(app.ledger.entries);
+    expect(booked).toMatchObject({ date: '2026-05-20', amount: 40 });
+    expect(app.ledger.entries).toEqual([booked, ...held]);
+    expect(read('kstv.txs')).toEqual(app.ledger.entries);
+
+    const points = Object.keys(window.localStorage).filter((key) => key.startsWith('kstv.backup.store.'));
+    expect(points).toEqual([expect.stringMatching(/\.startup\.account-default$/)]);
+    const point = JSON.parse(window.localStorage.getItem(points[0]) ?? '{}') as { txs: Entry[] };
+    expect(linked(point.txs).map((e) => e.date)).toEqual(['2026-05-20']);
   });
 });

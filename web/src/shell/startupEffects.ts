@@ -34,7 +34,7 @@ export interface StartupInputs {
 export function useStartupEffects({ about, appearance, ledger, goalList, annualSummary, reportPeriod }: StartupInputs): void {
   const { open: aboutOpen, close: closeAbout, cardRef: aboutCardRef } = about;
   const { theme, buttonStyle, confirmDelete, navHoverLabels } = appearance;
-  const { effects: ledgerEffects, entries, taxEntries, tags, takeStoredEntries } = ledger;
+  const { effects: ledgerEffects, entries, taxEntries, tags, takeStoredEntries, heldEntries } = ledger;
   const { listenForGoalsSync } = goalList;
   const { years, selectedYear, setSelectedYear, setWindowStart } = annualSummary;
   const { startMonth, reportMonth, reportRange, setReportQuarter, setReportHalf } = reportPeriod;
@@ -58,14 +58,22 @@ export function useStartupEffects({ about, appearance, ledger, goalList, annualS
   /* 12 */ useEffect(() => ledgerEffects.listenForCategoriesSync(), [ledgerEffects]);
   /* 13 */ useEffect(() => bookDueRecurringItems(takeStoredEntries), [takeStoredEntries]);
   /* 14 */ useEffect(() => listenForRecurringExpensesImported(takeStoredEntries), [takeStoredEntries]);
-  /* 15 */ useEffect(() => runRestorePointChecks(entries, taxEntries, tags), [entries, taxEntries, tags]);
+  // Steps 15 to 19 take the entries the ledger holds: at mount they hold what step 13 booked,
+  // before the render that shows it, so no restore point misses it and no write goes back on it.
+  /* 15 */ useEffect(
+    () => runRestorePointChecks(heldEntries(), taxEntries, tags),
+    [heldEntries, entries, taxEntries, tags],
+  );
   /* 16 */ useEffect(
     () => ledgerEffects.normalizeLedgerEntries(entries, taxEntries),
     [ledgerEffects, entries, taxEntries],
   );
   /* 17 */ useEffect(() => ledgerEffects.storeEntries(entries), [ledgerEffects, entries]);
   /* 18 */ useEffect(() => ledgerEffects.storeTaxEntries(taxEntries), [ledgerEffects, taxEntries]);
-  /* 19 */ useEffect(() => scheduleOnChangeRestorePoint(entries, taxEntries, tags), [entries, taxEntries, tags]);
+  /* 19 */ useEffect(
+    () => scheduleOnChangeRestorePoint(heldEntries(), taxEntries, tags),
+    [heldEntries, entries, taxEntries, tags],
+  );
   /* 20 */ useEffect(() => listenForGoalsSync(), [listenForGoalsSync]);
   // After the ledger's own listeners: a replaced list of categories or goals (or saved
   // descriptions) asks for an on-change restore point of the stored lists.

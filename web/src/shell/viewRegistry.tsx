@@ -112,7 +112,7 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
     />
   ),
   goals: () => <GoalsPage />,
-  recurring: ({ ledger }) => <RecurringPage {...recurringLedgerCallbacks(ledger.setEntries)} />,
+  recurring: ({ ledger }) => <RecurringPage {...recurringLedgerCallbacks(ledger.setEntries, ledger.commitEntries)} />,
   backup: ({ ledger }) => (
     <BackupPage
       version={APP_VERSION}
