@@ -15,6 +15,7 @@ import {
   REPLACE_ALL_QUESTION,
   singleImportedMessage,
   type PlannedEvent,
+  type PlanResult,
   type RecurringCatchUp,
   type SingleBudgetPlan,
 } from './importPlan';
@@ -31,6 +32,7 @@ import type { RestorePointEngine } from './restorePointEngine';
 import { parseRestorePointKey } from './restorePointKeys';
 import { buildExportFile, exportFileName, SECTION_KEYS, type ExportFile } from './snapshot';
 import { applyMakingRoom } from './yieldingWrites';
+import { bundleNestsTooDeep, nestsDeeperThan, TOO_DEEP_MESSAGE } from './jsonNesting';
 
 export const CLEAR_QUESTION =
   'Na pewno chcesz usunąć wszystkie zapisane dane ze wszystkich kont? Konta i wspólne kopie zapasowe pozostaną. Tego nie da się cofnąć.';
@@ -150,6 +152,7 @@ function storedTags(deps: DataDeps, accountId: string): unknown[] {
  */
 export async function applyBackupPayload(deps: DataDeps, ledger: LedgerHandle, doc: unknown, pointKey?: string): Promise<void> {
   if (hasBundle(doc)) {
+    if (bundleNestsTooDeep(doc.accountBundle)) throw new Error(TOO_DEEP_MESSAGE);
     if (writeBundle(deps, doc.accountBundle) === 'invalid') throw new Error(INVALID_BUNDLE_MESSAGE);
     await deps.alert(ALL_RESTORED_MESSAGE);
     deps.emit({ name: 'account_bundle_imported' });
@@ -182,9 +185,18 @@ export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText:
   try {
     let doc: unknown;
     try {
-      doc = JSON.parse(await readText());
+      const text = await readText();
+      if (nestsDeeperThan(text)) {
+        await deps.alert(IMPORT_FAILED_PREFIX + TOO_DEEP_MESSAGE);
+        return;
+      }
+      doc = JSON.parse(text);
     } catch (error) {
       await deps.alert(IMPORT_FAILED_PREFIX + errorMessage(error));
+      return;
+    }
+    if (hasBundle(doc) && bundleNestsTooDeep(doc.accountBundle)) {
+      await deps.alert(IMPORT_FAILED_PREFIX + TOO_DEEP_MESSAGE);
       return;
     }
     if (hasBundle(doc)) {
@@ -205,21 +217,22 @@ export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText:
       return;
     }
     const active = deps.activeAccountId();
-    const result = planSingleBudgetImport(doc, {
-      currentTags: ledger.tags,
-      storedGoals: parseList(deps.store.get(accountKeyPrefix(active) + GOALS_KEY)),
-      today: deps.todayIso(),
-      nowMs: deps.now().getTime(),
-      recurring: deps.recurring,
-    });
-    if (!result.ok) {
-      await deps.alert(IMPORT_FAILED_PREFIX + result.message);
-      return;
-    }
+    let result: PlanResult;
     try {
-      writePlan(deps, active, result.plan);
+      result = planSingleBudgetImport(doc, {
+        currentTags: ledger.tags,
+        storedGoals: parseList(deps.store.get(accountKeyPrefix(active) + GOALS_KEY)),
+        today: deps.todayIso(),
+        nowMs: deps.now().getTime(),
+        recurring: deps.recurring,
+      });
+      if (result.ok) writePlan(deps, active, result.plan);
     } catch (error) {
       await reportImportRefused(deps, pointKey, error);
+      return;
+    }
+    if (!result.ok) {
+      await deps.alert(IMPORT_FAILED_PREFIX + result.message);
       return;
     }
     const { plan } = result;

@@ -235,12 +235,18 @@ describe('listing, restoring and deleting', () => {
   });
 
   it('restores through apply; unreadable text or a failing apply answer false', async () => {
-    const r = rig({ [pointKey('20240101000000', 'daily')]: '{"txs":[]}', [pointKey('20240101000001', 'daily')]: 'nope' });
+    const r = rig({
+      [pointKey('20240101000000', 'daily')]: '{"txs":[]}',
+      [pointKey('20240101000001', 'daily')]: 'nope',
+      [pointKey('20240101000002', 'daily')]: `{"txs":[{"desc":${'['.repeat(64)}${']'.repeat(64)}}],"taxTxs":[]}`,
+    });
     const applied: unknown[] = [];
     expect(await r.engine.restoreBackup({ key: pointKey('20240101000000', 'daily') }, (d) => applied.push(d))).toBe(true);
     expect(applied).toEqual([{ txs: [] }]);
     expect(await r.engine.restoreBackup({ key: pointKey('20240101000001', 'daily') }, () => {})).toBe(false);
     expect(await r.engine.restoreBackup({ key: `${P}missing` }, () => {})).toBe(false);
+    expect(await r.engine.restoreBackup({ key: pointKey('20240101000002', 'daily') }, (d) => applied.push(d))).toBe(false);
+    expect(applied).toHaveLength(1);
     expect(
       await r.engine.restoreBackup({ key: pointKey('20240101000000', 'daily') }, async () => {
         throw new Error('x');

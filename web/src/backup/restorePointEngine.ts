@@ -28,6 +28,7 @@ import {
   TAX_ENTRIES_KEY,
 } from '../foundation/storageKeys';
 import { buildBackupSnapshot, documentText, SECTION_KEYS, type StoredSections } from './snapshot';
+import { nestsDeeperThan } from './jsonNesting';
 import { keepFreeRoom, putBack, removeOldestAutomaticPoint, setMakingRoom, type RemovedPoint } from './yieldingWrites';
 
 export interface EngineDeps {
@@ -240,7 +241,7 @@ export class RestorePointEngine {
   /** Parses the point and hands it to `apply`; false when it cannot be read or `apply` fails. */
   async restoreBackup(entry: Pick<BackupEntry, 'key'>, apply: (document: unknown) => unknown): Promise<boolean> {
     const text = this.readBackup(entry);
-    if (!text) return false;
+    if (!text || nestsDeeperThan(text)) return false;
     let document: unknown;
     try {
       document = JSON.parse(text);
