@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { isGlobalKey } from '../foundation/storageKeys';
 import type { Tag } from '../foundation/records';
-import { applyBackupPayload, buildExport, clearAllData, CLEAR_QUESTION, CLEARED_MESSAGE, importJson, type AppEvent, type DataDeps, type LedgerHandle } from './dataOperations';
+import { applyBackupPayload, buildExport, clearAllData, CLEAR_QUESTION, CLEARED_MESSAGE, EXPORT_UNREADABLE_MESSAGE, exportJson, importJson, type AppEvent, type DataDeps, type LedgerHandle } from './dataOperations';
 import { MemoryStore } from './rawStore';
 import { RestorePointEngine } from './restorePointEngine';
 import { FREE_ROOM_PROBE_CHARS } from './yieldingWrites';
@@ -333,6 +333,18 @@ describe('clearing and exporting', () => {
       expect(t.alerts).toEqual([]);
       expect(t.handed).toEqual({});
     }
+  });
+
+  it('an export its own import would refuse is not saved and says so', async () => {
+    const t = setup();
+    t.store.set('kstv.accounts', JSON.stringify([...accounts, { id: 'a b', name: 'Stare', createdAt: 'c' }]));
+    const saved: string[] = [];
+    await exportJson(t.deps, t.ledger, async (name) => {
+      saved.push(name);
+      return 'Plik JSON zapisano w folderze Pobrane.';
+    });
+    expect(saved).toEqual([]);
+    expect(t.alerts).toEqual([EXPORT_UNREADABLE_MESSAGE]);
   });
 
   it('exports all budgets with the in-memory lists, under the UTC date name', () => {

@@ -4,7 +4,7 @@
 import { accountKeyPrefix, isQuotaError, type Account } from '../foundation/storage';
 import type { Tag } from '../foundation/records';
 import { DEFAULT_TAGS } from '../tags/tagModel';
-import { buildAccountBundle, bundleImportChanges, checkAccountBundle, clearAllChanges } from './accountBundle';
+import { buildAccountBundle, bundleImportChanges, checkAccountBundle, clearAllChanges, isReadableBundle } from './accountBundle';
 import {
   ALL_IMPORTED_MESSAGE,
   ALL_RESTORED_MESSAGE,
@@ -41,6 +41,8 @@ export const CLEAR_WITHOUT_POINT_QUESTION =
   'Nie udało się utworzyć kopii zapasowej przed wyczyszczeniem (za mało miejsca). Aby zachować dane, anuluj i wyeksportuj je do pliku JSON. Wyczyścić mimo to wszystkie dane? Tego nie da się cofnąć.';
 export const IMPORT_NO_ROOM_MESSAGE =
   'Import nie powiódł się: za mało miejsca na dane aplikacji. Usuń kopie zapasowe w widoku „Kopie zapasowe” albo wyłącz „Backup przed importem”.';
+/** An export that its own import would refuse (a budget id or list it does not take) is not saved. */
+export const EXPORT_UNREADABLE_MESSAGE = 'Eksport nie powiódł się: zapisanych danych nie dałoby się wczytać z tego pliku.';
 
 /** The application's lists of the active budget and their setters. */
 export interface LedgerHandle {
@@ -282,6 +284,10 @@ export async function exportJson(
   save: (fileName: string, data: unknown) => Promise<string>,
 ): Promise<void> {
   const { fileName, file } = buildExport(deps, ledger);
+  if (!isReadableBundle(file.accountBundle) || nestsDeeperThan(JSON.stringify(file))) {
+    await deps.alert(EXPORT_UNREADABLE_MESSAGE);
+    return;
+  }
   await deps.alert(await save(fileName, file));
 }
 

@@ -2,7 +2,7 @@
 // settings and markers, and makes sure that restore points never take the room the user's data
 // needs.
 import { accountKeyPrefix, isQuotaError, type Account } from '../foundation/storage';
-import { buildAccountBundle } from './accountBundle';
+import { buildAccountBundle, isReadableBundle } from './accountBundle';
 import { isDailyDue, isMonthlyDue, isStartupDue, readBackupPrefs, type BackupSettings } from './backupPrefs';
 import type { RawStore } from './rawStore';
 import {
@@ -122,15 +122,20 @@ export class RestorePointEngine {
     };
   }
 
-  /** The restore point's text: every budget, with the given lists as the active budget's. */
-  buildSnapshotText(version: string, txs: readonly unknown[], taxTxs: readonly unknown[], now: Date = this.deps.now()): string {
+  /**
+   * The restore point's text: every budget, with the given lists as the active budget's; null
+   * when restoring it would be refused (a budget id or list the reader does not take, or a
+   * stored text nested too deep), so no such point is ever made.
+   */
+  buildSnapshotText(version: string, txs: readonly unknown[], taxTxs: readonly unknown[], now: Date = this.deps.now()): string | null {
     const accounts = this.deps.accounts();
     const accountId = this.deps.activeAccountId();
     const bundle = buildAccountBundle(this.deps.store, accounts, accountId, {
       [ENTRIES_KEY]: JSON.stringify(txs),
       [TAX_ENTRIES_KEY]: JSON.stringify(taxTxs),
     });
-    return documentText(
+    if (!isReadableBundle(bundle)) return null;
+    const text = documentText(
       buildBackupSnapshot({
         accountId,
         accountName: accounts.find((a) => a.id === accountId)?.name,
@@ -142,6 +147,7 @@ export class RestorePointEngine {
         now,
       }),
     );
+    return nestsDeeperThan(text) ? null : text;
   }
 
   /**
@@ -157,6 +163,7 @@ export class RestorePointEngine {
     this.inProgress = true;
     try {
       const text = this.buildSnapshotText(version, txs, taxTxs, now);
+      if (text === null) return '';
       const key = makeRestorePointKey(backupStamp(now), kind, this.deps.activeAccountId());
       const { store } = this.deps;
       // What gave way to this point is written back when the point is given up.
