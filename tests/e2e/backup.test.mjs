@@ -444,10 +444,77 @@ describe('deeply nested data', () => {
       { timeoutMs: 5000, message: 'the old row' },
     );
     await app.click(restore);
+    // The notice closes after 2 s, which a busy machine may let pass before the first look.
+    await app.execute(() => {
+      window.__notices = [];
+      new MutationObserver(() => {
+        const text = document.querySelector('[role="status"]')?.textContent;
+        if (text) window.__notices.push(text);
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });
+    });
     await clickButton(app, 'Przywróć', '[role="dialog"]');
-    assert.match(await notice(app), /Nie udało się przywrócić\./);
+    const notices = await app.waitFor(() => app.execute(() => (window.__notices.length > 0 ? window.__notices : null)), {
+      timeoutMs: 10000,
+      message: 'the restore notice',
+    });
+    assert.match(notices[0], /Nie udało się przywrócić\./);
     assert.deepEqual(dataOnly(await storage(app)), beforeRestore);
     assert.equal(await overlayText(app), null);
+    await app.quit();
+  });
+});
+
+describe('a budget id from older data', () => {
+  test('a budget whose id holds a space gets a fresh id at start, and its restore point restores', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await ready(app);
+    const today = new Date().toISOString().slice(0, 10);
+    await app.execute(
+      (prefix, day) => {
+        localStorage.setItem(
+          'kstv.accounts',
+          JSON.stringify([
+            { id: 'default', name: 'Moje konto', createdAt: '2025-01-01T00:00:00.000Z' },
+            { id: 'stare konto', name: 'Stare', createdAt: '2025-02-01T00:00:00.000Z' },
+          ]),
+        );
+        localStorage.setItem('kstv.activeAccount', 'stare konto');
+        localStorage.setItem(`${prefix}stare konto:kstv.txs`, JSON.stringify([{ id: 1, amount: 7, desc: 'Ze starego konta', date: day, type: 'expense' }]));
+      },
+      ACCOUNT_PREFIX,
+      today,
+    );
+    await app.navigate(START_PAGE);
+    await ready(app);
+    await app.waitForPage(() => document.querySelector('.history-card .history-list')?.textContent.includes('Ze starego konta'), { timeoutMs: 5000 });
+    const active = await app.execute(() => localStorage.getItem('kstv.activeAccount'));
+    assert.match(active, /^[A-Za-z0-9_-]+$/);
+    assert.equal((await storage(app))[`${ACCOUNT_PREFIX}stare konto:kstv.txs`], undefined);
+
+    await openView(app, 'Kopie zapasowe');
+    await app.waitForElement('.backup-table', { timeoutMs: 5000 });
+    await clickButton(app, 'Utwórz kopię teraz');
+    assert.match(await notice(app), /Utworzono kopię\./);
+    await openView(app, 'Pulpit');
+    await addExpense(app, '3', 'Po kopii');
+    await openView(app, 'Kopie zapasowe');
+    const restore = await app.waitFor(
+      () =>
+        mark(app, () =>
+          [...document.querySelectorAll('.backup-table tbody tr')]
+            .find((r) => r.querySelector('.backup-name')?.textContent.endsWith('-manual.json'))
+            ?.querySelector('.backup-row-actions .btn-ghost'),
+        ),
+      { timeoutMs: 5000, message: 'the manual row' },
+    );
+    await app.click(restore);
+    await clickButton(app, 'Przywróć', '[role="dialog"]');
+    assert.equal(await answerDialog(app), 'Dane wszystkich kont przywrócone z kopii.');
+    await ready(app);
+    const history = await app.execute(() => document.querySelector('.history-card .history-list').textContent);
+    assert.match(history, /Ze starego konta/);
+    assert.doesNotMatch(history, /Po kopii/);
     await app.quit();
   });
 });
