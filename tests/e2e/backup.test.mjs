@@ -375,3 +375,146 @@ describe('storage nearly full', () => {
     await app.quit();
   });
 });
+
+describe('deeply nested data', () => {
+  // 10,000 arrays inside each other: a 20 KB description that the program never writes itself.
+  const DEEP = '['.repeat(10_000) + ']'.repeat(10_000);
+  const deepEntries = (today) => `[{"id":1,"amount":5,"desc":${DEEP},"date":"${today}","type":"expense"}]`;
+  const bundleFile = (today) =>
+    JSON.stringify({
+      accountBundle: {
+        accounts: [{ account: { id: 'default', name: 'Moje konto', createdAt: '2025-01-01T00:00:00.000Z' }, data: { 'kstv.txs': deepEntries(today) } }],
+        activeAccountId: 'default',
+      },
+    });
+  const overlayText = (app) => app.execute(() => document.querySelector('.error-overlay')?.innerText ?? null);
+
+  test('a file nested too deep is refused unchanged; such data already stored still starts the app', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await ready(app);
+    await seedTwoBudgets(app);
+    const today = new Date().toISOString().slice(0, 10);
+    const file = bundleFile(today);
+    assert.ok(file.length > 20_000 && file.length < 21_000);
+
+    await openView(app, 'Ustawienia');
+    await app.waitForElement('#settings-data', { timeoutMs: 5000 });
+    const before = dataOnly(await storage(app));
+    await pickFile(app, 'gleboki.json', file);
+    assert.equal(await answerDialog(app), 'Import nie powiódł się: plik jest zbyt głęboko zagnieżdżony.');
+    assert.deepEqual(dataOnly(await storage(app)), before);
+
+    // The same data stored by an earlier version: the app starts, the entry reads with no
+    // description, and what is written back and copied holds no trace of the nesting.
+    await app.execute((key, text) => localStorage.setItem(key, text), `${ACCOUNT_PREFIX}default:kstv.txs`, deepEntries(today));
+    await app.navigate(START_PAGE);
+    await ready(app);
+    assert.equal(await overlayText(app), null);
+    await app.waitForPage(() => document.querySelector('.history-card .history-list')?.textContent.includes('Wydatek'), { timeoutMs: 5000 });
+    const stored = await app.execute((key) => localStorage.getItem(key), `${ACCOUNT_PREFIX}default:kstv.txs`);
+    assert.equal(JSON.parse(stored)[0].desc, '');
+
+    await openView(app, 'Kopie zapasowe');
+    await app.waitForElement('.backup-table', { timeoutMs: 5000 });
+    await clickButton(app, 'Utwórz kopię teraz');
+    assert.match(await notice(app), /Utworzono kopię\./);
+    const points = pointKeys(await storage(app));
+    const manual = points.find((k) => k.includes('.manual.'));
+    const point = await app.execute((key) => localStorage.getItem(key), manual);
+    assert.ok(point.length < 20_000, 'the point carries no nesting');
+
+    // A restore point whose bundle holds the nesting is refused, nothing changed.
+    const deepPoint = manual.replace(/^(kstv\.backup\.store\.)\d{14}/, '$119990101000000');
+    await app.execute(
+      (key, text) => localStorage.setItem(key, text),
+      deepPoint,
+      JSON.stringify({ accountId: 'default', accountName: 'Moje konto', accountBundle: JSON.parse(file).accountBundle, txs: [], taxTxs: [] }),
+    );
+    await openView(app, 'Pulpit');
+    await openView(app, 'Kopie zapasowe');
+    const beforeRestore = dataOnly(await storage(app));
+    const restore = await app.waitFor(
+      () =>
+        mark(app, () =>
+          [...document.querySelectorAll('.backup-table tbody tr')]
+            .find((r) => r.querySelector('.backup-name')?.textContent.startsWith('kstv-auto-19990101000000'))
+            ?.querySelector('.backup-row-actions .btn-ghost'),
+        ),
+      { timeoutMs: 5000, message: 'the old row' },
+    );
+    await app.click(restore);
+    // The notice closes after 2 s, which a busy machine may let pass before the first look.
+    await app.execute(() => {
+      window.__notices = [];
+      new MutationObserver(() => {
+        const text = document.querySelector('[role="status"]')?.textContent;
+        if (text) window.__notices.push(text);
+      }).observe(document.body, { childList: true, subtree: true, characterData: true });
+    });
+    await clickButton(app, 'Przywróć', '[role="dialog"]');
+    const notices = await app.waitFor(() => app.execute(() => (window.__notices.length > 0 ? window.__notices : null)), {
+      timeoutMs: 10000,
+      message: 'the restore notice',
+    });
+    assert.match(notices[0], /Nie udało się przywrócić\./);
+    assert.deepEqual(dataOnly(await storage(app)), beforeRestore);
+    assert.equal(await overlayText(app), null);
+    await app.quit();
+  });
+});
+
+describe('a budget id from older data', () => {
+  test('a budget whose id holds a space gets a fresh id at start, and its restore point restores', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await ready(app);
+    const today = new Date().toISOString().slice(0, 10);
+    await app.execute(
+      (prefix, day) => {
+        localStorage.setItem(
+          'kstv.accounts',
+          JSON.stringify([
+            { id: 'default', name: 'Moje konto', createdAt: '2025-01-01T00:00:00.000Z' },
+            { id: 'stare konto', name: 'Stare', createdAt: '2025-02-01T00:00:00.000Z' },
+          ]),
+        );
+        localStorage.setItem('kstv.activeAccount', 'stare konto');
+        localStorage.setItem(`${prefix}stare konto:kstv.txs`, JSON.stringify([{ id: 1, amount: 7, desc: 'Ze starego konta', date: day, type: 'expense' }]));
+      },
+      ACCOUNT_PREFIX,
+      today,
+    );
+    await app.navigate(START_PAGE);
+    await ready(app);
+    await app.waitForPage(() => document.querySelector('.history-card .history-list')?.textContent.includes('Ze starego konta'), { timeoutMs: 5000 });
+    const active = await app.execute(() => localStorage.getItem('kstv.activeAccount'));
+    assert.match(active, /^[A-Za-z0-9_-]+$/);
+    assert.equal((await storage(app))[`${ACCOUNT_PREFIX}stare konto:kstv.txs`], undefined);
+
+    await openView(app, 'Kopie zapasowe');
+    await app.waitForElement('.backup-table', { timeoutMs: 5000 });
+    await clickButton(app, 'Utwórz kopię teraz');
+    assert.match(await notice(app), /Utworzono kopię\./);
+    await openView(app, 'Pulpit');
+    await addExpense(app, '3', 'Po kopii');
+    await openView(app, 'Kopie zapasowe');
+    const restore = await app.waitFor(
+      () =>
+        mark(app, () =>
+          [...document.querySelectorAll('.backup-table tbody tr')]
+            .find((r) => r.querySelector('.backup-name')?.textContent.endsWith('-manual.json'))
+            ?.querySelector('.backup-row-actions .btn-ghost'),
+        ),
+      { timeoutMs: 5000, message: 'the manual row' },
+    );
+    await app.click(restore);
+    await clickButton(app, 'Przywróć', '[role="dialog"]');
+    assert.equal(await answerDialog(app), 'Dane wszystkich kont przywrócone z kopii.');
+    await ready(app);
+    const history = await app.execute(() => document.querySelector('.history-card .history-list').textContent);
+    assert.match(history, /Ze starego konta/);
+    assert.doesNotMatch(history, /Po kopii/);
+    await app.quit();
+  });
+});

@@ -1,7 +1,8 @@
 // The data of all budgets in one record: building it from storage, checking a bundle that comes
 // from a file or restore point, and the changes that write one back or clear every budget.
-import { accountKeyPrefix, type Account } from '../foundation/storage';
+import { accountKeyPrefix, isSafeAccountId, type Account } from '../foundation/storage';
 import { ACCOUNT_KEY_PREFIX, ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY } from '../foundation/storageKeys';
+import { bundleNestsTooDeep } from './jsonNesting';
 import type { RawStore, StoreChange } from './rawStore';
 
 export interface BundleAccount {
@@ -16,9 +17,6 @@ export interface AccountBundle {
 }
 
 export const DEFAULT_ACCOUNT_ID = 'default';
-
-/** Budget ids that a stored key can carry and a restore-point key can name. */
-const ACCOUNT_ID_PATTERN = /^[A-Za-z0-9_-]+$/;
 
 /**
  * Builds the bundle of the listed budgets from the store. `overrides` take the place of the
@@ -66,7 +64,7 @@ export function checkAccountBundle(value: unknown): BundleCheck {
     if (!isRecord(element) || !isRecord(element.account)) return { ok: false, reason: 'element without account' };
     const { id, name, createdAt } = element.account;
     if (typeof id !== 'string' || id === '') return { ok: false, reason: 'account without id' };
-    if (!ACCOUNT_ID_PATTERN.test(id)) return { ok: false, reason: `account id ${JSON.stringify(id)}` };
+    if (!isSafeAccountId(id)) return { ok: false, reason: `account id ${JSON.stringify(id)}` };
     if (typeof name !== 'string' || name.trim() === '') return { ok: false, reason: 'account without name' };
     if (typeof createdAt !== 'string') return { ok: false, reason: 'account without createdAt' };
     if (ids.has(id)) return { ok: false, reason: `duplicate account id ${id}` };
@@ -74,6 +72,15 @@ export function checkAccountBundle(value: unknown): BundleCheck {
   }
   if (!ids.has(DEFAULT_ACCOUNT_ID)) return { ok: false, reason: 'no default account' };
   return { ok: true, bundle: value as unknown as AccountBundle };
+}
+
+/**
+ * Whether the reader of restore points and files would take the bundle: its budgets pass the
+ * checks above and none of its stored texts nests too deep. A point or export that fails this is
+ * never made.
+ */
+export function isReadableBundle(bundle: AccountBundle): boolean {
+  return checkAccountBundle(bundle).ok && !bundleNestsTooDeep(bundle);
 }
 
 /**

@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { isGlobalKey } from '../foundation/storageKeys';
 import type { Tag } from '../foundation/records';
-import { applyBackupPayload, buildExport, clearAllData, CLEAR_QUESTION, CLEARED_MESSAGE, importJson, type AppEvent, type DataDeps, type LedgerHandle } from './dataOperations';
+import { applyBackupPayload, buildExport, clearAllData, CLEAR_QUESTION, CLEARED_MESSAGE, EXPORT_UNREADABLE_MESSAGE, exportJson, importJson, type AppEvent, type DataDeps, type LedgerHandle } from './dataOperations';
 import { createAutoBackupTriggers } from './autoBackupTriggers';
 import { MemoryStore } from './rawStore';
 import { RestorePointEngine } from './restorePointEngine';
@@ -172,6 +172,61 @@ describe('importing a file', () => {
     expect(t.store.snapshot().filter(([k]) => k !== 'kstv.backup.lastStamp').sort()).toEqual(before);
   });
 
+  const nest = (n: number) => '['.repeat(n) + ']'.repeat(n);
+  const bundleOf = (txs: string) =>
+    JSON.stringify({ accountBundle: { accounts: [{ account: accounts[0], data: { 'kstv.txs': txs } }], activeAccountId: 'default' } });
+
+  it.each([
+    ['a one-budget file', `{"txs":[{"id":1,"desc":${nest(64)}}],"taxTxs":[]}`],
+    ['a stored text of a bundle', bundleOf(`[{"id":1,"desc":${nest(10_000)}}]`)],
+    ['a bundle itself', `{"accountBundle":{"accounts":[{"account":{"id":"default","name":"A","createdAt":"c"},"data":{},"x":${nest(64)}}]}}`],
+  ])('%s nested too deep is refused before any question, nothing written', async (_l, text) => {
+    const t = setup();
+    let asked = false;
+    t.deps.confirm = async () => (asked = true);
+    const before = t.dataKeys().filter(([k]) => k !== 'kstv.backup.lastStamp');
+    await importJson(t.deps, t.ledger, async () => text);
+    expect(t.alerts).toEqual(['Import nie powiódł się: plik jest zbyt głęboko zagnieżdżony.']);
+    expect(asked).toBe(false);
+    expect(t.dataKeys().filter(([k]) => k !== 'kstv.backup.lastStamp')).toEqual(before);
+    expect(t.events).toEqual([]);
+  });
+
+  it('a bundle whose texts stay within the limit is imported', async () => {
+    const t = setup();
+    await importJson(t.deps, t.ledger, async () => bundleOf(`[{"id":1,"desc":${nest(62)}}]`));
+    expect(t.alerts).toEqual(['Dane wszystkich kont zaimportowane.']);
+  });
+
+  it('a one-budget file whose working-out fails answers with the failure, nothing written', async () => {
+    const t = setup();
+    const before = t.dataKeys().filter(([k]) => k !== 'kstv.backup.lastStamp');
+    t.deps.recurring = {
+      catchUp: () => ({ items: [], booked: [] }),
+      rollForward: () => [],
+    };
+    t.deps.todayIso = () => {
+      throw new TypeError('Cannot convert object to primitive value');
+    };
+    await importJson(t.deps, t.ledger, async () => JSON.stringify(singleDoc));
+    expect(t.alerts).toEqual(['Import nie powiódł się: Cannot convert object to primitive value']);
+    expect(t.dataKeys().filter(([k]) => k !== 'kstv.backup.lastStamp')).toEqual(before);
+    expect(t.events).toEqual([]);
+  });
+
+  it('a one-budget file of odd values is imported as plain records', async () => {
+    const t = setup();
+    const odd = '{"toString":1,"valueOf":1}';
+    await importJson(
+      t.deps,
+      t.ledger,
+      async () => `{"txs":[{"id":${odd},"amount":${odd},"desc":${odd},"date":${odd},"tags":[${odd}]}],"taxTxs":[{"rate":${odd},"desc":${odd}}],"tags":[{"name":${odd}}],"goals":[{"id":${odd},"name":${odd}}],"recurringExpenses":[{"id":${odd},"name":${odd},"dayOfMonth":${odd}}]}`,
+    );
+    expect(t.alerts).toEqual(['Dane zaimportowane. Kwot, których nie udało się odczytać (pokazywane jako 0.00): 3.']);
+    const [entry] = JSON.parse(t.store.get(`${A}default:kstv.txs`)!);
+    expect(entry).toMatchObject({ amount: null, desc: '', date: '', tags: [] });
+  });
+
   it('declining to replace all budgets changes nothing but leaves the pre-import point', async () => {
     const t = setup({ confirm: false });
     const bundle = { accountBundle: { accounts: [{ account: accounts[0], data: {} }], activeAccountId: 'default' } };
@@ -208,6 +263,16 @@ describe('restoring a restore point', () => {
     expect(JSON.parse(t.store.get(`${A}default:kstv.txs`)!)[0].id).toBe(3);
     expect(t.events.map((e) => e.name)).toEqual(['goals_sync']);
     expect(t.handed.txs).toEqual(JSON.parse(t.store.get(`${A}default:kstv.txs`)!));
+  });
+
+  it('a bundle whose stored texts nest too deep fails the restore with nothing written', async () => {
+    const t = setup();
+    const before = t.dataKeys();
+    const deep = '['.repeat(65) + ']'.repeat(65);
+    const doc = { accountBundle: { accounts: [{ account: accounts[0], data: { 'kstv.txs': `[{"desc":${deep}}]` } }], activeAccountId: 'default' } };
+    await expect(applyBackupPayload(t.deps, t.ledger, doc)).rejects.toThrow();
+    expect(t.dataKeys()).toEqual(before);
+    expect(t.alerts).toEqual([]);
   });
 
   it('a refused write fails the restore with every key as before', async () => {
@@ -269,6 +334,18 @@ describe('clearing and exporting', () => {
       expect(t.alerts).toEqual([]);
       expect(t.handed).toEqual({});
     }
+  });
+
+  it('an export its own import would refuse is not saved and says so', async () => {
+    const t = setup();
+    t.store.set('kstv.accounts', JSON.stringify([...accounts, { id: 'a b', name: 'Stare', createdAt: 'c' }]));
+    const saved: string[] = [];
+    await exportJson(t.deps, t.ledger, async (name) => {
+      saved.push(name);
+      return 'Plik JSON zapisano w folderze Pobrane.';
+    });
+    expect(saved).toEqual([]);
+    expect(t.alerts).toEqual([EXPORT_UNREADABLE_MESSAGE]);
   });
 
   it('exports all budgets with the in-memory lists, under the UTC date name', () => {

@@ -4,7 +4,7 @@
 import { accountKeyPrefix, isQuotaError, type Account } from '../foundation/storage';
 import type { Tag } from '../foundation/records';
 import { DEFAULT_TAGS } from '../tags/tagModel';
-import { buildAccountBundle, bundleImportChanges, checkAccountBundle, clearAllChanges } from './accountBundle';
+import { buildAccountBundle, bundleImportChanges, checkAccountBundle, clearAllChanges, isReadableBundle } from './accountBundle';
 import {
   ALL_IMPORTED_MESSAGE,
   ALL_RESTORED_MESSAGE,
@@ -15,6 +15,7 @@ import {
   REPLACE_ALL_QUESTION,
   singleImportedMessage,
   type PlannedEvent,
+  type PlanResult,
   type RecurringCatchUp,
   type SingleBudgetPlan,
 } from './importPlan';
@@ -31,6 +32,7 @@ import type { RestorePointEngine } from './restorePointEngine';
 import { parseRestorePointKey } from './restorePointKeys';
 import { buildExportFile, exportFileName, SECTION_KEYS, type ExportFile } from './snapshot';
 import { applyMakingRoom } from './yieldingWrites';
+import { bundleNestsTooDeep, nestsDeeperThan, TOO_DEEP_MESSAGE } from './jsonNesting';
 
 export const CLEAR_QUESTION =
   'Na pewno chcesz usunąć wszystkie zapisane dane ze wszystkich kont? Konta i wspólne kopie zapasowe pozostaną. Tego nie da się cofnąć.';
@@ -39,6 +41,8 @@ export const CLEAR_WITHOUT_POINT_QUESTION =
   'Nie udało się utworzyć kopii zapasowej przed wyczyszczeniem (za mało miejsca). Aby zachować dane, anuluj i wyeksportuj je do pliku JSON. Wyczyścić mimo to wszystkie dane? Tego nie da się cofnąć.';
 export const IMPORT_NO_ROOM_MESSAGE =
   'Import nie powiódł się: za mało miejsca na dane aplikacji. Usuń kopie zapasowe w widoku „Kopie zapasowe” albo wyłącz „Backup przed importem”.';
+/** An export that its own import would refuse (a budget id or list it does not take) is not saved. */
+export const EXPORT_UNREADABLE_MESSAGE = 'Eksport nie powiódł się: zapisanych danych nie dałoby się wczytać z tego pliku.';
 
 /** The application's lists of the active budget and their setters. */
 export interface LedgerHandle {
@@ -176,6 +180,7 @@ function storedTags(deps: DataDeps, accountId: string): unknown[] {
  */
 export async function applyBackupPayload(deps: DataDeps, ledger: LedgerHandle, doc: unknown, pointKey?: string): Promise<void> {
   if (hasBundle(doc)) {
+    if (bundleNestsTooDeep(doc.accountBundle)) throw new Error(TOO_DEEP_MESSAGE);
     if (writeBundle(deps, doc.accountBundle) === 'invalid') throw new Error(INVALID_BUNDLE_MESSAGE);
     await deps.alert(ALL_RESTORED_MESSAGE);
     deps.emit({ name: 'account_bundle_imported' });
@@ -210,9 +215,18 @@ export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText:
   try {
     let doc: unknown;
     try {
-      doc = JSON.parse(await readText());
+      const text = await readText();
+      if (nestsDeeperThan(text)) {
+        await deps.alert(IMPORT_FAILED_PREFIX + TOO_DEEP_MESSAGE);
+        return;
+      }
+      doc = JSON.parse(text);
     } catch (error) {
       await deps.alert(IMPORT_FAILED_PREFIX + errorMessage(error));
+      return;
+    }
+    if (hasBundle(doc) && bundleNestsTooDeep(doc.accountBundle)) {
+      await deps.alert(IMPORT_FAILED_PREFIX + TOO_DEEP_MESSAGE);
       return;
     }
     if (hasBundle(doc)) {
@@ -233,21 +247,25 @@ export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText:
       return;
     }
     const active = deps.activeAccountId();
-    const result = planSingleBudgetImport(doc, {
-      currentTags: ledger.tags,
-      storedGoals: parseList(deps.store.get(accountKeyPrefix(active) + GOALS_KEY)),
-      today: deps.todayIso(),
-      nowMs: deps.now().getTime(),
-      recurring: deps.recurring,
-    });
-    if (!result.ok) {
-      await deps.alert(IMPORT_FAILED_PREFIX + result.message);
-      return;
-    }
+    let result: PlanResult;
     try {
-      whileAutomaticPointsWait(deps, () => writePlan(deps, active, result.plan));
+      result = planSingleBudgetImport(doc, {
+        currentTags: ledger.tags,
+        storedGoals: parseList(deps.store.get(accountKeyPrefix(active) + GOALS_KEY)),
+        today: deps.todayIso(),
+        nowMs: deps.now().getTime(),
+        recurring: deps.recurring,
+      });
+      if (result.ok) {
+        const { plan } = result;
+        whileAutomaticPointsWait(deps, () => writePlan(deps, active, plan));
+      }
     } catch (error) {
       await reportImportRefused(deps, pointKey, error);
+      return;
+    }
+    if (!result.ok) {
+      await deps.alert(IMPORT_FAILED_PREFIX + result.message);
       return;
     }
     const { plan } = result;
@@ -297,6 +315,10 @@ export async function exportJson(
   save: (fileName: string, data: unknown) => Promise<string>,
 ): Promise<void> {
   const { fileName, file } = buildExport(deps, ledger);
+  if (!isReadableBundle(file.accountBundle) || nestsDeeperThan(JSON.stringify(file))) {
+    await deps.alert(EXPORT_UNREADABLE_MESSAGE);
+    return;
+  }
   await deps.alert(await save(fileName, file));
 }
 

@@ -2,6 +2,7 @@
 // into clean records. Every record is made afresh with its own fields in a fixed order; elements
 // that are not records are dropped. A restore and an import differ in a few defaults.
 import { normalizeDate } from '../foundation/dates';
+import { displayText, isNested } from '../foundation/plainValues';
 import { readStoredNumber } from '../foundation/storedNumber';
 import type { Tag } from '../foundation/records';
 import { normalizeTagList, readTags } from '../tags/tagModel';
@@ -33,8 +34,14 @@ function orElse(value: unknown, fallback: unknown): unknown {
   return value === undefined || value === null ? fallback : value;
 }
 
+/** A value as text; a list or object (never a text field of this program) reads as empty. */
 function text(value: unknown): string {
-  return String(value);
+  return displayText(value);
+}
+
+/** A value as a number; a list or object reads as not-a-number. */
+function numberOf(value: unknown): number {
+  return isNested(value) ? Number.NaN : Number(value);
 }
 
 /** A text field by the mode's default rule. */
@@ -55,7 +62,8 @@ export class FigureTally {
     const n = readStoredNumber(value);
     if (Number.isFinite(n)) return n;
     this.unreadable += 1;
-    return value;
+    // A list or object is no figure of any kind: nothing of it is kept.
+    return isNested(value) ? null : value;
   }
 }
 
@@ -114,9 +122,9 @@ export function rebuildEntries(list: readonly unknown[], mode: RebuildMode, nowM
       ...when(typeof r.addedDate === 'string', 'addedDate', () => r.addedDate as string),
       type: r.type === 'income' ? 'income' : 'expense',
       ...when(typeof r.parentTxId === 'number', 'parentTxId', () => r.parentTxId as number),
-      ...when(isSet(r.linkedTaxId), 'linkedTaxId', () => Number(r.linkedTaxId)),
-      ...when(isSet(r.linkedGoalId), 'linkedGoalId', () => Number(r.linkedGoalId)),
-      ...when(isSet(r.linkedRecurringExpenseId), 'linkedRecurringExpenseId', () => Number(r.linkedRecurringExpenseId)),
+      ...when(isSet(r.linkedTaxId), 'linkedTaxId', () => numberOf(r.linkedTaxId)),
+      ...when(isSet(r.linkedGoalId), 'linkedGoalId', () => numberOf(r.linkedGoalId)),
+      ...when(isSet(r.linkedRecurringExpenseId), 'linkedRecurringExpenseId', () => numberOf(r.linkedRecurringExpenseId)),
       ...when(typeof r.linkedTransferId === 'string', 'linkedTransferId', () => r.linkedTransferId as string),
       ...when(typeof r.netAmount === 'number', 'netAmount', () => r.netAmount as number),
       tags: readTags(r),
@@ -142,11 +150,11 @@ export function rebuildTaxEntries(list: readonly unknown[], mode: RebuildMode, n
     return {
       id: Number.isFinite(id) ? id : fresh.take(),
       gross: tally.figure(r.gross),
-      rate: Number(r.rate),
+      rate: numberOf(r.rate),
       desc: modeText(r.desc, mode),
       date: modeText(r.date, mode),
       ...when(typeof r.addedDate === 'string', 'addedDate', () => r.addedDate as string),
-      ...when(isSet(r.linkedTxId), 'linkedTxId', () => Number(r.linkedTxId)),
+      ...when(isSet(r.linkedTxId), 'linkedTxId', () => numberOf(r.linkedTxId)),
     };
   });
 }
@@ -186,7 +194,8 @@ export interface RebuiltGoal {
 /** A stored id as a number; one that does not read as a finite number stays as stored. */
 function storedId(value: unknown): unknown {
   const n = readStoredNumber(value);
-  return Number.isFinite(n) ? n : value;
+  if (Number.isFinite(n)) return n;
+  return isNested(value) ? null : value;
 }
 
 /** A restore keeps only goals with a name and a deadline; an import keeps every goal. */
@@ -196,8 +205,8 @@ export function rebuildGoals(list: readonly unknown[], mode: RebuildMode): Rebui
     (r): RebuiltGoal => ({
       id: storedId(r.id),
       name: modeText(r.name, mode),
-      targetAmount: Number(restore ? r.targetAmount : orElse(r.targetAmount, 0)),
-      currentAmount: Number(restore ? r.currentAmount : orElse(r.currentAmount, 0)),
+      targetAmount: numberOf(restore ? r.targetAmount : orElse(r.targetAmount, 0)),
+      currentAmount: numberOf(restore ? r.currentAmount : orElse(r.currentAmount, 0)),
       deadline: modeText(r.deadline, mode),
       ...when(isSet(r.startDate), 'startDate', () => text(r.startDate)),
       createdAt: modeText(r.createdAt, mode),
@@ -234,7 +243,7 @@ export function rebuildCategories(list: readonly unknown[], tally: FigureTally):
     result.push({
       id: storedId(r.id),
       name,
-      initialAmount: Number(r.initialAmount),
+      initialAmount: numberOf(r.initialAmount),
       ...when(tag !== undefined, 'tag', () => tag as string),
       expenses: Array.isArray(r.expenses)
         ? recordsOf(r.expenses).map((x): RebuiltCategoryExpense => {
@@ -279,7 +288,7 @@ export function rebuildRecurringItems(list: readonly unknown[], mode: RebuildMod
       desc: text(or(r.desc, '')),
       type: r.type === 'income' ? 'income' : 'expense',
       nextDueDate: mode === 'restore' ? due : normalizeDate(due),
-      dayOfMonth: Number(or(r.dayOfMonth, 1)),
+      dayOfMonth: numberOf(or(r.dayOfMonth, 1)),
       ...when(isSet(r.category), 'category', () => text(r.category)),
       ...when(tag !== undefined, 'tag', () => tag as string),
       createdAt: normalizeDate(text(or(r.createdAt, ''))) || today,

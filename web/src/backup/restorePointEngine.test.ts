@@ -105,6 +105,31 @@ describe('making a restore point', () => {
   });
 });
 
+describe('a point its own restore would refuse is never made', () => {
+  const budget = (id: string) => ({ id, name: `Konto ${id}`, createdAt: 'c' });
+  const deep = '['.repeat(70) + ']'.repeat(70);
+
+  it.each([
+    ['the active budget has an id no point key can carry', [budget('default'), budget('a b')], 'a b', {}],
+    ['another listed budget has such an id', [budget('default'), budget('x.y')], 'default', {}],
+    ['no budget "default" is listed', [budget('b2')], 'b2', {}],
+    ['two budgets share an id', [budget('default'), budget('b2'), budget('b2')], 'default', {}],
+    ['a stored text nests too deep', [budget('default')], 'default', { [`${A}default:kstv.goals`]: `[{"name":${deep}}]` }],
+  ] as Array<[string, object[], string, Record<string, string>]>)('%s: no point, no marker', async (_label, accounts, active, extra) => {
+    const r = rig({ 'kstv.accounts': JSON.stringify(accounts), 'kstv.activeAccount': active, ...extra });
+    expect(await create(r, 'manual')).toBe('');
+    expect(r.store.keys().filter((k) => k.startsWith(P) || k === 'kstv.backup.lastStamp')).toEqual([]);
+  });
+
+  it('a point made in a sound store passes its own restore', async () => {
+    const r = rig({ 'kstv.accounts': JSON.stringify([budget('default'), budget('b-2_x')]), [`${A}b-2_x:kstv.txs`]: '[{"id":2}]' });
+    const key = await create(r, 'manual', [{ id: 1 }]);
+    expect(key).not.toBe('');
+    const applied: unknown[] = [];
+    expect(await r.engine.restoreBackup({ key }, (d) => applied.push(d))).toBe(true);
+  });
+});
+
 describe('restore points yield to the user data', () => {
   const big = (kib: number) => 'x'.repeat((kib * KIB) / 2);
   const bigList = (kib: number) => JSON.stringify(['x'.repeat((kib * KIB) / 2 - 4)]);
@@ -250,12 +275,18 @@ describe('listing, restoring and deleting', () => {
   });
 
   it('restores through apply; unreadable text or a failing apply answer false', async () => {
-    const r = rig({ [pointKey('20240101000000', 'daily')]: '{"txs":[]}', [pointKey('20240101000001', 'daily')]: 'nope' });
+    const r = rig({
+      [pointKey('20240101000000', 'daily')]: '{"txs":[]}',
+      [pointKey('20240101000001', 'daily')]: 'nope',
+      [pointKey('20240101000002', 'daily')]: `{"txs":[{"desc":${'['.repeat(64)}${']'.repeat(64)}}],"taxTxs":[]}`,
+    });
     const applied: unknown[] = [];
     expect(await r.engine.restoreBackup({ key: pointKey('20240101000000', 'daily') }, (d) => applied.push(d))).toBe(true);
     expect(applied).toEqual([{ txs: [] }]);
     expect(await r.engine.restoreBackup({ key: pointKey('20240101000001', 'daily') }, () => {})).toBe(false);
     expect(await r.engine.restoreBackup({ key: `${P}missing` }, () => {})).toBe(false);
+    expect(await r.engine.restoreBackup({ key: pointKey('20240101000002', 'daily') }, (d) => applied.push(d))).toBe(false);
+    expect(applied).toHaveLength(1);
     expect(
       await r.engine.restoreBackup({ key: pointKey('20240101000000', 'daily') }, async () => {
         throw new Error('x');

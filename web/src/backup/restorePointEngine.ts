@@ -2,7 +2,7 @@
 // settings and markers, and makes sure that restore points never take the room the user's data
 // needs.
 import { accountKeyPrefix, isQuotaError, type Account } from '../foundation/storage';
-import { buildAccountBundle } from './accountBundle';
+import { buildAccountBundle, isReadableBundle } from './accountBundle';
 import { isDailyDue, isMonthlyDue, isStartupDue, readBackupPrefs, type BackupSettings } from './backupPrefs';
 import type { RawStore } from './rawStore';
 import {
@@ -28,6 +28,7 @@ import {
   TAX_ENTRIES_KEY,
 } from '../foundation/storageKeys';
 import { buildBackupSnapshot, restorePointText, SECTION_KEYS, type StoredSections } from './snapshot';
+import { nestsDeeperThan } from './jsonNesting';
 import { keepFreeRoom, putBack, removeOldestAutomaticPoint, setMakingRoom, type RemovedPoint } from './yieldingWrites';
 
 export interface EngineDeps {
@@ -121,15 +122,20 @@ export class RestorePointEngine {
     };
   }
 
-  /** The restore point's text: every budget, with the given lists as the active budget's. */
-  buildSnapshotText(version: string, txs: readonly unknown[], taxTxs: readonly unknown[], now: Date = this.deps.now()): string {
+  /**
+   * The restore point's text: every budget, with the given lists as the active budget's; null
+   * when restoring it would be refused (a budget id or list the reader does not take, or a
+   * stored text nested too deep), so no such point is ever made.
+   */
+  buildSnapshotText(version: string, txs: readonly unknown[], taxTxs: readonly unknown[], now: Date = this.deps.now()): string | null {
     const accounts = this.deps.accounts();
     const accountId = this.deps.activeAccountId();
     const bundle = buildAccountBundle(this.deps.store, accounts, accountId, {
       [ENTRIES_KEY]: JSON.stringify(txs),
       [TAX_ENTRIES_KEY]: JSON.stringify(taxTxs),
     });
-    return restorePointText(
+    if (!isReadableBundle(bundle)) return null;
+    const text = restorePointText(
       buildBackupSnapshot({
         accountId,
         accountName: accounts.find((a) => a.id === accountId)?.name,
@@ -141,6 +147,7 @@ export class RestorePointEngine {
         now,
       }),
     );
+    return nestsDeeperThan(text) ? null : text;
   }
 
   /**
@@ -156,6 +163,7 @@ export class RestorePointEngine {
     this.inProgress = true;
     try {
       const text = this.buildSnapshotText(version, txs, taxTxs, now);
+      if (text === null) return '';
       const key = makeRestorePointKey(backupStamp(now), kind, this.deps.activeAccountId());
       const { store } = this.deps;
       // What gave way to this point is written back when the point is given up.
@@ -240,7 +248,7 @@ export class RestorePointEngine {
   /** Parses the point and hands it to `apply`; false when it cannot be read or `apply` fails. */
   async restoreBackup(entry: Pick<BackupEntry, 'key'>, apply: (document: unknown) => unknown): Promise<boolean> {
     const text = this.readBackup(entry);
-    if (!text) return false;
+    if (!text || nestsDeeperThan(text)) return false;
     let document: unknown;
     try {
       document = JSON.parse(text);

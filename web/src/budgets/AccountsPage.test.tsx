@@ -2,7 +2,7 @@ import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { loadAccounts, rawGetItem, rawSetItem } from '../foundation/storage';
 import { ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY } from '../foundation/storageKeys';
-import { resetWriteGuard } from '../foundation/writeGuard';
+import { alertRefusedWrites, resetWriteGuard } from '../foundation/writeGuard';
 import { AccountsPage } from './AccountsPage';
 import { useAccounts } from './useAccounts';
 
@@ -17,6 +17,19 @@ function open(names: Array<[string, string]>, active = 'default') {
   rawSetItem(ACCOUNTS_KEY, JSON.stringify(names.map(([id, name]) => ({ id, name, createdAt: '2025-03-01T09:30:00.000Z' }))));
   rawSetItem(ACTIVE_ACCOUNT_KEY, active);
   render(<Page active={active} />);
+}
+
+/** Fills the storage to the last character it takes. */
+function fillStorage() {
+  for (let size = 1 << 20, n = 0; size >= 1; size >>= 1) {
+    for (;;) {
+      try {
+        rawSetItem(`filler-${n++}`, 'x'.repeat(size));
+      } catch {
+        break;
+      }
+    }
+  }
 }
 
 const button = (name: string) => screen.getByRole('button', { name }) as HTMLButtonElement;
@@ -62,6 +75,28 @@ describe('AccountsPage', () => {
     fireEvent.change(screen.getByLabelText('Nowa nazwa konta Moje konto'), { target: { value: 'moje konto' } });
     fireEvent.click(button('Zapisz nazwę'));
     expect(names()).toEqual(['moje konto', 'Wspólne', 'Wspólne']);
+  });
+
+  it('a rename the storage refuses tells only that, and keeps the editor open with the typed name', () => {
+    open([['default', 'Moje konto'], ['w1', 'Wspólne']]);
+    const alerts: string[] = [];
+    window.appAlert = async (text: unknown) => {
+      alerts.push(String(text));
+    };
+    alertRefusedWrites();
+    fireEvent.click(button('Zmień nazwę konta Wspólne'));
+    const editor = screen.getByLabelText('Nowa nazwa konta Wspólne') as HTMLInputElement;
+    fireEvent.change(editor, { target: { value: 'Firma rodzinna' } });
+    fillStorage();
+    try {
+      fireEvent.keyDown(editor, { key: 'Enter' });
+    } finally {
+      delete window.appAlert;
+    }
+    expect(alerts).toEqual(['Nie udało się zapisać zmian: brak miejsca na dane aplikacji.']);
+    expect(screen.queryByRole('alert')).toBeNull();
+    expect((screen.getByLabelText('Nowa nazwa konta Wspólne') as HTMLInputElement).value).toBe('Firma rodzinna');
+    expect(loadAccounts().map((a) => a.name)).toEqual(['Moje konto', 'Wspólne']);
   });
 
   it.each([

@@ -2,13 +2,14 @@ import { Check, Pencil, Plus, Trash2, Wallet, X } from 'lucide-react';
 import { useState, type FormEvent } from 'react';
 import type { Account } from '../foundation/storage';
 import { isDeletable } from './accounts';
+import type { RenameOutcome } from './useAccounts';
 import { ACCOUNT_NAME_MAX_LENGTH, createdLabel, RENAME_ERROR } from './accountPageTexts';
 
 export interface AccountsPageProps {
   accounts: readonly Account[];
   activeAccountId: string;
   onCreate: (name: string) => void;
-  onRename: (id: string, name: string) => boolean;
+  onRename: (id: string, name: string) => RenameOutcome;
   onDelete: (id: string) => void;
   onActivate: (id: string) => void;
 }
@@ -33,8 +34,10 @@ export function AccountsPage({ accounts, activeAccountId, onCreate, onRename, on
 
   const saveName = () => {
     if (!editor) return;
-    if (onRename(editor.id, editor.text)) setEditor(null);
-    else setEditor({ ...editor, error: RENAME_ERROR });
+    const outcome = onRename(editor.id, editor.text);
+    if (outcome === 'renamed') setEditor(null);
+    // A refused write has its own notice; the name itself was fine, so the editor keeps it.
+    else if (outcome === 'invalid') setEditor({ ...editor, error: RENAME_ERROR });
   };
 
   return (

@@ -1,15 +1,11 @@
 // Which stored keys belong to which budget. A budget's copy of plain key K lives under
 // "__kestavo_account__:<id>:K"; the id ends at the first ":" after the prefix, so a walk for
 // budget "a" matches exactly "a" and never a budget whose id merely begins with "a".
+import { isSafeAccountId } from '../foundation/storage';
 import { ACCOUNT_KEY_PREFIX } from '../foundation/storageKeys';
 import type { BudgetStorage } from './budgetStorage';
 
-/** The characters budget ids are made of; the ids this program makes never hold anything else. */
-const SAFE_ACCOUNT_ID = /^[A-Za-z0-9_-]+$/;
-
-export function isSafeAccountId(id: unknown): id is string {
-  return typeof id === 'string' && SAFE_ACCOUNT_ID.test(id);
-}
+export { isSafeAccountId };
 
 /**
  * The budget a stored key belongs to: the text between the prefix and the first ":" after it,

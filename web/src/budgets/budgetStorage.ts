@@ -34,9 +34,4 @@ export const browserBudgetStorage: BudgetStorage = {
   activeAccountId: getActiveAccountId,
 };
 
-/** A random identifier: a UUID where the platform offers one, else the time and base-36 digits. */
-export function randomIdentifier(now: () => number = Date.now): string {
-  const uuid = globalThis.crypto?.randomUUID;
-  if (typeof uuid === 'function') return uuid.call(globalThis.crypto);
-  return `${now()}-${Math.random().toString(36).slice(2)}`;
-}
+export { randomIdentifier } from '../foundation/storage';

@@ -6,11 +6,16 @@ import { createAccount, deleteAccount, renameAccount, type AccountDeps } from '.
 import { deleteAccountQuestion } from './accountPageTexts';
 import { browserBudgetStorage } from './budgetStorage';
 
+/**
+ * "renamed"; "refused" when the storage refused the write (the write guard has told the user);
+ * "invalid" for a blank name, a name another budget has, or a budget that is gone.
+ */
+export type RenameOutcome = 'renamed' | 'refused' | 'invalid';
+
 export interface AccountsState {
   accounts: Account[];
   onCreate(name: string): void;
-  /** True when the budget took the name. */
-  onRename(id: string, name: string): boolean;
+  onRename(id: string, name: string): RenameOutcome;
   /** Asks first (whatever the confirmation setting says), then deletes. */
   onDelete(id: string): Promise<void>;
 }
@@ -35,10 +40,13 @@ export function useAccounts(options: AccountsOptions = {}): AccountsState {
   );
 
   const onRename = useCallback(
-    (id: string, name: string) => {
-      const ok = renameAccount(id, name, latest.current.options).ok;
-      if (ok) reload();
-      return ok;
+    (id: string, name: string): RenameOutcome => {
+      const result = renameAccount(id, name, latest.current.options);
+      if (result.ok) {
+        reload();
+        return 'renamed';
+      }
+      return result.reason === 'refused' ? 'refused' : 'invalid';
     },
     [reload],
   );

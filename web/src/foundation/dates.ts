@@ -1,6 +1,7 @@
 // The one calendar of the application: date text rules, month arithmetic and the month shape
 // every view uses. Calendar dates are stored as local "YYYY-MM-DD" text and shown as
 // "DD.MM.YYYY"; moments are ISO-8601 UTC text.
+import { displayText } from './plainValues';
 
 const ISO_DATE = /^\d{4}-\d{2}-\d{2}$/;
 const PL_DATE = /^(\d{2})\.(\d{2})\.(\d{4})$/;
@@ -97,8 +98,7 @@ export function isIsoDateText(value: unknown): value is string {
  * What is not a date comes back trimmed; a missing value gives "".
  */
 export function normalizeDate(value: unknown): string {
-  if (value === null || value === undefined) return '';
-  const text = String(value).trim();
+  const text = displayText(value).trim();
   if (text === '') return '';
   if (ISO_DATE.test(text)) return text;
   const pl = PL_DATE.exec(text);

@@ -113,6 +113,61 @@ describe('an existing budget list', () => {
   });
 });
 
+describe('budgets whose ids no stored key can carry', () => {
+  const at = '2025-01-01T00:00:00.000Z';
+  const ids = ['n1', 'n2', 'n3'];
+  const makeId = () => ids.shift() ?? 'unexpected';
+
+  beforeEach(() => ids.splice(0, ids.length, 'n1', 'n2', 'n3'));
+
+  it('get a fresh id once, their keys and the active id following; other budgets stay', () => {
+    const list = [
+      { id: 'default', name: 'Moje konto', createdAt: at },
+      { id: 'a', name: 'A', createdAt: at },
+      { id: 'a:b', name: 'Stare', createdAt: at, extra: 1 },
+      { id: 'x y', name: 'Obce', createdAt: at },
+    ];
+    seed({
+      [ACCOUNTS_KEY]: JSON.stringify([...list, 7]),
+      [ACTIVE_ACCOUNT_KEY]: 'x y',
+      '__kestavo_account__:default:kstv.txs': '[0]',
+      '__kestavo_account__:a:kstv.txs': '[1]',
+      '__kestavo_account__:a:b:kstv.txs': '[2]',
+      '__kestavo_account__:x y:kstv.txs': '[3]',
+      '__kestavo_account__:x y:kstv.backup.20240131120000.daily': 'P',
+      'kstv.backup.store.20240131120000.manual.account-x y': 'Q',
+    });
+    installAccountStorage(NOW, makeId);
+    expect(JSON.parse(rawGetItem(ACCOUNTS_KEY)!)).toEqual([list[0], list[1], { ...list[2], id: 'n1' }, { ...list[3], id: 'n2' }, 7]);
+    expect(rawGetItem(ACTIVE_ACCOUNT_KEY)).toBe('n2');
+    expect(Object.entries(dump()).filter(([k]) => k.startsWith('__kestavo_account__:')).sort()).toEqual([
+      ['__kestavo_account__:a:kstv.txs', '[1]'],
+      ['__kestavo_account__:default:kstv.txs', '[0]'],
+      ['__kestavo_account__:n1:kstv.txs', '[2]'],
+      ['__kestavo_account__:n2:kstv.txs', '[3]'],
+    ]);
+    // the older point moves on under the new id; a point already stored under the old one stays
+    expect(rawGetItem('kstv.backup.store.20240131120000.daily.account-n2')).toBe('P');
+    expect(rawGetItem('kstv.backup.store.20240131120000.manual.account-x y')).toBe('Q');
+    expect(localStorage.getItem('kstv.txs')).toBe('[3]');
+
+    const after = dump();
+    uninstallAccountStorage();
+    installAccountStorage(NOW, makeId);
+    expect(dump()).toEqual(after);
+  });
+
+  it('a fresh id never takes one already listed or holding keys', () => {
+    ids.splice(0, ids.length, 'n1', 'bad id', 'n2', 'n3');
+    seed({
+      [ACCOUNTS_KEY]: JSON.stringify([{ id: 'default', name: 'M', createdAt: at }, { id: 'n1', name: 'N', createdAt: at }, { id: 'y.z', name: 'Y', createdAt: at }]),
+      '__kestavo_account__:n2:kstv.txs': '[9]',
+    });
+    installAccountStorage(NOW, makeId);
+    expect(loadAccounts().map((a) => a.id)).toEqual(['default', 'n1', 'n3']);
+  });
+});
+
 describe('moving restore points kept per budget', () => {
   const base = 'kstv.backup.store.20240131120000.startup.account-abc';
 
@@ -347,6 +402,34 @@ describe('a write refused during start-up', () => {
     expect(failures.length).toBeGreaterThanOrEqual(3);
     expect(storage.describeStartupStorageFailures(failures)).toContain('odmówiła zapisu');
     storage.uninstallAccountStorage();
+  });
+
+  it('gives safe ids all or nothing: a refusal at any write leaves everything as it was', async () => {
+    const seeded = {
+      [ACCOUNTS_KEY]: JSON.stringify([{ id: 'default', name: 'M', createdAt: '' }, { id: 'a b', name: 'A', createdAt: '' }]),
+      [ACTIVE_ACCOUNT_KEY]: 'a b',
+      '__kestavo_account__:a b:kstv.txs': '[1]',
+      '__kestavo_account__:a b:kstv.goals': '[2]',
+    };
+    const total = 4; // two keys, the list, the active id
+    for (let n = 1; n <= total; n++) {
+      localStorage.clear();
+      const storage = await freshModule();
+      seed(seeded);
+      let writes = 0;
+      refuse = () => ++writes === n;
+      storage.installAccountStorage(NOW, () => 'fresh');
+      refuse = () => false;
+      expect(dump(), `write ${n}`).toEqual(seeded);
+      storage.uninstallAccountStorage();
+
+      const next = await freshModule();
+      next.installAccountStorage(NOW, () => 'fresh');
+      expect(rawGetItem(ACTIVE_ACCOUNT_KEY), `write ${n}`).toBe('fresh');
+      expect(rawGetItem('__kestavo_account__:fresh:kstv.goals'), `write ${n}`).toBe('[2]');
+      next.uninstallAccountStorage();
+      vi.resetModules();
+    }
   });
 
   it('keeps an old restore point in place when its move is refused', async () => {

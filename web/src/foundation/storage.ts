@@ -192,6 +192,20 @@ export function setActiveAccountId(id: string): void {
   rawSetItem(ACTIVE_ACCOUNT_KEY, id);
 }
 
+/** The characters budget ids are made of: an id that can end a stored key and a restore point's key. */
+const SAFE_ACCOUNT_ID = /^[A-Za-z0-9_-]+$/;
+
+export function isSafeAccountId(id: unknown): id is string {
+  return typeof id === 'string' && SAFE_ACCOUNT_ID.test(id);
+}
+
+/** A random identifier: a UUID where the platform offers one, else the time and base-36 digits. */
+export function randomIdentifier(now: () => number = Date.now): string {
+  const uuid = globalThis.crypto?.randomUUID;
+  if (typeof uuid === 'function') return uuid.call(globalThis.crypto);
+  return `${now()}-${Math.random().toString(36).slice(2)}`;
+}
+
 /** The storage prefix of one budget's keys. */
 export function accountKeyPrefix(accountId: string): string {
   return `${ACCOUNT_KEY_PREFIX}${accountId}:`;
@@ -347,6 +361,80 @@ function moveOldRestorePoints(): void {
   }
 }
 
+/**
+ * Gives every listed budget whose id holds other characters than those of a safe id (older or
+ * foreign data) a fresh id, once: its keys move under the new prefix and the active id follows.
+ * All or nothing: when the storage refuses a write, everything written is taken back and the
+ * next start tries again. Returns the list as stored afterwards.
+ */
+function giveSafeIds(accounts: Account[], makeId: () => string): Account[] {
+  if (accounts.every((a) => isSafeAccountId(a.id))) return accounts;
+  const keys = rawKeys();
+  const listedIds = [...new Set(accounts.map((a) => a.id))];
+  const taken = new Set(listedIds);
+  const fresh = new Map<string, string>();
+  for (const id of listedIds) {
+    if (isSafeAccountId(id)) continue;
+    let next = makeId();
+    while (!isSafeAccountId(next) || taken.has(next) || keys.some((k) => k.startsWith(accountKeyPrefix(next)))) next = makeId();
+    taken.add(next);
+    fresh.set(id, next);
+  }
+
+  // A key belongs to the longest listed id its text begins with, so "a:b" takes its keys from "a".
+  const moves: Array<[from: string, to: string, value: string]> = [];
+  for (const key of keys) {
+    if (!key.startsWith(ACCOUNT_KEY_PREFIX)) continue;
+    const rest = key.slice(ACCOUNT_KEY_PREFIX.length);
+    let owner: string | null = null;
+    for (const id of listedIds) if (rest.startsWith(`${id}:`) && (owner === null || id.length > owner.length)) owner = id;
+    const target = owner === null ? undefined : fresh.get(owner);
+    if (target === undefined || owner === null) continue;
+    const value = rawGetItem(key);
+    if (value !== null) moves.push([key, accountKeyPrefix(target) + rest.slice(owner.length + 1), value]);
+  }
+
+  const listText = rawGetItem(ACCOUNTS_KEY);
+  const activeText = rawGetItem(ACTIVE_ACCOUNT_KEY);
+  // Elements that are no budget record stay as they are stored.
+  const storedList = (JSON.parse(listText as string) as unknown[]).map((element) => {
+    const id = typeof element === 'object' && element !== null ? (element as { id?: unknown }).id : undefined;
+    return typeof id === 'string' && fresh.has(id) ? { ...(element as object), id: fresh.get(id) } : element;
+  });
+  const written: string[] = [];
+  try {
+    for (const [, to, value] of moves) {
+      written.push(to);
+      rawSetItem(to, value);
+    }
+    rawSetItem(ACCOUNTS_KEY, JSON.stringify(storedList));
+    const active = activeText === null ? undefined : fresh.get(activeText);
+    if (active !== undefined) rawSetItem(ACTIVE_ACCOUNT_KEY, active);
+  } catch {
+    for (const key of written) {
+      try {
+        rawRemoveItem(key);
+      } catch {
+        // removing frees room; nothing to do when even that fails
+      }
+    }
+    try {
+      if (listText !== null && rawGetItem(ACCOUNTS_KEY) !== listText) rawSetItem(ACCOUNTS_KEY, listText);
+    } catch {
+      // the list was written whole or not at all; the old text fits where the new one did
+    }
+    return accounts;
+  }
+  for (const [from] of moves) {
+    try {
+      rawRemoveItem(from);
+    } catch {
+      // the copy is in place; a leftover under the old prefix is never read
+    }
+  }
+  return accounts.map((a) => (fresh.has(a.id) ? { ...a, id: fresh.get(a.id) as string } : a));
+}
+
 let installed = false;
 let patchedStorage = false;
 
@@ -376,7 +464,7 @@ function installScopedOperations(): void {
  * not stop start-up: the source key stays and the failure is kept for
  * takeStartupStorageFailures().
  */
-export function installAccountStorage(now: Date = new Date()): void {
+export function installAccountStorage(now: Date = new Date(), makeId: () => string = randomIdentifier): void {
   if (installed || typeof window === 'undefined' || !storageProto) return;
   installed = true;
 
@@ -393,6 +481,11 @@ export function installAccountStorage(now: Date = new Date()): void {
     const activeId = rawGetItem(ACTIVE_ACCOUNT_KEY);
     if (!accounts.some((a) => a.id === activeId)) {
       tryWrite(ACTIVE_ACCOUNT_KEY, ACTIVE_ACCOUNT_KEY, accounts[0].id);
+    }
+    try {
+      giveSafeIds(accounts, makeId);
+    } catch {
+      // the ids stay as they are; the next start tries again
     }
   }
 

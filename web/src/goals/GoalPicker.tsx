@@ -1,4 +1,5 @@
 import type { CSSProperties } from 'react';
+import { displayText } from '../foundation/plainValues';
 import { formatMoney } from '../foundation/amounts';
 import { isGoalReached, type Goal } from './goal';
 
@@ -25,14 +26,14 @@ export function GoalPicker({ goals, onPick, onCancel }: GoalPickerProps) {
           <div className="goal-picker-list mt-3 space-y-2">
             {goals.map((goal, index) => (
               <button
-                key={`${String(goal.id)}:${index}`}
+                key={`${displayText(goal.id)}:${index}`}
                 type="button"
                 className="goal-picker-item"
                 onClick={() => onPick(goal.id)}
               >
                 <span className="min-w-0 flex-1 text-left">
                   <span className="flex flex-wrap items-center gap-2">
-                    <span className="font-bold">{String(goal.name ?? '')}</span>
+                    <span className="font-bold">{displayText(goal.name)}</span>
                     {isGoalReached(goal) && <span className="goal-reached-badge">✓ Zrealizowany</span>}
                   </span>
                   <span className="goal-picker-amounts block text-sm">
@@ -41,7 +42,7 @@ export function GoalPicker({ goals, onPick, onCancel }: GoalPickerProps) {
                 </span>
                 <span
                   className="goal-picker-swatch"
-                  style={{ '--swatch-color': String(goal.color ?? '') } as CSSProperties}
+                  style={{ '--swatch-color': displayText(goal.color) } as CSSProperties}
                   aria-hidden="true"
                 />
               </button>

@@ -1,4 +1,5 @@
 import { Pencil, Trash2 } from 'lucide-react';
+import { displayText } from '../foundation/plainValues';
 import type { CSSProperties, ReactNode } from 'react';
 import { ColorChooser } from '../foundation/ColorChooser';
 import { DateTextInput } from '../foundation/DateInput';
@@ -84,7 +85,7 @@ function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
             target={goal.id}
             color={editing.color}
             onColor={(color) => page.updateEdit({ color })}
-            goalName={String(goal.name ?? '')}
+            goalName={displayText(goal.name)}
           />
         </div>
         <div className="mt-3 flex gap-2">
@@ -98,7 +99,7 @@ function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
       </div>
     );
   }
-  const name = String(goal.name ?? '');
+  const name = displayText(goal.name);
   const days = daysLeft(goal.deadline, page.now().getTime());
   const funding = page.funding && page.funding.id === goal.id ? page.funding : null;
   return (
@@ -127,8 +128,8 @@ function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
         </div>
       </div>
       <div className="goal-dates text-xs">
-        Utworzono: {String(goal.createdAt ?? '')}{' '}
-        {goal.startDate ? `• Rozpoczęcie: ${String(goal.startDate)}` : ''} • Termin: {String(goal.deadline ?? '')} ({days} dni)
+        Utworzono: {displayText(goal.createdAt)}{' '}
+        {goal.startDate ? `• Rozpoczęcie: ${displayText(goal.startDate)}` : ''} • Termin: {displayText(goal.deadline)} ({days} dni)
       </div>
       <div className="goal-figures mt-3 flex items-baseline justify-between gap-2">
         <span className="font-bold amount-positive">{tileMoney(goal.currentAmount)}</span>
@@ -183,7 +184,7 @@ function StatisticsCard({ page }: { page: GoalsPageState }) {
           value={page.choice}
           items={[
             { key: 'all', text: 'Wszystkie cele' },
-            ...page.goals.map((g) => ({ key: g.id, text: String(g.name ?? '') })),
+            ...page.goals.map((g) => ({ key: g.id, text: displayText(g.name) })),
           ]}
           onChange={(key) => page.setChoice(key === 'all' ? 'all' : Number(key))}
         />

@@ -1,4 +1,5 @@
 // The savings goal of a budget, its stored keys and named colours, and how far a goal has come.
+import { displayText } from '../foundation/plainValues';
 import { normalizeDate } from '../foundation/dates';
 import { readStoredNumber } from '../foundation/storedNumber';
 import { recordsOnly } from '../foundation/storedList';
@@ -69,5 +70,5 @@ export function isGoalReached(goal: Pick<Goal, 'currentAmount' | 'targetAmount'>
 /** Goal ids compare as text: imported entries may carry the id of their goal as text. */
 export function goalIdKey(id: unknown): string | null {
   if (id === undefined || id === null || id === '') return null;
-  return String(id);
+  return displayText(id) || null;
 }

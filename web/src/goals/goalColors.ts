@@ -1,5 +1,6 @@
 // The colours a user saved for goals. Unlike saved tag colours, any non-empty value is kept and
 // its letter case stays as written.
+import { displayText } from '../foundation/plainValues';
 import { isRecord } from '../foundation/storedList';
 import type { SavedColor } from '../foundation/records';
 import { SAVED_COLOR_DEFAULT_NAME } from '../tags/tagModel';
@@ -10,8 +11,8 @@ export function normalizeGoalColors(list: unknown): SavedColor[] {
   const result: SavedColor[] = [];
   for (const item of list) {
     if (!isRecord(item)) continue;
-    const name = item.name === undefined || item.name === null || item.name === '' ? SAVED_COLOR_DEFAULT_NAME : String(item.name);
-    const value = item.value === undefined || item.value === null ? '' : String(item.value).trim();
+    const name = displayText(item.name, SAVED_COLOR_DEFAULT_NAME) || SAVED_COLOR_DEFAULT_NAME;
+    const value = displayText(item.value).trim();
     if (value === '') continue;
     result.push({ name, value });
   }

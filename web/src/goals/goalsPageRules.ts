@@ -1,4 +1,5 @@
 // What the goals page shows and accepts: the goal form, search, days left, tiles and statistics.
+import { displayText } from '../foundation/plainValues';
 import { formatMoney } from '../foundation/amounts';
 import { normalizeDate, toIsoDate } from '../foundation/dates';
 import { polishLower } from '../foundation/polishText';
@@ -72,7 +73,7 @@ export function searchGoals(goals: readonly Goal[], query: string): Goal[] {
   const needle = polishLower(query.trim());
   if (needle === '') return [...goals];
   return goals.filter((g) => {
-    const text = `${String(g.name ?? '')} ${String(g.deadline ?? '')} ${String(g.startDate ?? '')} ${String(g.createdAt ?? '')}`;
+    const text = `${displayText(g.name)} ${displayText(g.deadline)} ${displayText(g.startDate)} ${displayText(g.createdAt)}`;
     return polishLower(text).includes(needle);
   });
 }

@@ -1,6 +1,7 @@
 // State of the goals page while it is shown: its own copy of the goals and saved colours, the
 // add and edit forms, funding, search and the statistics' choice, with the writes and events
 // that keep storage and the ledger in step.
+import { displayText } from '../foundation/plainValues';
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { appAlertIfPresent, appConfirmDeleteIfPresent } from '../foundation/dialogs';
 import { normalizeDate, todayIso } from '../foundation/dates';
@@ -155,11 +156,11 @@ export function useGoalsPage(options: GoalsPageOptions = {}) {
     logGoals('[GoalsPage] startEditGoal', goal);
     setEditing({
       id: goal.id,
-      name: String(goal.name ?? ''),
-      target: String(goal.targetAmount ?? ''),
+      name: displayText(goal.name),
+      target: displayText(goal.targetAmount),
       deadline: normalizeDate(goal.deadline),
       startDate: normalizeDate(goal.startDate),
-      color: String(goal.color ?? DEFAULT_GOAL_COLOR),
+      color: displayText(goal.color, DEFAULT_GOAL_COLOR),
     });
   };
 

@@ -1,4 +1,5 @@
 import { Pencil, Trash2, Undo2, X } from 'lucide-react';
+import { displayText } from '../foundation/plainValues';
 import { memo, useMemo, type CSSProperties } from 'react';
 import { formatMoney } from '../foundation/amounts';
 import { signedMoneyText } from '../foundation/signedMoney';
@@ -80,7 +81,7 @@ function RowContent({ row, tags, tagFilters, onTagClick, child }: Omit<RowProps,
         {row.transfer && <span className="history-marker text-xs">{TRANSFER_MARKER}</span>}
       </div>
       <div className="history-date-line text-xs mt-0.5">
-        {dateLine(String(row.entry.date ?? ''), row.addedDateText)}
+        {dateLine(displayText(row.entry.date), row.addedDateText)}
         {row.taxToSetAside !== null && ` · podatek do odłożenia: ${formatMoney(row.taxToSetAside)}`}
       </div>
     </div>
@@ -205,7 +206,7 @@ function CategoryGroupItem({
               <span className="category-income-badge rounded px-1.5 text-xs">Kategoria</span>
             </div>
             <div className="history-date-line text-xs mt-0.5">
-              {dateLine(String(income.entry.date ?? ''), income.addedDateText)} · Saldo: {formatMoney(group.balance)}
+              {dateLine(displayText(income.entry.date), income.addedDateText)} · Saldo: {formatMoney(group.balance)}
             </div>
           </div>
           <IconButton label="Usuń kategorię" name={group.name} icon="delete" kind="btn-icon-delete" onClick={() => onDelete(income.entry.id, income.entry)} />
@@ -220,7 +221,7 @@ function CategoryGroupItem({
                 <span className="amount-negative font-semibold">{signedMoneyText(row.entry.amount, 'minus')}</span>
                 <Description text={row.description} scroll={row.description.length >= LONG_DESCRIPTION_LENGTH} />
                 <span aria-hidden="true">•</span>
-                <span className="history-date-line text-xs">{dateLine(String(row.entry.date ?? ''), row.addedDateText)}</span>
+                <span className="history-date-line text-xs">{dateLine(displayText(row.entry.date), row.addedDateText)}</span>
                 <TagChips names={row.tags} tags={tags} onClick={onTagClick} filteredTags={tagFilters} />
               </div>
               <IconButton label="Usuń wydatek" name={row.description} icon="delete" kind="btn-icon-delete" onClick={() => onDelete(row.entry.id, row.entry)} />

@@ -1,5 +1,6 @@
 // The month history as a view model: sorting, filters, related entries under their parent,
 // groups of older category records and what each row shows and offers.
+import { displayText, storedText } from '../foundation/plainValues';
 import { calendarDayKey, formatDatePl, isIsoDateText } from '../foundation/dates';
 import { readTags } from '../tags/tagModel';
 import { listChange } from '../foundation/listChange';
@@ -44,7 +45,7 @@ export const LONG_DESCRIPTION_LENGTH = 64;
 
 /** A missing description counts as the empty text everywhere in the history. */
 export function descriptionText(entry: Pick<Entry, 'desc'>): string {
-  return entry.desc === undefined || entry.desc === null ? '' : String(entry.desc);
+  return storedText(entry.desc);
 }
 
 /**
@@ -142,7 +143,7 @@ export function sortHistoryEntries<T extends Entry>(entries: readonly T[], sort:
     case 'date':
       return sortByDayNewestFirst(copy);
     case 'addedDate':
-      return copy.sort((a, b) => compareText(String(b.addedDate ?? ''), String(a.addedDate ?? '')));
+      return copy.sort((a, b) => compareText(displayText(b.addedDate), displayText(a.addedDate)));
     case 'desc':
       return copy.sort((a, b) => comparePolishBase(descriptionText(a), descriptionText(b)));
   }
@@ -157,7 +158,7 @@ export function createHistoryFilter(filters: Pick<HistoryFilters, 'query' | 'typ
     const tags = readTags(entry);
     if (tagKeys.size > 0 && !tags.some((name) => tagKeys.has(polishLower(name)))) return false;
     if (query === '') return true;
-    const haystack = polishLower(`${descriptionText(entry)} ${String(entry.date ?? '')} ${tags.join(' ')}`);
+    const haystack = polishLower(`${descriptionText(entry)} ${displayText(entry.date)} ${tags.join(' ')}`);
     return haystack.includes(query);
   };
 }

@@ -4,6 +4,7 @@ import { createRecordListWriter } from '../foundation/recordListJson';
 import { createStoredList, recordsOnly, type StorageLike, type StoredList } from '../foundation/storedList';
 import { DEFAULT_TAGS, normalizeTagList, normalizeTags } from '../tags/tagModel';
 import { type Entry, type LegacyCategory, type Tag, type TaxEntry } from '../foundation/records';
+import { isNested } from '../foundation/plainValues';
 
 export interface LedgerLists {
   entries: Entry[];
@@ -40,8 +41,37 @@ export interface LedgerStore {
   pendingRetries(): WrittenList[];
 }
 
+// Fields of a stored record that hold one number or one text. A list or object found there
+// (foreign or hand-edited data) is never read: a figure becomes null, a text field is dropped.
+const ENTRY_FIGURES = ['id', 'amount', 'netAmount', 'parentTxId', 'linkedTaxId', 'linkedGoalId', 'linkedRecurringExpenseId'];
+const ENTRY_TEXTS = ['date', 'addedDate', 'type', 'linkedTransferId'];
+const TAX_FIGURES = ['id', 'gross', 'rate', 'linkedTxId'];
+const TAX_TEXTS = ['date', 'addedDate'];
+
+/**
+ * The record with its own fields flat: a description that is not a text becomes the empty text,
+ * the other fields as above. The very record when nothing needed a change.
+ */
+function withFlatFields<T extends object>(record: T, figures: readonly string[], texts: readonly string[]): T {
+  const rec = record as Record<string, unknown>;
+  let copy: Record<string, unknown> | null = null;
+  const change = (key: string, value: unknown) => {
+    copy ??= { ...rec };
+    if (value === undefined) delete copy[key];
+    else copy[key] = value;
+  };
+  if (rec.desc !== undefined && typeof rec.desc !== 'string') change('desc', '');
+  for (const key of figures) if (isNested(rec[key])) change(key, null);
+  for (const key of texts) if (isNested(rec[key])) change(key, undefined);
+  return (copy ?? record) as T;
+}
+
 export function parseStoredEntries(items: unknown[] | undefined): Entry[] {
-  return items ? recordsOnly<Entry>(items).map((e) => normalizeTags(e)) : [];
+  return items ? recordsOnly<Entry>(items).map((e) => normalizeTags(withFlatFields(e, ENTRY_FIGURES, ENTRY_TEXTS))) : [];
+}
+
+export function parseStoredTaxEntries(items: unknown[] | undefined): TaxEntry[] {
+  return items ? recordsOnly<TaxEntry>(items).map((t) => withFlatFields(t, TAX_FIGURES, TAX_TEXTS)) : [];
 }
 
 /**
@@ -75,7 +105,7 @@ export function createLedgerStore(storage?: StorageLike): LedgerStore {
   });
   const taxEntries: StoredList<TaxEntry[]> = createStoredList({
     key: TAX_ENTRIES_KEY,
-    parse: (items) => (items ? recordsOnly<TaxEntry>(items) : []),
+    parse: parseStoredTaxEntries,
     fallback: () => [],
     storage,
     stringify: createRecordListWriter(),

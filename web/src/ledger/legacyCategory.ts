@@ -1,13 +1,14 @@
 // Category records of older data: grouped, shown and deleted by the history, never created.
+import { summableNumber } from '../foundation/storedNumber';
 import type { Entry, LegacyCategory } from '../foundation/records';
 
 /** initialAmount less the expenses' amounts; a missing expenses list counts as none. */
 export function categoryBalance(category: Pick<LegacyCategory, 'initialAmount' | 'expenses'>): number {
   let spent = 0;
   if (Array.isArray(category.expenses)) {
-    for (const expense of category.expenses) spent += expense?.amount;
+    for (const expense of category.expenses) spent += summableNumber(expense?.amount);
   }
-  return category.initialAmount - spent;
+  return summableNumber(category.initialAmount) - spent;
 }
 
 function looseName(text: unknown): string {

@@ -1,5 +1,6 @@
 // Saved quick descriptions: reading the stored list, the menu order, the quick add and the
 // rules of the dialog that saves a description.
+import { storedText } from '../foundation/plainValues';
 import { DESC_PRESETS_KEY } from '../foundation/storageKeys';
 import { evaluateAmountExpression, formatMoney, isUsableAmount } from '../foundation/amounts';
 import { INVALID_DATE_MESSAGE, isUsableDateText } from '../foundation/dates';
@@ -35,7 +36,7 @@ export function normalizeDescriptionPresets(value: unknown): DescriptionPreset[]
     if (typeof item === 'string') {
       preset = { desc: item };
     } else if (isRecord(item)) {
-      preset = { desc: item.desc === undefined || item.desc === null ? '' : String(item.desc) };
+      preset = { desc: storedText(item.desc) };
       if (typeof item.lastAmount === 'number') preset.lastAmount = item.lastAmount;
       if (item.lastType === 'income' || item.lastType === 'expense') preset.lastType = item.lastType;
     } else {

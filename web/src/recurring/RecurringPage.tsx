@@ -1,4 +1,5 @@
 import { Pencil, Plus, Trash2 } from 'lucide-react';
+import { displayText } from '../foundation/plainValues';
 import { useEffect, useMemo, useRef, useState, type ChangeEvent, type KeyboardEvent, type ReactNode } from 'react';
 import { DateTextInput } from '../foundation/DateInput';
 import { formatDatePl, todayIso } from '../foundation/dates';
@@ -304,7 +305,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
                       <span className={`${item.type === 'income' ? 'amount-positive' : 'amount-negative'} font-extrabold whitespace-nowrap`}>
                         {signedMoneyText(shownAmount(item), item.type === 'income' ? 'plus' : 'minus')}
                       </span>
-                      <span className="scrollable-text history-description-scroll">{String(item.name ?? '')}</span>
+                      <span className="scrollable-text history-description-scroll">{displayText(item.name)}</span>
                       <span className={`text-xs ${item.type === 'income' ? 'amount-positive' : 'amount-negative'}`}>
                         {item.type === 'income' ? '(przychód)' : '(wydatek)'}
                       </span>
@@ -323,7 +324,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
                       type="button"
                       className="btn btn-icon-action btn-icon-edit"
                       title="Dodaj do historii teraz"
-                      aria-label={`Dodaj ${item.name} do historii teraz`}
+                      aria-label={`Dodaj ${displayText(item.name)} do historii teraz`}
                       onClick={() => addToHistoryNow(item)}
                     >
                       <Plus size={16} strokeWidth={1.8} aria-hidden="true" />
@@ -332,7 +333,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
                       type="button"
                       className="btn btn-icon-action btn-icon-edit"
                       title="Edytuj"
-                      aria-label={`Edytuj pozycję ${item.name}`}
+                      aria-label={`Edytuj pozycję ${displayText(item.name)}`}
                       onClick={() => startEdit(item)}
                     >
                       <Pencil size={16} strokeWidth={1.8} aria-hidden="true" />
@@ -341,7 +342,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
                       type="button"
                       className="btn btn-icon-action btn-icon-delete"
                       title="Usuń"
-                      aria-label={`Usuń pozycję ${item.name}`}
+                      aria-label={`Usuń pozycję ${displayText(item.name)}`}
                       onClick={() => void remove(item)}
                     >
                       <Trash2 size={16} strokeWidth={1.8} aria-hidden="true" />

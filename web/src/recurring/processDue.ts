@@ -1,5 +1,6 @@
 // Booking of due items each time the application is mounted for a budget: at most one entry per
 // item and calendar month, dated on the day of the run.
+import { displayText } from '../foundation/plainValues';
 import { todayIso } from '../foundation/dates';
 import type { Entry } from '../foundation/records';
 import { ENTRIES_KEY, RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
@@ -60,7 +61,7 @@ export function bookDueItems(items: readonly unknown[], clock: BookingClock = {}
   const updated = items.map((item) => {
     if (!isRecord(item)) return item;
     const due = textField(item.nextDueDate);
-    const lastMonth = item.lastAddedDate === undefined || item.lastAddedDate === null ? '' : String(item.lastAddedDate).slice(0, 7);
+    const lastMonth = displayText(item.lastAddedDate).slice(0, 7);
     if (today < due || lastMonth === month) return item;
     booked.push(
       bookedEntry(item, {

@@ -1,4 +1,5 @@
 // The monthly template of a budget and the entry it books into the history.
+import { displayText } from '../foundation/plainValues';
 import type { Entry, EntryType } from '../foundation/records';
 import { isRecord, readStoredArray, type StorageLike } from '../foundation/storedList';
 import { guardedWrite } from '../foundation/writeGuard';
@@ -31,12 +32,12 @@ export type StoredItem = Record<string, unknown>;
 /** A stored text field as the rules compare it: trimmed text, "" when absent. */
 export function textField(value: unknown): string {
   if (value === null || value === undefined) return '';
-  return typeof value === 'string' ? value.trim() : String(value);
+  return typeof value === 'string' ? value.trim() : displayText(value);
 }
 
 /** The amount a booking takes: the stored figure read as a decimal number, 0 when it is none. */
 export function bookingAmount(value: unknown): number {
-  const n = typeof value === 'number' ? value : Number.parseFloat(String(value ?? ''));
+  const n = typeof value === 'number' ? value : typeof value === 'string' ? Number.parseFloat(value) : Number.NaN;
   return Number.isFinite(n) ? n : 0;
 }
 

@@ -1,6 +1,7 @@
 // Rules of the recurring-items page: loading and writing the list, the add and edit forms,
 // booking the next occurrence ahead of time, the search and type filter, and the sums.
 import { parsePlainAmount } from '../foundation/amounts';
+import { displayText } from '../foundation/plainValues';
 import { formatDatePl, isIsoDateText, normalizeDate } from '../foundation/dates';
 import { readStoredNumber, summableNumber } from '../foundation/storedNumber';
 import type { Entry, EntryType } from '../foundation/records';
@@ -131,11 +132,11 @@ export function createItem(form: ItemForm, moment: BookingMoment): NewItem | For
 /** The edit row's fields for an item. */
 export function editFormOf(item: RecurringItem): ItemForm {
   return {
-    name: String(item.name ?? ''),
-    amount: item.amount === undefined || item.amount === null ? '' : String(item.amount),
+    name: displayText(item.name),
+    amount: displayText(item.amount),
     type: item.type === 'income' ? 'income' : 'expense',
     tag: typeof item.tag === 'string' ? item.tag : '',
-    date: String(item.nextDueDate ?? ''),
+    date: displayText(item.nextDueDate),
   };
 }
 
@@ -180,7 +181,7 @@ export function planBookNow(item: RecurringItem, storedEntries: readonly unknown
       typeof e === 'object' &&
       e !== null &&
       (e as Entry).linkedRecurringExpenseId === item.id &&
-      String((e as Entry).date ?? '').slice(0, 7) === month,
+      displayText((e as Entry).date).slice(0, 7) === month,
   );
   if (exists) return { kind: 'exists', message: `Wpis z ${formatDatePl(date)} już istnieje w historii` };
   const entry = bookedEntry(item, {
@@ -200,7 +201,7 @@ export function filterItems(items: readonly RecurringItem[], query: string, type
   return items.filter((item) => {
     if (type !== 'all' && item.type !== type) return false;
     if (needle === '') return true;
-    const text = `${item.name ?? ''} ${item.desc ?? ''} ${item.nextDueDate ?? ''} ${item.tag ?? ''}`;
+    const text = `${displayText(item.name)} ${displayText(item.desc)} ${displayText(item.nextDueDate)} ${displayText(item.tag)}`;
     return polishLower(text).includes(needle);
   });
 }

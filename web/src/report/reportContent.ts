@@ -1,6 +1,7 @@
 // What a PDF report says: its totals, summary rows, per-rate rows and entry tables, computed
 // from the budget's entries and tax entries for one period. Drawing is left to the layout.
 
+import { displayText } from '../foundation/plainValues';
 import { MONTH_NAMES_PL, monthOfDate } from '../foundation/dates';
 import type { Entry, TaxEntry } from '../foundation/records';
 import { signedMoneyText } from '../foundation/signedMoney';
@@ -158,7 +159,7 @@ export function taxRateItems(taxByRate: ReadonlyMap<number, number>): SummaryIte
 }
 
 function textOf(value: unknown): string {
-  return value === undefined || value === null ? '' : String(value);
+  return displayText(value);
 }
 
 /**

@@ -1,5 +1,6 @@
 // Tags ("kategorie"): the built-in tags, the colour palette and the rules that
 // turn whatever is stored into a valid tag list.
+import { displayText, storedText } from '../foundation/plainValues';
 import { cssColorToHex, hslToRgbHex } from '../foundation/cssColor';
 import { HEX6 } from '../foundation/hexColor';
 import { polishLower } from '../foundation/polishText';
@@ -106,7 +107,7 @@ const ICON_BY_LOWER_NAME = new Map<string, TagIconName>(
 
 /** The icon of a tag name; every tag that is not built in shows `hash`. */
 export function tagIcon(name: string): TagIconName {
-  return ICON_BY_LOWER_NAME.get(polishLower(String(name ?? ''))) ?? USER_TAG_ICON;
+  return ICON_BY_LOWER_NAME.get(polishLower(storedText(name))) ?? USER_TAG_ICON;
 }
 
 const HEX3 = /^#([0-9a-f])([0-9a-f])([0-9a-f])$/;
@@ -119,7 +120,7 @@ const HSL = /^hsl\( *([0-9.-]+)(?:deg)?[ ,]+([0-9.]+)%[ ,]+([0-9.]+)% *\)$/;
  * Only a text that is none of these gives the first palette colour.
  */
 export function normalizeColor(text: string): string {
-  const t = String(text ?? '').trim().toLowerCase();
+  const t = storedText(text).trim().toLowerCase();
   const short = HEX3.exec(t);
   if (short) return `#${short[1]}${short[1]}${short[2]}${short[2]}${short[3]}${short[3]}`;
   if (HEX6.test(t)) return t;
@@ -136,7 +137,7 @@ function candidateName(candidate: unknown): string {
   if (typeof candidate === 'string') return candidate.trim();
   if (!isRecord(candidate)) return '';
   const name = candidate.name;
-  return name === undefined || name === null ? '' : String(name).trim();
+  return displayText(name).trim();
 }
 
 const MERGED_HEALTH_NAME = 'zdrowie';
@@ -208,8 +209,8 @@ export function normalizeSavedTagColors(list: unknown): SavedColor[] {
   const result: SavedColor[] = [];
   for (const item of list) {
     const rec = isRecord(item) ? item : {};
-    const rawName = rec.name === undefined || rec.name === null ? '' : String(rec.name);
-    const value = (rec.value === undefined || rec.value === null ? '' : String(rec.value))
+    const rawName = displayText(rec.name);
+    const value = storedText(rec.value)
       .trim()
       .toLowerCase();
     if (!HEX6.test(value)) continue;
