@@ -29,6 +29,8 @@ trap 'rm -rf "$stage"' EXIT
 root=$stage/root
 
 DESTDIR=$root cmake --install "$build" --prefix /usr --strip >/dev/null
+# What Debian's own packages strip beyond the symbols: the compiler's notes.
+strip --remove-section=.comment --remove-section=.note "$root/usr/bin/kestavo"
 
 doc=$root/usr/share/doc/kestavo
 mkdir -p "$doc"
@@ -54,15 +56,16 @@ shlibs=$(cd "$stage" && dpkg-shlibdeps -O -e root/usr/bin/kestavo 2>/dev/null |
 # the functions the program looks up (the JavaScriptCore ones come with the library,
 # whose package pins its JavaScriptCore package to its own version).
 webkit_package=libwebkit2gtk-4.1-0
-functions=$(grep -o 'X(webkit_[a-z0-9_]*)' src/main/platform/gtk/webkit_library.h | sed 's/^X(\(.*\))$/\1/')
-symbols=$(dpkg-query --control-show "$webkit_package" symbols)
-webkit_version=$(
-  for f in $functions; do
-    v=$(awk -v s="$f@Base" '$1 == s { print $2 }' <<<"$symbols")
-    [ -n "$v" ] || { echo "package: $f is not in $webkit_package's symbols" >&2; exit 1; }
-    echo "$v"
-  done | sort -V | tail -1
-)
+functions=$(grep -o 'X(webkit_[a-z0-9_]*)' src/main/platform/gtk/webkit_library.h | sed 's/^X(\(.*\))$/\1/' | tr '\n' ' ')
+webkit_version=$(dpkg-query --control-show "$webkit_package" symbols | awk -v want="$functions" '
+  BEGIN { n = split(want, names); for (i = 1; i <= n; i++) need[names[i] "@Base"] = 1 }
+  ($1 in need) { print $2; found[$1] = 1 }
+  END {
+    for (name in need) if (!(name in found)) {
+      print "package: " name " is not in the library'"'"'s symbols" > "/dev/stderr"; missing = 1
+    }
+    exit missing
+  }' | sort -V | tail -1)
 # WebKit's helper processes (web, network) ship in the same package as the library.
 depends="$shlibs, $webkit_package (>= $webkit_version)"
 
