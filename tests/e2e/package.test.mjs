@@ -22,11 +22,13 @@ const run = (cmd, args, options = {}) => execFileSync(cmd, args, { encoding: 'ut
 // What lintian may still say, and why it stays: the maker publishes no contact address, so
 // the maintainer field and the change log's sign-off lines carry the name alone; clang on
 // this C library cannot fortify the printf family (no __builtin_va_arg_pack), which the
-// g++ release build does.
+// g++ release build does; the stored web files are compressed, so some run of their bytes
+// may read as a misspelt word.
 const EXPECTED_LINTIAN_TAGS = new Set([
   'malformed-contact',
   'bogus-mail-host-in-debian-changelog',
   'hardening-no-fortify-functions',
+  'spelling-error-in-binary',
 ]);
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kestavo-package-'));
@@ -181,7 +183,7 @@ describe('Debian package', () => {
     assert.equal((await proc.exited()).code, 0);
   });
 
-  test('lintian finds nothing beyond the missing contact address and the clang build', T, async () => {
+  test('lintian finds nothing beyond the missing contact address and what the build cannot change', T, async () => {
     // It exits non-zero on any error-level tag, the expected one included.
     const result = await lintian;
     assert.notEqual(result.code, 'ENOENT', 'lintian is installed (scripts/install-deps.sh)');
