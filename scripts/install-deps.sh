@@ -10,6 +10,7 @@ packages=(
   libgtest-dev googletest
   xvfb xauth webkit2gtk-driver libxtst-dev imagemagick fonts-dejavu-core dbus-daemon poppler-utils locales
   at-spi2-core python3-gi gir1.2-atspi-2.0
+  desktop-file-utils appstream dpkg-dev lintian sqlite3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -45,7 +45,8 @@
 // Running the app without WebDriver
 //   const proc = startApp({profile, binary?, env?})   own process group, stdout/stderr
 //   proc.waitForWindow({timeoutMs}), proc.windowCount(), proc.windowSize() ('WxH'),
-//   proc.windowTitle(), proc.windowIcons() ('16x16 24x24 …')   read from the X server
+//   proc.windowTitle(), proc.windowClass() (WM_CLASS's class part),
+//   proc.windowIcons() ('16x16 24x24 …')   read from the X server
 //   proc.closeWindow()            WM_DELETE_WINDOW, as a window manager's close button
 //   proc.pressKey('Escape')       focuses its window and types the key (X keysym name)
 //   proc.focus(), proc.focused()  gives its window the input focus / whether it has it
@@ -706,6 +707,7 @@ export function startApp({ profile, binary = appBinary('shipped'), env = {}, arg
     windowCount: () => Number(runX11('count', child.pid).out),
     windowSize: () => runX11('size', child.pid).out || null,
     windowTitle: () => runX11('title', child.pid).out,
+    windowClass: () => runX11('class', child.pid).out,
     windowIcons: () => runX11('icons', child.pid).out,
     closeWindow: () => runX11('close', child.pid).status === 0,
     pressKey: (keysym) => runX11('key', child.pid, keysym).status === 0,

@@ -6,6 +6,7 @@
  *   x11-window close PID         sends WM_DELETE_WINDOW to each; exit 2 if none
  *   x11-window size PID          prints "WIDTHxHEIGHT" of the first one
  *   x11-window title PID         prints the first one's title (UTF-8)
+ *   x11-window class PID         prints the first one's X11 class (WM_CLASS's second part)
  *   x11-window icons PID         prints the sizes in the first one's _NET_WM_ICON
  *                                ("16x16 24x24 …"; empty without an icon)
  *   x11-window key PID KEYSYM    focuses the first one and types the key (XTest),
@@ -16,6 +17,7 @@
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -46,7 +48,8 @@ static long windowPid(Display* d, Window w, Atom pidAtom) {
 int main(int argc, char** argv) {
   int isKey = argc == 4 && strcmp(argv[1], "key") == 0;
   if (argc != 3 && !isKey) {
-    fprintf(stderr, "usage: %s count|close|size|title|icons|focus|focused PID | key PID KEYSYM\n",
+    fprintf(stderr,
+            "usage: %s count|close|size|title|class|icons|focus|focused PID | key PID KEYSYM\n",
             argv[0]);
     return 64;
   }
@@ -107,6 +110,13 @@ int main(int argc, char** argv) {
           printf("%s\n", legacy);
           XFree(legacy);
         }
+      }
+    } else if (strcmp(argv[1], "class") == 0 && found == 1) {
+      XClassHint hint = {NULL, NULL};
+      if (XGetClassHint(d, children[i], &hint)) {
+        printf("%s\n", hint.res_class ? hint.res_class : "");
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
       }
     } else if (strcmp(argv[1], "icons") == 0 && found == 1) {
       Atom type;

@@ -34,6 +34,9 @@ using gtk::wk;
 // folder to act out a machine without WebKit's helper processes.
 constexpr const char* kAutomationHelperFolderVariable = "KESTAVO_E2E_WEBKIT_HELPER_DIR";
 
+// Also the application identifier, but kept apart from it: the identifier names the data folder.
+constexpr const char* kDesktopId = "pl.kestavo.app";
+
 std::string cssColor(const config::Rgba& c) {
   char text[32];
   g_snprintf(text, sizeof text, "rgba(%u,%u,%u,%.3f)", c.r, c.g, c.b, c.a / 255.0);
@@ -83,7 +86,8 @@ class GtkEngine final : public Engine {
     // Only the date picker's month and day names and the toolkit's own dialog texts
     // follow a locale: Polish where the system has it, English otherwise.
     usePolishLocale();
-    if (g_get_prgname() == nullptr) g_set_prgname("kestavo");
+    // The desktop entry's name: GTK takes the Wayland app id from it.
+    g_set_prgname(kDesktopId);
     // gtk_init would end the process by itself without a display.
     if (!gtk_init_check(nullptr, nullptr)) {
       const gchar* display = gdk_get_display_arg_name();
@@ -91,6 +95,9 @@ class GtkEngine final : public Engine {
                                                                        ? std::string(": ") + display
                                                                        : std::string()));
     }
+    // The X11 class too, so that docks match the window to the entry; GTK's start-up
+    // would otherwise set it to the name with a capital first letter.
+    gdk_set_program_class(kDesktopId);
     loopReady_ = true;
     return Status::success();
   }

@@ -1,0 +1,195 @@
+// The program as a user installs it: what `cmake --install` puts on a system, and the
+// Debian package made from the tests' own build, unpacked into a throw-away root (nothing
+// is installed on this machine) and started there on a fresh profile.
+import assert from 'node:assert/strict';
+import { execFile, execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { promisify } from 'node:util';
+import zlib from 'node:zlib';
+
+import { loadWebModule } from '../../packaging/releases.mjs';
+import { APP_ID, buildDir, ensureDisplay, repoRoot, startApp, useProfile, waitFor } from './lib/harness.mjs';
+
+await ensureDisplay();
+
+const T = { timeout: 120_000 };
+const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256, 512];
+const run = (cmd, args, options = {}) => execFileSync(cmd, args, { encoding: 'utf8', ...options });
+
+// What lintian may still say, and why it stays: the maker publishes no contact address, so
+// the maintainer field and the change log's sign-off lines carry the name alone; clang on
+// this C library cannot fortify the printf family (no __builtin_va_arg_pack), which the
+// g++ release build does; the stored web files are compressed, so some run of their bytes
+// may read as a misspelt word.
+const EXPECTED_LINTIAN_TAGS = new Set([
+  'malformed-contact',
+  'bogus-mail-host-in-debian-changelog',
+  'hardening-no-fortify-functions',
+  'spelling-error-in-binary',
+]);
+
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kestavo-package-'));
+after(() => fs.rmSync(scratch, { recursive: true, force: true }));
+
+// The change log as the program shows it: each version heading and its date line.
+async function changeLogReleases() {
+  const { CHANGELOG_MARKDOWN } = await loadWebModule('src/updates/changelog.ts');
+  return [...CHANGELOG_MARKDOWN.matchAll(/^# (\S+)\n\n`Data aktualizacji: (\d\d)\.(\d\d)\.(\d{4})`$/gm)]
+    .map(([, version, day, month, year]) => ({ version, date: `${year}-${month}-${day}` }));
+}
+
+function desktopEntry(file) {
+  const fields = {};
+  for (const line of fs.readFileSync(file, 'utf8').split('\n')) {
+    const m = /^([A-Za-z]+(?:\[[a-z_A-Z]+\])?)=(.*)$/.exec(line);
+    if (m) fields[m[1]] = m[2];
+  }
+  return fields;
+}
+
+// Width and height from a PNG's header; null when the file is no PNG.
+function pngSize(file) {
+  const head = Buffer.alloc(24);
+  const fd = fs.openSync(file, 'r');
+  fs.readSync(fd, head, 0, 24, 0);
+  fs.closeSync(fd);
+  const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+  if (!head.subarray(0, 8).equals(signature) || head.toString('latin1', 12, 16) !== 'IHDR') return null;
+  return [head.readUInt32BE(16), head.readUInt32BE(20)];
+}
+
+function filesUnder(dir) {
+  return fs.readdirSync(dir, { recursive: true }).map(String).filter((f) => fs.statSync(path.join(dir, f)).isFile()).sort();
+}
+
+describe('installed files', () => {
+  test('desktop entry and metadata validate, icons are PNGs of their size, releases follow the change log', T, async () => {
+    const prefix = path.join(scratch, 'prefix');
+    run('cmake', ['--install', buildDir(), '--prefix', prefix]);
+    const share = path.join(prefix, 'share');
+
+    assert.deepEqual(filesUnder(path.join(prefix, 'bin')), ['kestavo'], 'the test build is never installed');
+
+    const desktop = path.join(share, 'applications', `${APP_ID}.desktop`);
+    const validation = spawnSync('desktop-file-validate', [desktop], { encoding: 'utf8' });
+    assert.equal(validation.status, 0, validation.stdout + validation.stderr);
+    assert.equal((validation.stdout + validation.stderr).trim(), '', 'no warning or hint');
+    const entry = desktopEntry(desktop);
+    assert.equal(entry.Exec, 'kestavo');
+    assert.equal(entry.Icon, APP_ID);
+
+    const metainfo = path.join(share, 'metainfo', `${APP_ID}.metainfo.xml`);
+    const appstream = spawnSync('appstreamcli', ['validate', '--no-net', metainfo], { encoding: 'utf8' });
+    const said = appstream.stdout + appstream.stderr;
+    assert.equal(appstream.status, 0, said);
+    assert.doesNotMatch(said, /^\s*[EW]: /m, 'no error or warning');
+
+    const xml = fs.readFileSync(metainfo, 'utf8');
+    const releases = [...xml.matchAll(/<release version="([^"]+)" date="([^"]+)"/g)]
+      .map(([, version, date]) => ({ version, date }));
+    const shown = await changeLogReleases();
+    assert.ok(shown.length >= 2, 'the change log lists its versions');
+    assert.deepEqual(releases, shown);
+
+    const icons = path.join(share, 'icons', 'hicolor');
+    const found = filesUnder(icons);
+    assert.deepEqual(found, [
+      ...ICON_SIZES.map((n) => `${n}x${n}/apps/${APP_ID}.png`),
+      `scalable/apps/${APP_ID}.svg`,
+    ].sort());
+    for (const n of ICON_SIZES) {
+      assert.deepEqual(pngSize(path.join(icons, `${n}x${n}/apps/${APP_ID}.png`)), [n, n], `${n} px icon`);
+    }
+    const svg = fs.readFileSync(path.join(icons, `scalable/apps/${APP_ID}.svg`), 'utf8');
+    assert.match(svg, /^<svg[^>]* viewBox="0 0 512 512"/);
+    assert.doesNotMatch(svg, /<text\b|font-family/, 'the logo draws without a font');
+  });
+});
+
+describe('Debian package', () => {
+  let deb;
+  let lintian;
+
+  before(() => {
+    const out = run('bash', [path.join(repoRoot, 'scripts', 'package.sh'), buildDir(), scratch]);
+    deb = out.trim().split('\n').pop();
+    // It takes a while: it runs beside the start of the program.
+    lintian = promisify(execFile)('lintian', ['--display-info', '--pedantic', deb], { encoding: 'utf8' })
+      .catch((error) => error);
+  });
+
+  test('carries the program version, its run-time dependencies and no maintainer scripts', T, async () => {
+    const field = (name) => run('dpkg-deb', ['--field', deb, name]).trim();
+    const { APP_VERSION } = await loadWebModule('src/updates/version.ts');
+    assert.equal(path.basename(deb), `kestavo_${APP_VERSION}_${field('Architecture')}.deb`);
+    assert.equal(field('Version'), APP_VERSION);
+    assert.equal(field('Section'), 'misc');
+    assert.equal(field('Maintainer'), 'Orvanta');
+    const depends = field('Depends').split(/,\s*/);
+    // Linked (found by dpkg-shlibdeps) and opened at run time (named by the script).
+    for (const name of ['libgtk-3-0', 'libsoup-3.0-0', 'libc6', 'libwebkit2gtk-4.1-0']) {
+      assert.ok(depends.some((d) => d.startsWith(`${name} (>= `)), `${name} in ${depends.join(', ')}`);
+    }
+    // Nothing runs on install, upgrade or removal, so nothing can touch a user's data.
+    const control = path.join(scratch, 'control');
+    run('dpkg-deb', ['--control', deb, control]);
+    assert.deepEqual(fs.readdirSync(control).sort(), ['control', 'md5sums']);
+
+    const listing = run('dpkg-deb', ['--contents', deb]).trim().split('\n');
+    for (const line of listing) {
+      const [mode, owner] = line.split(/\s+/);
+      assert.equal(owner, 'root/root', line);
+      const expected = mode.startsWith('d') ? 'drwxr-xr-x' : line.endsWith(' ./usr/bin/kestavo') ? '-rwxr-xr-x' : '-rw-r--r--';
+      assert.equal(mode, expected, line);
+    }
+    const paths = listing.map((line) => line.split(/\s+/).pop());
+    for (const doc of ['copyright', 'changelog.gz']) assert.ok(paths.includes(`./usr/share/doc/kestavo/${doc}`), doc);
+    assert.ok(paths.includes('./usr/share/man/man1/kestavo.1.gz'), 'the manual page');
+    assert.ok(!paths.some((p) => p.includes('automation')), 'no test build');
+  });
+
+  test('unpacked into an empty root, opens its window on a fresh profile and runs the page', T, async (t) => {
+    const root = path.join(scratch, 'root');
+    run('dpkg-deb', ['-x', deb, root]);
+
+    // The package's change log lists the versions of the one the program shows.
+    const changelog = zlib.gunzipSync(fs.readFileSync(path.join(root, 'usr/share/doc/kestavo/changelog.gz'))).toString();
+    assert.deepEqual([...changelog.matchAll(/^kestavo \(([^)]+)\)/gm)].map((m) => m[1]),
+      (await changeLogReleases()).map((r) => r.version));
+
+    const profile = useProfile(t);
+    assert.ok(!fs.existsSync(profile.appDataFolder));
+    const proc = startApp({ profile, binary: path.join(root, 'usr/bin/kestavo') });
+    await proc.waitForWindow({ timeoutMs: 30_000 });
+    assert.equal(proc.windowTitle(), 'Kestavo');
+    const entry = desktopEntry(path.join(root, `usr/share/applications/${APP_ID}.desktop`));
+    assert.equal(proc.windowClass(), entry.StartupWMClass);
+
+    // The page's start wrote the list of budgets into the new profile's local storage.
+    const storage = path.join(profile.appDataFolder, 'localstorage', 'kestavo_app.localhost_0.localstorage');
+    const accounts = await waitFor(() => {
+      if (!fs.existsSync(storage)) return null;
+      const r = spawnSync('sqlite3', ['-readonly', storage, "SELECT hex(value) FROM ItemTable WHERE key = 'kstv.accounts'"],
+        { encoding: 'utf8' });
+      return r.status === 0 && r.stdout.trim() !== '' ? r.stdout.trim() : null;
+    }, { timeoutMs: 30_000, message: 'kstv.accounts in the local storage' });
+    const budgets = JSON.parse(Buffer.from(accounts, 'hex').toString('utf16le'));
+    assert.equal(budgets.length, 1);
+
+    assert.ok(proc.closeWindow());
+    assert.equal((await proc.exited()).code, 0);
+  });
+
+  test('lintian finds nothing beyond the missing contact address and what the build cannot change', T, async () => {
+    // It exits non-zero on any error-level tag, the expected one included.
+    const result = await lintian;
+    assert.notEqual(result.code, 'ENOENT', 'lintian is installed (scripts/install-deps.sh)');
+    const output = `${result.stdout ?? ''}${result.stderr ?? ''}`;
+    const tags = [...output.matchAll(/^[EWIPX]: kestavo: (\S+)/gm)].map((m) => m[1]);
+    assert.ok(tags.includes('malformed-contact'), `lintian ran and checked the package: ${output}`);
+    assert.deepEqual(tags.filter((tag) => !EXPECTED_LINTIAN_TAGS.has(tag)), [], output);
+  });
+});
