@@ -53,6 +53,8 @@ beforeEach(() => {
   resetWriteGuard();
   window.localStorage.setItem('kstv.recurring_expenses', JSON.stringify([due]));
   window.localStorage.setItem('kstv.txs', JSON.stringify([older]));
+  // a restore point is made only of a budget list that its reader takes
+  window.localStorage.setItem('kstv.accounts', JSON.stringify([{ id: 'default', name: 'Główny', createdAt: '2026-01-01T00:00:00.000Z' }]));
 });
 afterEach(async () => {
   // a restore point made at mount ends once it has yielded to the page
