@@ -38,7 +38,8 @@
 //   Keys.ENTER, Keys.TAB, Keys.ESCAPE, ... (W3C key codes) for sendKeys
 //   app.title(), app.url(), app.navigate(url), app.windowRect(), app.windowHandles(),
 //   app.appPid(), app.x11Title(), app.x11Size()   the app process and its X window
-//   app.pressKey('comma')   types one key into its window through the X server (XTest)
+//   app.pressKey('comma')   types one key into its window through the X server (XTest);
+//                           modifiers first, as in 'shift+Tab'; false without a window
 //   app.screenshot(file) (PNG of the page), screenshotScreen(file) (whole X screen)
 //   await app.quit()   deletes the session; the app exits by itself -> {code}
 //   await app.kill()   SIGKILL to the whole process group (app, driver, helpers)
@@ -49,7 +50,8 @@
 //   proc.waitForWindow({timeoutMs}), proc.windowCount(), proc.windowSize() ('WxH'),
 //   proc.windowTitle(), proc.windowIcons() ('16x16 24x24 …')   read from the X server
 //   proc.closeWindow()            WM_DELETE_WINDOW, as a window manager's close button
-//   proc.pressKey('Escape')       focuses its window and types the key (X keysym name)
+//   proc.pressKey('Escape')       focuses its window and types the key (X keysym name,
+//                                 modifiers first: 'shift+Tab')
 //   proc.focus(), proc.focused()  gives its window the input focus / whether it has it
 //   await proc.exited({timeoutMs}) -> {code, signal, stdout, stderr}
 //   proc.kill()

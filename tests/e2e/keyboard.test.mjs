@@ -1,0 +1,139 @@
+// End-to-end tests of the dialogs with the keyboard alone: real key presses through the X server
+// into the app's window (WebKitGTK sends Shift+Tab as ISO_Left_Tab, which pages see with the key
+// "Unidentified"), never events made up in the page.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { clickButton, markElement, seedBudget, startedApp, storedList } from './lib/app.mjs';
+import { ensureDisplay, sleep, useProfile } from './lib/harness.mjs';
+
+await ensureDisplay();
+
+const T = { timeout: 150_000 };
+
+function todayIso(app) {
+  return app.execute(() => {
+    const d = new Date();
+    return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+  });
+}
+
+// Where the focus is: the dialog that holds it ('message', 'edit' or 'page') and the control.
+function focusNow(app) {
+  return app.execute(() => {
+    const el = document.activeElement;
+    const where = el?.closest('.app-dialog-backdrop') ? 'message' : el?.closest('.edit-transaction-modal') ? 'edit' : 'page';
+    const name = el ? el.getAttribute('aria-label') || el.textContent.trim() || el.getAttribute('placeholder') || el.tagName : '';
+    return { where, name: name.slice(0, 40) };
+  });
+}
+
+async function press(app, keys) {
+  assert.ok(app.pressKey(keys), `the key ${keys} into the app's window`);
+  // The key goes through the X server and GTK before the page sees it.
+  await sleep(120);
+}
+
+// Presses `keys` `times` times; the focus after each press.
+async function walk(app, keys, times) {
+  const seen = [];
+  for (let i = 0; i < times; i++) {
+    await press(app, keys);
+    seen.push(await focusNow(app));
+  }
+  return seen;
+}
+
+async function focusButton(app, label, scope) {
+  const el = await markElement(
+    app,
+    (text, css) => [...document.querySelectorAll(`${css} button`)].find((b) => b.getAttribute('aria-label') === text || b.textContent.trim() === text),
+    label,
+    scope,
+  );
+  assert.ok(el, `button ${label}`);
+  await app.execute(() => document.querySelector('[data-e2e-target="1"]').focus());
+}
+
+describe('dialogs and the keyboard', () => {
+  test('a delete question takes the focus on "Anuluj", keeps Tab inside, and a repeated Enter deletes nothing', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: '.history-card' });
+    const date = await todayIso(app);
+    await seedBudget(app, {
+      'kstv.txs': [
+        { id: 1, amount: 50, desc: 'Zakupy', date, type: 'expense' },
+        { id: 2, amount: 5, desc: 'Kawa', date, type: 'expense' },
+      ],
+    }, { until: '.history-card .history-item' });
+
+    await focusButton(app, 'Usuń wpis Zakupy', '.history-card');
+    await press(app, 'Return');
+    await app.waitForPage(() => !!document.querySelector('.app-dialog'), { timeoutMs: 5000, message: 'the question' });
+    assert.deepEqual(await focusNow(app), { where: 'message', name: 'Anuluj' });
+    // The page behind cannot be reached.
+    assert.equal(await app.execute(() => !!document.querySelector('.history-card')?.closest('[inert]')), true);
+
+    const forward = await walk(app, 'Tab', 5);
+    assert.deepEqual(forward.map((f) => `${f.where}:${f.name}`), ['message:OK', 'message:Anuluj', 'message:OK', 'message:Anuluj', 'message:OK']);
+    const back = await walk(app, 'shift+Tab', 5);
+    assert.deepEqual(back.map((f) => `${f.where}:${f.name}`), ['message:Anuluj', 'message:OK', 'message:Anuluj', 'message:OK', 'message:Anuluj']);
+
+    // Enter acts on "Anuluj"; the focus is back on the row's button, where the next Enter asks again.
+    const afterEnter = [];
+    for (let i = 0; i < 6; i++) {
+      await press(app, 'Return');
+      afterEnter.push(await app.execute(() => !!document.querySelector('.app-dialog')));
+    }
+    assert.deepEqual(afterEnter, [false, true, false, true, false, true]);
+    assert.deepEqual(await focusNow(app), { where: 'message', name: 'Anuluj' });
+    await press(app, 'Return');
+    assert.deepEqual(await focusNow(app), { where: 'page', name: 'Usuń wpis Zakupy' });
+    assert.equal(await app.execute(() => !!document.querySelector('.history-card')?.closest('[inert]')), false);
+    assert.deepEqual((await storedList(app, 'kstv.txs')).map((e) => e.desc), ['Zakupy', 'Kawa']);
+  });
+
+  test('the entry edit dialog keeps Tab and Shift+Tab inside, and a message over it holds the focus alone', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: '.history-card' });
+    await seedBudget(app, {
+      'kstv.txs': [{ id: 1, amount: 50, desc: 'Zakupy', date: await todayIso(app), type: 'expense' }],
+    }, { until: '.history-card .history-item' });
+
+    await focusButton(app, 'Edytuj wpis Zakupy', '.history-card');
+    await press(app, 'Return');
+    await app.waitForElement('.edit-transaction-modal', { timeoutMs: 5000 });
+    await app.waitForPage(() => document.activeElement?.getAttribute('aria-label') === 'Kwota', {
+      timeoutMs: 5000, message: 'the amount field focused',
+    });
+
+    // More presses than the dialog has controls: the focus never leaves it.
+    const back = await walk(app, 'shift+Tab', 14);
+    assert.deepEqual(back.filter((f) => f.where !== 'edit'), [], JSON.stringify(back));
+    const forward = await walk(app, 'Tab', 14);
+    assert.deepEqual(forward.filter((f) => f.where !== 'edit'), [], JSON.stringify(forward));
+    // Escape keeps the dialog open.
+    await press(app, 'Escape');
+    assert.equal(await app.execute(() => !!document.querySelector('.edit-transaction-modal')), true);
+
+    // A bad series raises a message over the dialog: it takes the focus, Tab stays in it, and
+    // "OK" gives the focus back to the dialog's button.
+    const summary = await markElement(app, () => document.querySelector('.edit-transaction-modal details summary'));
+    await app.click(summary);
+    const series = await app.waitForElement('.edit-transaction-modal input[aria-label="Seria kwot powiązanych wpisów"]');
+    await app.sendKeys(series, '2-5');
+    await focusButton(app, 'Dodaj serię', '.edit-transaction-modal');
+    await press(app, 'Return');
+    await app.waitForPage(() => !!document.querySelector('.app-dialog'), { timeoutMs: 5000, message: 'the message' });
+    assert.deepEqual(await focusNow(app), { where: 'message', name: 'OK' });
+    const inMessage = [...(await walk(app, 'Tab', 3)), ...(await walk(app, 'shift+Tab', 3))];
+    assert.deepEqual(inMessage.map((f) => `${f.where}:${f.name}`), Array(6).fill('message:OK'));
+    await press(app, 'Return');
+    assert.equal(await app.execute(() => !!document.querySelector('.app-dialog')), false);
+    assert.deepEqual(await focusNow(app), { where: 'edit', name: 'Dodaj serię' });
+
+    await clickButton(app, 'Anuluj', '.edit-transaction-modal');
+    await app.waitForPage(() => !document.querySelector('.edit-transaction-modal'), { timeoutMs: 5000 });
+    assert.deepEqual(await focusNow(app), { where: 'page', name: 'Edytuj wpis Zakupy' });
+  });
+});
