@@ -437,9 +437,9 @@ export function BackupManagerPage({ version, txs, taxTxs, onApplyPayload, engine
                           <td className="backup-name" title={entry.name}>
                             {entry.displayName || entry.name}
                           </td>
-                          <td>{rowDateText(entry.date)}</td>
+                          <td className="backup-date">{rowDateText(entry.date)}</td>
                           <td>{entry.kind}</td>
-                          <td>{sizeText(entry.size)}</td>
+                          <td className="backup-size">{sizeText(entry.size)}</td>
                           <td>
                             <div className="backup-row-actions">
                               <button type="button" className="btn btn-ghost" onClick={() => setPending({ action: 'restore', entry })}>
