@@ -93,6 +93,75 @@ describe('dialogs and the keyboard', () => {
     assert.deepEqual((await storedList(app, 'kstv.txs')).map((e) => e.desc), ['Zakupy', 'Kawa']);
   });
 
+  test('every other dialog takes the focus, keeps Tab and Shift+Tab inside and gives the focus back', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: '.history-card' });
+    await seedBudget(app, (prefix) => {
+      const accounts = JSON.parse(localStorage.getItem('kstv.accounts'));
+      accounts.push({ id: 'drugi', name: 'Drugi', createdAt: new Date().toISOString() });
+      localStorage.setItem('kstv.accounts', JSON.stringify(accounts));
+      localStorage.setItem(`${prefix}default:desc_custom_presets`, JSON.stringify([{ desc: 'Paliwo', lastAmount: 250, lastType: 'expense' }]));
+    }, { until: '.transfer-button' });
+
+    const inDialog = (css) => app.execute((sel) => {
+      const el = document.activeElement;
+      const name = el.getAttribute('aria-label') || el.closest('label')?.textContent.trim() || el.textContent.trim() || el.tagName;
+      return { inside: !!el.closest(sel), name: name.slice(0, 40) };
+    }, css);
+    // [dialog, how it opens: the button focused and Enter pressed, its element, the control it starts on, how it closes]
+    const cases = [
+      ['about', ['O aplikacji', 'aside.sidebar'], '[role="dialog"][aria-modal="true"]', 'Zamknij', 'Zamknij'],
+      ['transfer', ['Przelej między budżetami', '.entry-form-card'], '.transfer-dialog-backdrop', 'Budżet docelowy', 'Anuluj'],
+      ['goal picker', ['Dodaj do celu', '.entry-form-card'], '.goal-picker-overlay', 'Anuluj', 'Anuluj'],
+      ['saved description', null, '.preset-dialog-backdrop', 'Kwota opisu', 'Anuluj'],
+      ['backup question', null, '.fixed.inset-0:has([aria-label="Usunąć kopię?"])', 'Anuluj', 'Anuluj'],
+      ['backup settings', ['Ustawienia', '.backup-page'], '.fixed.inset-0:has([aria-label="Ustawienia kopii"])', 'Backup przy starcie (max raz na 24h)', 'Anuluj'],
+    ];
+    const results = {};
+    for (const [what, opener, css, first, closer] of cases) {
+      let openerName;
+      if (what === 'saved description') {
+        await clickButton(app, 'Wybierz zapisany opis', '.entry-form-card');
+        await focusButton(app, 'Edytuj nazwę opisu', '.entry-form-card .quick-description-menu');
+        // The menu item closes with its menu: the focus goes to the first control beside it.
+        openerName = 'Opis';
+      } else if (what === 'backup question') {
+        await clickButton(app, 'Kopie zapasowe', 'aside.sidebar');
+        const trash = await app.waitFor(() => app.execute(() =>
+          [...document.querySelectorAll('.backup-table button')].find((b) => b.getAttribute('aria-label')?.startsWith('Usuń kopię'))?.getAttribute('aria-label')),
+        { timeoutMs: 10000, message: 'a restore point to delete' });
+        await focusButton(app, trash, '.backup-table');
+        openerName = trash;
+      } else {
+        await focusButton(app, ...opener);
+        openerName = opener[0];
+      }
+      await press(app, 'Return');
+      await app.waitForPage((sel) => !!document.querySelector(sel), { args: [css], timeoutMs: 5000, message: what });
+      const start = await inDialog(css);
+      const walked = [];
+      for (const keys of ['Tab', 'shift+Tab']) {
+        for (let i = 0; i < 8; i++) {
+          await press(app, keys);
+          walked.push(await inDialog(css));
+        }
+      }
+      await clickButton(app, closer, css);
+      await app.waitForPage((sel) => !document.querySelector(sel), { args: [css], timeoutMs: 5000, message: `${what} closed` });
+      const back = await app.execute(() => {
+        const el = document.activeElement;
+        return el.getAttribute('aria-label') || el.getAttribute('placeholder') || el.textContent.trim();
+      });
+      results[what] = {
+        start: start.inside ? start.name : `outside: ${start.name}`,
+        left: walked.filter((w) => !w.inside).map((w) => w.name),
+        back: back === openerName || `${back} (not ${openerName})`,
+      };
+    }
+    const expected = Object.fromEntries(cases.map(([what, , , first]) => [what, { start: first, left: [], back: true }]));
+    assert.deepEqual(results, expected);
+  });
+
   test('the entry edit dialog keeps Tab and Shift+Tab inside, and a message over it holds the focus alone', T, async (t) => {
     const profile = useProfile(t);
     const app = await startedApp(t, { profile, until: '.history-card' });

@@ -235,11 +235,17 @@ describe('DialogHost', () => {
       row.remove();
     });
 
-    it('a call that replaces the shown one takes the focus afresh', async () => {
+    it('a call that replaces the shown one takes the focus afresh and returns it where the first found it', async () => {
+      const row = document.createElement('button');
+      document.body.append(row);
+      row.focus();
       await call(() => dialogs().appConfirm('Czy na pewno?'));
       expect(focused()).toBe('Anuluj');
       await call(() => dialogs().appAlert('Inna wiadomość'));
       expect(focused()).toBe('OK');
+      await press('OK');
+      expect(document.activeElement).toBe(row);
+      row.remove();
     });
   });
 });

@@ -202,6 +202,16 @@ describe('stacked dialogs', () => {
     expect(inert()).toEqual(['already']);
   });
 
+  it('a control gone meanwhile (a menu item) hands the focus to the first control of the nearest part still there', () => {
+    const $ = page();
+    $('portal').innerHTML = '<div id="picker"><input id="desc" /><button id="trigger">▾</button><div id="menu"><button id="item">Edytuj</button></div></div>';
+    $('item').focus();
+    const close = open($('message'));
+    $('menu').remove();
+    close();
+    expect(document.activeElement).toBe($('desc'));
+  });
+
   it('closing twice changes nothing more', () => {
     const $ = page();
     $('delete').focus();

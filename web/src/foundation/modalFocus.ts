@@ -5,7 +5,15 @@
 
 const FOCUSABLE = 'button, input, select, textarea, summary, a[href], [tabindex]';
 
+/** Where the focus was before a dialog opened, and the parts of the page around it. */
+export interface FocusOrigin {
+  element: HTMLElement | null;
+  places: HTMLElement[];
+}
+
 export interface ModalLayerOptions {
+  /** Where the focus goes back to; by default where it is when the layer opens. */
+  origin?: FocusOrigin;
   /** The control that takes the focus at opening; by default the first focusable one. */
   initialFocus?: (container: HTMLElement) => HTMLElement | null | undefined;
   /** Escape is stopped before anything else sees it, for as long as the layer is open. */
@@ -15,6 +23,8 @@ export interface ModalLayerOptions {
 interface Layer {
   container: HTMLElement;
   returnTo: HTMLElement | null;
+  /** Where returnTo sat, nearest first: a menu item that closed with its menu leaves these. */
+  returnPlaces: HTMLElement[];
   options: ModalLayerOptions;
 }
 
@@ -94,6 +104,18 @@ function focusInto(layer: Layer) {
   container.focus();
 }
 
+/**
+ * The focus as it is now. A dialog opened by a control that goes away in the same change (a menu
+ * item whose menu closes) takes it before that change reaches the page.
+ */
+export function focusOrigin(): FocusOrigin {
+  const active = document.activeElement;
+  const element = active instanceof HTMLElement && active !== document.body ? active : null;
+  const places: HTMLElement[] = [];
+  for (let node = element?.parentElement ?? null; node && node !== document.body; node = node.parentElement) places.push(node);
+  return { element, places };
+}
+
 function focusable(el: HTMLElement | null): el is HTMLElement {
   return !!el && el.isConnected && !el.closest('[inert]') && !(el as HTMLButtonElement).disabled;
 }
@@ -147,12 +169,12 @@ function listen(on: boolean) {
  * function: the focus goes back to where it was at opening when the layer was the topmost.
  */
 export function openModalLayer(container: HTMLElement, options: ModalLayerOptions = {}): () => void {
-  const active = document.activeElement;
-  const layer: Layer = {
-    container,
-    returnTo: active instanceof HTMLElement && active !== document.body ? active : null,
-    options,
-  };
+  // A dialog element that shows one call after another: the focus goes back to where it was
+  // before the first, not into the dialog itself.
+  const given = options.origin;
+  const fromItself = given && (given.places.includes(container) || (given.element && container.contains(given.element)));
+  const origin = given && !fromItself ? given : focusOrigin();
+  const layer: Layer = { container, returnTo: origin.element, returnPlaces: origin.places, options };
   if (layers.length === 0) listen(true);
   layers.push(layer);
   markInert();
@@ -168,7 +190,10 @@ export function openModalLayer(container: HTMLElement, options: ModalLayerOption
     layers.splice(index, 1);
     // A dialog above that was opened from inside this one returns where this one would.
     for (const above of layers.slice(index)) {
-      if (above.returnTo && container.contains(above.returnTo)) above.returnTo = layer.returnTo;
+      if (above.returnTo && container.contains(above.returnTo)) {
+        above.returnTo = layer.returnTo;
+        above.returnPlaces = layer.returnPlaces;
+      }
     }
     markInert();
     if (layers.length === 0) listen(false);
@@ -178,7 +203,13 @@ export function openModalLayer(container: HTMLElement, options: ModalLayerOption
       return;
     }
     const top = topLayer();
-    if (top) focusInto(top);
+    if (top) {
+      focusInto(top);
+      return;
+    }
+    // The control is gone: the first control of the nearest part of the page still there.
+    const place = layer.returnPlaces.find((el) => el.isConnected);
+    if (place && place !== document.body) focusableIn(place)[0]?.focus();
   };
 }
 
