@@ -518,3 +518,36 @@ describe('a budget id from older data', () => {
     await app.quit();
   });
 });
+
+describe('backup table layout', () => {
+  test('a row keeps its date and its size on one line each', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await ready(app);
+    // A restore point of about 22 KB, stored as the engine stores one.
+    await app.execute((prefix) => {
+      const data = JSON.stringify({ txs: [], taxTxs: [], notes: 'x'.repeat(22 * 1024) }, null, 2);
+      localStorage.setItem(`${prefix}20261217120905.manual.account-default`, data);
+    }, POINT_PREFIX);
+    await openView(app, 'Kopie zapasowe');
+    await app.waitForPage(() => !!document.querySelector('.backup-table tbody .backup-name'), { timeoutMs: 10000 });
+    const cells = await app.execute(() => {
+      const row = [...document.querySelectorAll('.backup-table tbody tr')].find((tr) =>
+        tr.querySelector('.backup-name')?.title.includes('20261217120905'));
+      const heads = [...document.querySelectorAll('.backup-table th')].map((th) => th.textContent.trim());
+      const lines = (cell) => {
+        const range = document.createRange();
+        range.selectNodeContents(cell);
+        return new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top))).size;
+      };
+      const cell = (name) => row.children[heads.indexOf(name)];
+      return {
+        date: [cell('Data').textContent, lines(cell('Data'))],
+        size: [cell('Rozmiar').textContent, lines(cell('Rozmiar'))],
+      };
+    });
+    assert.match(cells.date[0], /^17\.12\.2026, \d\d:09:05$/);
+    assert.match(cells.size[0], /^2\d\.\d KB$/);
+    assert.deepEqual([cells.date[1], cells.size[1]], [1, 1], JSON.stringify(cells));
+  });
+});

@@ -6,7 +6,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { clickButton, startedApp } from './lib/app.mjs';
-import { Keys, ensureDisplay, outDir, sleep, useApp, useProfile } from './lib/harness.mjs';
+import { Keys, ensureDisplay, outDir, sleep, startXvfb, useApp, useProfile } from './lib/harness.mjs';
 import { readPng } from './lib/png.mjs';
 
 await ensureDisplay();
@@ -230,6 +230,63 @@ describe('narrow windows', () => {
     assert.equal(expanded.padding, '5px 8px 8px');
     assert.ok(expanded.labelsFit, 'expanded labels are cut within their items');
   });
+});
+
+// Every enabled, shown control of the page that a user cannot bring onto the screen: each is
+// scrolled into view the way focus or the wheel would, then must lie inside the window and be
+// the topmost element at its centre.
+function unreachableControls(app, scope = 'body') {
+  return app.execute((root) => {
+    const css = 'button, input, select, textarea, a[href], [tabindex]:not([tabindex="-1"])';
+    const out = [];
+    for (const el of document.querySelector(root).querySelectorAll(css)) {
+      if (el.disabled || el.closest('[aria-hidden="true"], [inert]')) continue;
+      if (el.checkVisibility && !el.checkVisibility({ opacityProperty: true, visibilityProperty: true })) continue;
+      if (el.getClientRects().length === 0) continue;
+      el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+      const r = el.getBoundingClientRect();
+      if (r.width === 0 || r.height === 0) continue;
+      const inside = r.left >= 0 && r.top >= 0 && r.right <= window.innerWidth + 0.5 && r.bottom <= window.innerHeight + 0.5;
+      const hit = inside ? document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) : null;
+      if (!inside || !hit || !(el === hit || el.contains(hit) || hit.contains(el) || hit.closest('label')?.contains(el))) {
+        const name = el.getAttribute('aria-label') || el.getAttribute('title') || el.textContent.trim() || el.getAttribute('placeholder') || el.tagName;
+        out.push(`${name.slice(0, 40)} @ ${Math.round(r.left)},${Math.round(r.top)} ${Math.round(r.width)}×${Math.round(r.height)}`);
+      }
+    }
+    return out;
+  }, scope);
+}
+
+describe('small screens', () => {
+  for (const [width, height] of [[1366, 768], [1280, 720]]) {
+    test(`on a ${width}×${height} screen the window fits and every view's controls can be reached`, T, async (t) => {
+      // No window manager on this screen: the window's inner size is its whole size.
+      const xvfb = await startXvfb({ width, height });
+      t.after(() => xvfb.stop());
+      const profile = useProfile(t);
+      const app = await startedApp(t, { profile, env: { DISPLAY: xvfb.display } });
+      const size = await app.execute(() => [window.innerWidth, window.innerHeight, screen.width, screen.height]);
+      assert.deepEqual(size, [width, height, width, height]);
+      const rect = await app.windowRect();
+      assert.deepEqual([rect.x, rect.y, rect.width, rect.height], [0, 0, width, height]);
+
+      const missed = {};
+      for (const [label, title] of NAV) {
+        await clickButton(app, label, 'aside.sidebar');
+        await app.waitForPage((text) => document.querySelector('.workspace-topbar h1')?.textContent === text, {
+          args: [title], timeoutMs: 5000,
+        });
+        await sleep(300);
+        const out = await unreachableControls(app);
+        if (out.length) missed[label] = out;
+      }
+      // The about dialog covers the page; its own controls are on screen.
+      await clickButton(app, 'O aplikacji', 'aside.sidebar');
+      const about = await unreachableControls(app, '[role="dialog"]');
+      if (about.length) missed['O aplikacji'] = about;
+      assert.deepEqual(missed, {});
+    });
+  }
 });
 
 describe('appearance', () => {

@@ -262,6 +262,33 @@ describe('editing and deleting', () => {
     );
   });
 
+  test('the fields for a new related entry show their whole placeholders', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    await seedBudget(app, {
+      'kstv.txs': [{ id: 1, amount: 50, desc: 'Zakupy', date: await today(app), type: 'expense' }],
+    });
+    await waitForRows(app, (r) => r.length === 1, 'the seeded entry');
+    await clickButton(app, 'Edytuj wpis Zakupy', '.history-card');
+    const summary = await app.waitFor(
+      () => markElement(app, () => document.querySelector('.edit-transaction-modal details summary')),
+      { timeoutMs: 5000, message: 'the related section' },
+    );
+    await app.click(summary);
+    const fields = await app.execute(() => {
+      const ctx = document.createElement('canvas').getContext('2d');
+      return ['Kwota powiązanego wpisu', 'Opis powiązanego wpisu'].map((name) => {
+        const input = document.querySelector(`.edit-transaction-modal input[aria-label="${name}"]`);
+        const style = getComputedStyle(input);
+        ctx.font = `${style.fontWeight} ${style.fontSize} ${style.fontFamily}`;
+        const room = input.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+        return { placeholder: input.placeholder, text: Math.ceil(ctx.measureText(input.placeholder).width), room };
+      });
+    });
+    assert.deepEqual(fields.map((f) => f.placeholder), ['Kwota, np. 10', 'Opis, np. Zwrot — opcjonalnie']);
+    assert.deepEqual(fields.filter((f) => f.text > f.room), [], 'a placeholder needs more room than its field has');
+  });
+
   test('the quick-description menu and its "Dodaj własny" box stay inside the edit dialog', T, async (t) => {
     const profile = useProfile(t);
     const app = await startedApp(t, { profile, until: BUDGET_VIEW });

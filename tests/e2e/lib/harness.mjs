@@ -6,6 +6,8 @@
 //   appBinary('automation'|'shipped')  path of kestavo-automation / kestavo in that dir
 //   ensureDisplay()               uses $DISPLAY (e.g. under xvfb-run) or starts one Xvfb
 //                                 for this process; returns the display name
+//   startXvfb({width, height})    another Xvfb screen of that size -> {display, stop()};
+//                                 apps reach it with env {DISPLAY: display}
 //   makeProfile({downloadsDir?})  fresh temporary HOME, XDG_DATA_HOME, XDG_CONFIG_HOME,
 //                                 XDG_CACHE_HOME, XDG_RUNTIME_DIR and a Downloads folder
 //                                 (user-dirs.dirs points there). Fields: root, home,
@@ -36,7 +38,8 @@
 //   Keys.ENTER, Keys.TAB, Keys.ESCAPE, ... (W3C key codes) for sendKeys
 //   app.title(), app.url(), app.navigate(url), app.windowRect(), app.windowHandles(),
 //   app.appPid(), app.x11Title(), app.x11Size()   the app process and its X window
-//   app.pressKey('comma')   types one key into its window through the X server (XTest)
+//   app.pressKey('comma')   types one key into its window through the X server (XTest);
+//                           modifiers first, as in 'shift+Tab'; false without a window
 //   app.screenshot(file) (PNG of the page), screenshotScreen(file) (whole X screen)
 //   await app.quit()   deletes the session; the app exits by itself -> {code}
 //   await app.kill()   SIGKILL to the whole process group (app, driver, helpers)
@@ -48,7 +51,8 @@
 //   proc.windowTitle(), proc.windowClass() (WM_CLASS's class part),
 //   proc.windowIcons() ('16x16 24x24 …')   read from the X server
 //   proc.closeWindow()            WM_DELETE_WINDOW, as a window manager's close button
-//   proc.pressKey('Escape')       focuses its window and types the key (X keysym name)
+//   proc.pressKey('Escape')       focuses its window and types the key (X keysym name,
+//                                 modifiers first: 'shift+Tab')
 //   proc.focus(), proc.focused()  gives its window the input focus / whether it has it
 //   await proc.exited({timeoutMs}) -> {code, signal, stdout, stderr}
 //   proc.kill()
@@ -151,10 +155,11 @@ export async function killAll() {
 }
 
 const liveProfiles = new Set();
+const liveScreens = new Set();
 
 process.on('exit', () => {
   for (const g of liveGroups) signalGroup(g, 'SIGKILL');
-  if (ownXvfb) signalGroup(ownXvfb.pid, 'SIGKILL');
+  for (const g of liveScreens) signalGroup(g, 'SIGKILL');
   for (const root of liveProfiles) fs.rmSync(root, { recursive: true, force: true });
 });
 for (const sig of ['SIGINT', 'SIGTERM']) {
@@ -172,14 +177,16 @@ function spawnGroup(cmd, args, options) {
 
 let ownXvfb = null;
 
-export async function ensureDisplay() {
-  if (process.env.DISPLAY) return process.env.DISPLAY;
-  if (ownXvfb) return ownXvfb.display;
+// Starts an Xvfb screen of `width`×`height` in its own process group; resolves to
+// {display, pid, stop()}. stop() ends it (process exit ends it too).
+export async function startXvfb({ width = 1920, height = 1080 } = {}) {
+  // Not among the apps' groups: killAll() leaves the screens alone.
   const child = spawn(
     'Xvfb',
-    ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'],
+    ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'], detached: true },
   );
+  liveScreens.add(child.pid);
   const display = await new Promise((resolve, reject) => {
     let buf = '';
     const timer = setTimeout(() => reject(new Error('Xvfb did not start')), 10000);
@@ -194,9 +201,23 @@ export async function ensureDisplay() {
   });
   child.unref();
   child.stdio[3].destroy();
-  ownXvfb = { pid: child.pid, display };
-  process.env.DISPLAY = display;
-  return display;
+  return {
+    display,
+    pid: child.pid,
+    async stop() {
+      signalGroup(child.pid, 'SIGTERM');
+      await waitGroupGone(child.pid, 3000);
+      liveScreens.delete(child.pid);
+    },
+  };
+}
+
+export async function ensureDisplay() {
+  if (process.env.DISPLAY) return process.env.DISPLAY;
+  if (ownXvfb) return ownXvfb.display;
+  ownXvfb = await startXvfb();
+  process.env.DISPLAY = ownXvfb.display;
+  return ownXvfb.display;
 }
 
 // ---------------------------------------------------------------------------

@@ -9,8 +9,10 @@
  *   x11-window class PID         prints the first one's X11 class (WM_CLASS's second part)
  *   x11-window icons PID         prints the sizes in the first one's _NET_WM_ICON
  *                                ("16x16 24x24 …"; empty without an icon)
- *   x11-window key PID KEYSYM    focuses the first one and types the key (XTest),
- *                                e.g. Escape or Return; exit 2 if there is none
+ *   x11-window key PID KEYS      focuses the first one and types the key (XTest),
+ *                                e.g. Escape or Return, with modifiers held before
+ *                                it when named first: shift+Tab, ctrl+shift+i;
+ *                                exit 2 if there is none
  *   x11-window focus PID         gives the first one the input focus
  *   x11-window focused PID       prints 1 when the input focus is in a window of
  *                                PID, else 0
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
   int isKey = argc == 4 && strcmp(argv[1], "key") == 0;
   if (argc != 3 && !isKey) {
     fprintf(stderr,
-            "usage: %s count|close|size|title|class|icons|focus|focused PID | key PID KEYSYM\n",
+            "usage: %s count|close|size|title|class|icons|focus|focused PID | key PID KEYS\n",
             argv[0]);
     return 64;
   }
@@ -138,16 +140,28 @@ int main(int argc, char** argv) {
       }
       if (data) XFree(data);
     } else if (isKey && found == 1) {
-      KeyCode code = XKeysymToKeycode(d, XStringToKeysym(argv[3]));
-      if (code == 0) {
-        fprintf(stderr, "unknown key %s\n", argv[3]);
-        return 64;
+      /* "shift+Tab": every name before the last is a modifier held around the key. */
+      KeyCode codes[8];
+      int n = 0;
+      char keys[256];
+      snprintf(keys, sizeof keys, "%s", argv[3]);
+      for (char* name = strtok(keys, "+"); name != NULL; name = strtok(NULL, "+")) {
+        const char* sym = strcmp(name, "shift") == 0  ? "Shift_L"
+                          : strcmp(name, "ctrl") == 0 ? "Control_L"
+                          : strcmp(name, "alt") == 0  ? "Alt_L"
+                                                      : name;
+        KeyCode code = XKeysymToKeycode(d, XStringToKeysym(sym));
+        if (code == 0 || n == 8) {
+          fprintf(stderr, "unknown key %s\n", name);
+          return 64;
+        }
+        codes[n++] = code;
       }
       XRaiseWindow(d, children[i]);
       XSetInputFocus(d, children[i], RevertToParent, CurrentTime);
       XSync(d, False);
-      XTestFakeKeyEvent(d, code, True, 0);
-      XTestFakeKeyEvent(d, code, False, 0);
+      for (int k = 0; k < n; k++) XTestFakeKeyEvent(d, codes[k], True, 0);
+      for (int k = n - 1; k >= 0; k--) XTestFakeKeyEvent(d, codes[k], False, 0);
     } else if (strcmp(argv[1], "focus") == 0 && found == 1) {
       XRaiseWindow(d, children[i]);
       XSetInputFocus(d, children[i], RevertToParent, CurrentTime);

@@ -124,4 +124,25 @@ describe('backup manager', () => {
     expect(JSON.parse(t.store.get('kstv.backup.prefs')!)).toMatchObject({ daily: false, enabled: false });
     expect(screen.getByRole('status').textContent).toContain('Automatyczne kopie – wyłączone.');
   });
+
+  it('its question starts on "Anuluj" and its settings on the first box; the page behind is inert meanwhile', async () => {
+    setup(points(1));
+    await flush();
+    const trash = screen.getByLabelText('Usuń kopię kstv-auto-20260101000000-daily-account-default.json');
+    trash.focus();
+    fireEvent.click(trash);
+    const question = screen.getByRole('dialog', { name: 'Usunąć kopię?' });
+    expect(document.activeElement).toBe(within(question).getByRole('button', { name: 'Anuluj' }));
+    expect(trash.closest('[inert]')).not.toBeNull();
+    fireEvent.click(document.activeElement!);
+    expect(document.activeElement).toBe(trash);
+    expect(trash.closest('[inert]')).toBeNull();
+
+    const settingsButton = screen.getByRole('button', { name: 'Ustawienia' });
+    settingsButton.focus();
+    fireEvent.click(settingsButton);
+    expect(document.activeElement).toBe(screen.getByLabelText('Backup przy starcie (max raz na 24h)'));
+    fireEvent.click(within(screen.getByRole('dialog', { name: 'Ustawienia kopii' })).getByRole('button', { name: 'Anuluj' }));
+    expect(document.activeElement).toBe(settingsButton);
+  });
 });

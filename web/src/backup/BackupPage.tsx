@@ -3,6 +3,7 @@
 import { Trash2 } from 'lucide-react';
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { Tag } from '../foundation/records';
+import { useModalFocus } from '../foundation/useModalFocus';
 import type { BackupSettings } from './backupPrefs';
 import { applyBackupPayload, type DataDeps, type LedgerHandle } from './dataOperations';
 import type { RestorePointEngine } from './restorePointEngine';
@@ -22,16 +23,20 @@ export function ConfirmDialog(props: {
   onConfirm: () => void;
   onCancel: () => void;
 }) {
+  const layerRef = useRef<HTMLDivElement>(null);
+  const cancelRef = useRef<HTMLButtonElement>(null);
+  // "Anuluj" first, so that a held or repeated Enter never confirms by itself.
+  useModalFocus(layerRef, { open: props.open, initialFocus: () => cancelRef.current });
   if (!props.open) return null;
   return (
-    <div className="fixed inset-0 z-50">
+    <div ref={layerRef} className="fixed inset-0 z-50">
       <div className="absolute inset-0 bg-black/50" onClick={props.onCancel} />
       <div className="absolute inset-0 flex items-center justify-center p-4 pointer-events-none">
         <div className="card p-4 w-full max-w-md shadow-xl pointer-events-auto" role="dialog" aria-label={props.title}>
           <div className="text-lg font-bold mb-2">{props.title}</div>
           <div className="opacity-80 mb-4">{props.message}</div>
           <div className="flex justify-end gap-2">
-            <button type="button" className="btn btn-ghost" onClick={props.onCancel}>
+            <button ref={cancelRef} type="button" className="btn btn-ghost" onClick={props.onCancel}>
               {props.cancelText ?? 'Anuluj'}
             </button>
             <button type="button" className="btn bg-green-600 hover:bg-green-700" onClick={props.onConfirm}>
@@ -145,6 +150,8 @@ export function BackupManagerPage({ version, txs, taxTxs, onApplyPayload, engine
   // appearing for a noticeable moment.
   const [rowLimit, setRowLimit] = useState(FIRST_ROWS);
   const busyRef = useRef(false);
+  const settingsRef = useRef<HTMLDivElement>(null);
+  useModalFocus(settingsRef, { open: settingsOpen });
 
   useEffect(() => {
     if (rowLimit >= list.length) return;
@@ -278,7 +285,7 @@ export function BackupManagerPage({ version, txs, taxTxs, onApplyPayload, engine
       />
       <Toast {...notice} onClose={() => setNotice((n) => ({ ...n, open: false }))} />
       {settingsOpen && (
-        <div className="fixed inset-0 z-50">
+        <div ref={settingsRef} className="fixed inset-0 z-50">
           <div className="absolute inset-0 bg-black/50" onClick={closeSettings} />
           <div className="absolute inset-0 flex items-center justify-center p-4 pointer-events-none">
             <div className="card p-4 w-full max-w-lg shadow-xl pointer-events-auto" role="dialog" aria-label="Ustawienia kopii">
@@ -430,9 +437,9 @@ export function BackupManagerPage({ version, txs, taxTxs, onApplyPayload, engine
                           <td className="backup-name" title={entry.name}>
                             {entry.displayName || entry.name}
                           </td>
-                          <td>{rowDateText(entry.date)}</td>
+                          <td className="backup-date">{rowDateText(entry.date)}</td>
                           <td>{entry.kind}</td>
-                          <td>{sizeText(entry.size)}</td>
+                          <td className="backup-size">{sizeText(entry.size)}</td>
                           <td>
                             <div className="backup-row-actions">
                               <button type="button" className="btn btn-ghost" onClick={() => setPending({ action: 'restore', entry })}>

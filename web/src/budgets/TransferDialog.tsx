@@ -1,7 +1,8 @@
 import { ArrowLeftRight, Pencil } from 'lucide-react';
-import type { FormEvent } from 'react';
+import { useRef, type FormEvent } from 'react';
 import { DateInput } from '../foundation/DateInput';
 import { Dropdown } from '../foundation/Dropdown';
+import { useModalFocus } from '../foundation/useModalFocus';
 import type { Account } from '../foundation/storage';
 import type { Entry } from '../foundation/records';
 import { canSubmitTransfer, transferTargets } from './transferDialogState';
@@ -18,6 +19,8 @@ export interface TransferDialogProps {
 /** "Przelew między budżetami": a new transfer from the active budget, or the edit of one pair. */
 export function TransferDialog({ transfers, accounts, activeAccountId, entries }: TransferDialogProps) {
   const { dialog, setAmountText, setTargetId, setDate, closeDialog, submitTransfer } = transfers;
+  const backdropRef = useRef<HTMLDivElement>(null);
+  useModalFocus(backdropRef, { open: dialog.open });
   if (!dialog.open) return null;
   const editing = dialog.editedTransferId !== null;
   const active = accounts.find((a) => a.id === activeAccountId);
@@ -29,7 +32,7 @@ export function TransferDialog({ transfers, accounts, activeAccountId, entries }
   };
 
   return (
-    <div className="transfer-dialog-backdrop fixed inset-0 z-50 flex items-center justify-center bg-black/60">
+    <div ref={backdropRef} className="transfer-dialog-backdrop fixed inset-0 z-50 flex items-center justify-center bg-black/60">
       <form
         className="card transfer-dialog w-[92vw] max-w-[520px] p-5"
         role="dialog"

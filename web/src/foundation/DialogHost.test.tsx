@@ -208,4 +208,44 @@ describe('DialogHost', () => {
       expect(screen.queryByRole('button', { name: 'Zamknij' })).toBeNull();
     });
   });
+
+  describe('keyboard focus', () => {
+    const focused = () => document.activeElement?.textContent;
+
+    it.each<[string, () => Promise<unknown>, string]>([
+      ['a question starts on "Anuluj"', () => dialogs().appConfirm('Usunąć wpis?'), 'Anuluj'],
+      ['a message on its one button', () => dialogs().appAlert('Zapisano.'), 'OK'],
+      ['a prompt on its one button', () => dialogs().appPrompt('Nowa wersja', 'Pobierz'), 'Pobierz'],
+      ['the closable prompt on its button', () => dialogs().appPrompt('Nowa wersja', 'Pobierz', { closable: true }), 'Pobierz'],
+    ])('%s', async (_what, show, button) => {
+      await call(show);
+      expect(focused()).toBe(button);
+    });
+
+    it('a repeated Enter on the question never answers "OK"; the focus goes back at closing', async () => {
+      const row = document.createElement('button');
+      row.textContent = 'Usuń wpis Zakupy';
+      document.body.append(row);
+      row.focus();
+      const answer = await call(() => dialogs().appConfirm('Usunąć wpis?'));
+      // Enter activates the focused button: here "Anuluj".
+      await act(async () => (document.activeElement as HTMLButtonElement).click());
+      expect(answer).toEqual({ settled: true, value: false });
+      expect(document.activeElement).toBe(row);
+      row.remove();
+    });
+
+    it('a call that replaces the shown one takes the focus afresh and returns it where the first found it', async () => {
+      const row = document.createElement('button');
+      document.body.append(row);
+      row.focus();
+      await call(() => dialogs().appConfirm('Czy na pewno?'));
+      expect(focused()).toBe('Anuluj');
+      await call(() => dialogs().appAlert('Inna wiadomość'));
+      expect(focused()).toBe('OK');
+      await press('OK');
+      expect(document.activeElement).toBe(row);
+      row.remove();
+    });
+  });
 });

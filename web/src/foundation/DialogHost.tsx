@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { dialogText, makeAppConfirmDelete, type AppAlert, type AppConfirm, type AppPrompt, type ClosablePrompt } from './dialogs';
+import { useModalFocus } from './useModalFocus';
 
 // The one modal behind the window-wide dialog functions. A new call replaces the one
 // shown; the replaced call's promise never settles, so no caller may rely on it.
@@ -14,19 +15,30 @@ interface DialogView {
   keepOpen: boolean;
   /** Escape, a click on the backdrop and the close button close it, answering false. */
   closable: boolean;
+  /** Counts the calls: each one takes the focus afresh. */
+  serial: number;
 }
 
-const CLOSED: DialogView = { open: false, kind: 'alert', text: '', buttonText: 'OK', keepOpen: false, closable: false };
+const CLOSED: DialogView = { open: false, kind: 'alert', text: '', buttonText: 'OK', keepOpen: false, closable: false, serial: 0 };
 
 export function DialogHost() {
   const [view, setView] = useState<DialogView>(CLOSED);
   const resolverRef = useRef<((answer: boolean) => void) | null>(null);
+  const backdropRef = useRef<HTMLDivElement>(null);
+  const cancelRef = useRef<HTMLButtonElement>(null);
+  const primaryRef = useRef<HTMLButtonElement>(null);
+  // A question starts on "Anuluj", so that a held or repeated Enter never answers it with "OK".
+  useModalFocus(backdropRef, {
+    open: view.open,
+    identity: view.serial,
+    initialFocus: () => cancelRef.current ?? primaryRef.current,
+  });
 
   useEffect(() => {
-    const show = (next: Omit<DialogView, 'open'>) =>
+    const show = (next: Omit<DialogView, 'open' | 'serial'>) =>
       new Promise<boolean>((resolve) => {
         resolverRef.current = resolve;
-        setView({ ...next, open: true });
+        setView((current) => ({ ...next, open: true, serial: current.serial + 1 }));
       });
 
     const appAlert: AppAlert = (text) =>
@@ -76,6 +88,7 @@ export function DialogHost() {
 
   return (
     <div
+      ref={backdropRef}
       className="app-dialog-backdrop fixed inset-0 z-[70] flex items-center justify-center bg-black/50"
       onClick={view.closable ? (event) => event.target === event.currentTarget && answer(false, true) : undefined}
     >
@@ -98,7 +111,7 @@ export function DialogHost() {
         </div>
         <div className="mt-4 flex justify-end gap-2">
           {showCancel && (
-            <button type="button" className="btn btn-ghost" onClick={() => answer(false, true)}>
+            <button ref={cancelRef} type="button" className="btn btn-ghost" onClick={() => answer(false, true)}>
               Anuluj
             </button>
           )}
@@ -107,7 +120,7 @@ export function DialogHost() {
               Zamknij
             </button>
           )}
-          <button type="button" className="btn btn-green" onClick={() => answer(true, !view.keepOpen)}>
+          <button ref={primaryRef} type="button" className="btn btn-green" onClick={() => answer(true, !view.keepOpen)}>
             {view.buttonText}
           </button>
         </div>

@@ -35,4 +35,18 @@ describe('GoalPicker', () => {
     fireEvent.click(items[1]);
     expect(onPick).toHaveBeenCalledWith(1);
   });
+
+  it('starts on "Anuluj", so a held Enter books nothing, and gives the focus back when it closes', () => {
+    const opener = document.createElement('button');
+    document.body.append(opener);
+    opener.focus();
+    const base = { deadline: '2026-12-31', createdAt: '2026-01-01', color: '#10B981' };
+    const { unmount } = render(
+      <GoalPicker goals={[{ id: 1, name: 'Auto', targetAmount: 1000, currentAmount: 0, ...base }]} onPick={vi.fn()} onCancel={vi.fn()} />,
+    );
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Anuluj' }));
+    unmount();
+    expect(document.activeElement).toBe(opener);
+    opener.remove();
+  });
 });

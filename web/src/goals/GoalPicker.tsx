@@ -1,5 +1,6 @@
-import type { CSSProperties } from 'react';
+import { useRef, type CSSProperties } from 'react';
 import { displayText } from '../foundation/plainValues';
+import { useModalFocus } from '../foundation/useModalFocus';
 import { formatMoney } from '../foundation/amounts';
 import { isGoalReached, type Goal } from './goal';
 
@@ -14,8 +15,12 @@ export interface GoalPickerProps {
  * click beside the card or a key does not.
  */
 export function GoalPicker({ goals, onPick, onCancel }: GoalPickerProps) {
+  const overlayRef = useRef<HTMLDivElement>(null);
+  const cancelRef = useRef<HTMLButtonElement>(null);
+  // A click on a goal books the amount at once: like a question, the picker starts on "Anuluj".
+  useModalFocus(overlayRef, { initialFocus: () => cancelRef.current });
   return (
-    <div className="goal-picker-overlay" role="dialog" aria-modal="true" aria-labelledby="goal-picker-title">
+    <div ref={overlayRef} className="goal-picker-overlay" role="dialog" aria-modal="true" aria-labelledby="goal-picker-title">
       <div className="card p-5 goal-picker-card">
         <h2 id="goal-picker-title" className="text-lg font-extrabold">
           Wybierz cel
@@ -50,7 +55,7 @@ export function GoalPicker({ goals, onPick, onCancel }: GoalPickerProps) {
           </div>
         )}
         <div className="mt-4 flex justify-end">
-          <button type="button" className="btn btn-ghost" onClick={onCancel}>
+          <button ref={cancelRef} type="button" className="btn btn-ghost" onClick={onCancel}>
             Anuluj
           </button>
         </div>

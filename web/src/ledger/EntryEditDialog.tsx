@@ -134,7 +134,7 @@ function RelatedSection({ state, dashboard }: { state: EntryEditFields; dashboar
       <div className="mt-3 text-sm font-semibold">Dodaj kolejny wpis</div>
       <div className="mt-1 flex flex-wrap items-center gap-2">
         <input
-          className="input related-amount"
+          className="input related-amount related-new-amount"
           inputMode="decimal"
           placeholder="Kwota, np. 10"
           aria-label="Kwota powiązanego wpisu"
@@ -150,7 +150,7 @@ function RelatedSection({ state, dashboard }: { state: EntryEditFields; dashboar
           onChange={(key) => update({ relatedType: key as EntryType })}
         />
         <input
-          className="input related-desc min-w-0 flex-1"
+          className="input related-desc related-new-desc min-w-0"
           placeholder="Opis, np. Zwrot — opcjonalnie"
           aria-label="Opis powiązanego wpisu"
           value={state.relatedDesc}

@@ -1,5 +1,7 @@
+import { useRef } from 'react';
 import { evaluateAmountExpression } from '../foundation/amounts';
 import { ExpressionResultHint } from '../foundation/ExpressionResultHint';
+import { useModalFocus } from '../foundation/useModalFocus';
 import { canSavePresetDialog, type PresetDialogState } from './quickDescriptions';
 
 export interface PresetDialogProps {
@@ -11,10 +13,14 @@ export interface PresetDialogProps {
 
 /** "Nowa transakcja": saves a description, optionally with the amount a later click adds. */
 export function PresetDialog({ state, onChange, onSave, onCancel }: PresetDialogProps) {
+  const backdropRef = useRef<HTMLDivElement>(null);
+  const amountRef = useRef<HTMLInputElement>(null);
+  // The amount field first; while it is disabled ("Bez kwoty") the first field.
+  useModalFocus(backdropRef, { open: state.editedDesc !== null, initialFocus: () => amountRef.current });
   if (state.editedDesc === null) return null;
   const noAmount = state.type === 'none';
   return (
-    <div className="preset-dialog-backdrop fixed inset-0 z-50 flex items-center justify-center bg-black/60">
+    <div ref={backdropRef} className="preset-dialog-backdrop fixed inset-0 z-50 flex items-center justify-center bg-black/60">
       <div className="card preset-dialog p-5" role="dialog" aria-modal="true" aria-labelledby="preset-dialog-title">
         <h2 id="preset-dialog-title" className="text-lg font-extrabold">
           Nowa transakcja
@@ -30,8 +36,8 @@ export function PresetDialog({ state, onChange, onSave, onCancel }: PresetDialog
         </label>
         <input
           className="input mt-3 w-full"
+          ref={amountRef}
           inputMode="decimal"
-          autoFocus
           aria-label="Kwota opisu"
           placeholder={noAmount ? 'Bez kwoty' : 'Kwota (opcjonalnie, np. 123.45)'}
           disabled={noAmount}

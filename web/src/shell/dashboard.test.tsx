@@ -199,6 +199,22 @@ describe('quick descriptions', () => {
     expect(app.ledger.entries).toHaveLength(1);
   });
 
+  it('the description dialog starts on its amount field, or on its first field while it has no amount', () => {
+    mount({ desc_custom_presets: ['Czynsz', { desc: 'Paliwo', lastAmount: 250, lastType: 'expense' }] });
+    const editOf = (name: string) => {
+      click('Wybierz zapisany opis');
+      const item = screen.getByTitle(name).closest('.quick-description-row') as HTMLElement;
+      fireEvent.click(within(item).getByRole('button', { name: 'Edytuj nazwę opisu' }));
+      return screen.getByRole('dialog', { name: 'Nowa transakcja' });
+    };
+    let dialog = editOf('Paliwo');
+    expect(document.activeElement).toBe(within(dialog).getByRole('textbox', { name: 'Kwota opisu' }));
+    click('Anuluj');
+    dialog = editOf('Czynsz');
+    expect(within(dialog).getByRole('textbox', { name: 'Kwota opisu' })).toHaveProperty('disabled', true);
+    expect(document.activeElement).toBe(within(dialog).getByRole('textbox', { name: /Opis/ }));
+  });
+
   it('keeps a negative amount as its absolute value with the opposite type', () => {
     mount();
     type(screen.getByPlaceholderText('Opis'), 'Zwrot VAT');

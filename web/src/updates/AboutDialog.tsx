@@ -1,4 +1,5 @@
-import type { RefObject } from 'react';
+import { useRef, type RefObject } from 'react';
+import { useModalFocus } from '../foundation/useModalFocus';
 import { APP_VERSION } from './version';
 
 /** Closes the about dialog when the pointer goes down outside its card; Escape leaves it open. */
@@ -23,9 +24,11 @@ export interface AboutDialogProps {
 }
 
 export function AboutDialog({ open, onClose, cardRef, logoUrl }: AboutDialogProps) {
+  const dialogRef = useRef<HTMLDivElement>(null);
+  useModalFocus(dialogRef, { open });
   if (!open) return null;
   return (
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/60" role="dialog" aria-modal="true" onClick={onClose}>
+    <div ref={dialogRef} className="fixed inset-0 z-50 flex items-center justify-center bg-black/60" role="dialog" aria-modal="true" onClick={onClose}>
       <div ref={cardRef} className="card p-5 w-[min(520px,92vw)]" onClick={(event) => event.stopPropagation()}>
         <div className="flex items-center gap-3 mb-3">
           <img src={logoUrl} alt="Logo Kestavo" className="w-10 h-10 rounded" />

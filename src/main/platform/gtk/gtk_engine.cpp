@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/gtk/page_scheme.h"
 #include "platform/gtk/runtime_probe.h"
 #include "platform/gtk/webkit_library.h"
+#include "platform/gtk/window_fit.h"
 #include "platform/gtk/window_icon.h"
 
 namespace kestavo {
@@ -258,12 +260,11 @@ class GtkEngine final : public Engine {
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, settings.title.c_str());
     gtk_window_set_default_size(window, settings.width, settings.height);
-    // The minimum wins over the initial size.
-    if (settings.minWidth > 0 || settings.minHeight > 0) {
-      gtk_widget_set_size_request(window_, settings.minWidth > 0 ? settings.minWidth : -1,
-                                  settings.minHeight > 0 ? settings.minHeight : -1);
-    }
     gtk_window_set_resizable(window, settings.resizable ? TRUE : FALSE);
+    // The minimum wins over the initial size; a screen too small for it gets
+    // the largest window that fits instead.
+    gtk::fitWindowToScreen(window, {std::max(settings.width, settings.minWidth),
+                                    std::max(settings.height, settings.minHeight)});
     if (settings.center) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     paintBackground(settings.background);
     g_signal_connect(window_, "destroy", G_CALLBACK(onWindowDestroyed), this);

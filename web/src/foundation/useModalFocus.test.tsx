@@ -1,0 +1,54 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { useRef, useState } from 'react';
+import { afterEach, describe, expect, it } from 'vitest';
+import { useModalFocus } from './useModalFocus';
+
+function Dialog({ onClose }: { onClose: () => void }) {
+  const ref = useRef<HTMLDivElement>(null);
+  useModalFocus(ref);
+  return (
+    <div ref={ref} role="dialog">
+      <button onClick={onClose}>Anuluj</button>
+    </div>
+  );
+}
+
+// A menu whose item opens the dialog and closes the menu in the same change.
+function Page() {
+  const [menu, setMenu] = useState(true);
+  const [dialog, setDialog] = useState(false);
+  return (
+    <div>
+      <div className="picker">
+        <input aria-label="Opis" />
+        {menu && (
+          <div className="menu">
+            <button
+              onClick={() => {
+                setMenu(false);
+                setDialog(true);
+              }}
+            >
+              Edytuj
+            </button>
+          </div>
+        )}
+      </div>
+      {dialog && <Dialog onClose={() => setDialog(false)} />}
+    </div>
+  );
+}
+
+afterEach(cleanup);
+
+describe('useModalFocus', () => {
+  it('remembers the focus from before the change that opened the dialog, though that change removed its control', () => {
+    render(<Page />);
+    const item = screen.getByRole('button', { name: 'Edytuj' });
+    item.focus();
+    act(() => fireEvent.click(item));
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Anuluj' }));
+    act(() => fireEvent.click(screen.getByRole('button', { name: 'Anuluj' })));
+    expect(document.activeElement).toBe(screen.getByRole('textbox', { name: 'Opis' }));
+  });
+});
