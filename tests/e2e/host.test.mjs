@@ -10,7 +10,7 @@ import { describe, test } from 'node:test';
 
 import {
   PAGE_ORIGIN, START_PAGE, appBinary, ensureDisplay, launchApp, registerFakeBrowser,
-  sleep, startApp, useApp, useProfile, waitFor,
+  sleep, startApp, startXvfb, useApp, useProfile, waitFor,
 } from './lib/harness.mjs';
 import { clickButton, openView, seedBudget, startedApp, storedList, typeInto } from './lib/app.mjs';
 
@@ -247,8 +247,12 @@ describe('one running copy per data folder', () => {
     test(`a second start brings the running window forward and ends with 0, ${withBus ? 'with' : 'without'} a session bus`, T, async (t) => {
       const profile = useProfile(t);
       const other = useProfile(t);
+      // Where the focus goes is checked: a screen of its own, which no other test's window takes
+      // the focus from.
+      const screen = await startXvfb();
+      t.after(() => screen.stop());
       // One runtime folder for every copy: only the data folder tells them apart.
-      const env = { ...(await sessionBus(t, withBus)), XDG_RUNTIME_DIR: profile.runtimeDir };
+      const env = { ...(await sessionBus(t, withBus)), XDG_RUNTIME_DIR: profile.runtimeDir, DISPLAY: screen.display };
       const first = startApp({ profile, env });
       await first.waitForWindow();
       // A copy on another data folder runs beside it: the two never meet.

@@ -697,16 +697,24 @@ export function x11Helper() {
   return out;
 }
 
-function runX11(cmd, pid, ...extra) {
-  const r = spawnSync(x11Helper(), [cmd, String(pid), ...extra], { encoding: 'utf8', env: process.env });
+// On the screen the app was started on (its env's DISPLAY), else on the shared one.
+function runX11On(display, cmd, pid, ...extra) {
+  const env = display ? { ...process.env, DISPLAY: display } : process.env;
+  const r = spawnSync(x11Helper(), [cmd, String(pid), ...extra], { encoding: 'utf8', env });
   if (r.status !== 0 && r.status !== 2) throw new Error(`x11-window ${cmd}: ${r.stderr}`);
   return { status: r.status, out: r.stdout.trim() };
+}
+
+function runX11(cmd, pid, ...extra) {
+  return runX11On(null, cmd, pid, ...extra);
 }
 
 export function startApp({ profile, binary = appBinary('shipped'), env = {}, args = [] } = {}) {
   if (!profile) throw new Error('startApp needs a profile');
   if (!fs.existsSync(binary)) throw new Error(`no app binary at ${binary}`);
-  const child = spawnGroup(binary, args, { env: profile.env(env), stdio: ['ignore', 'pipe', 'pipe'] });
+  const appEnv = profile.env(env);
+  const child = spawnGroup(binary, args, { env: appEnv, stdio: ['ignore', 'pipe', 'pipe'] });
+  const runX11 = (cmd, pid, ...extra) => runX11On(appEnv.DISPLAY, cmd, pid, ...extra);
   profile.owned.add(async () => {
     signalGroup(child.pid, 'SIGKILL');
     await waitGroupGone(child.pid, 3000);
