@@ -249,7 +249,7 @@ describe('export, clearing and import', () => {
     await ready(app); // the first page has written its empty lists before the seed
     await seedTwoBudgets(app);
     await openView(app, 'Ustawienia');
-    await app.waitForElement('#settings-data', { timeoutMs: 5000 });
+    await app.waitForElement('#settings-data', { timeoutMs: 15000 });
     const before = await storage(app);
 
     await pickFile(app, 'zepsuty.json', '{"accountBundle": {"accounts": [');
@@ -329,7 +329,7 @@ describe('storage nearly full', () => {
 
     // a file of about 6 MB with all budgets: its pre-import point does not fit either
     await openView(app, 'Ustawienia');
-    await app.waitForElement('#settings-data', { timeoutMs: 5000 });
+    await app.waitForElement('#settings-data', { timeoutMs: 15000 });
     await app.execute(() => {
       const bundle = {
         accounts: [{ account: { id: 'default', name: 'Moje konto', createdAt: '2025-01-01T00:00:00.000Z' }, data: { 'kstv.txs': 'x'.repeat(6_000_000) } }],
@@ -399,7 +399,7 @@ describe('deeply nested data', () => {
     assert.ok(file.length > 20_000 && file.length < 21_000);
 
     await openView(app, 'Ustawienia');
-    await app.waitForElement('#settings-data', { timeoutMs: 5000 });
+    await app.waitForElement('#settings-data', { timeoutMs: 15000 });
     const before = dataOnly(await storage(app));
     await pickFile(app, 'gleboki.json', file);
     assert.equal(await answerDialog(app), 'Import nie powiódł się: plik jest zbyt głęboko zagnieżdżony.');

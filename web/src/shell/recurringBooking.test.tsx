@@ -17,6 +17,8 @@ vi.mock('../ledger/useLedgerState', async (importOriginal) => {
   };
 });
 vi.mock('../foundation/DialogHost', () => ({ DialogHost: () => null }));
+// Charts are not what is tested here; in jsdom they may redraw into a canvas already taken out.
+vi.mock('react-chartjs-2', () => ({ Bar: () => null, Pie: () => null }));
 // A frame may be drawn before the render that shows the booked list (a long history renders in
 // slices), so the restore-point checks of the mount pass are let run at once.
 vi.mock('../foundation/afterPaint', async (importOriginal) => ({
