@@ -6,7 +6,9 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { clickButton, startedApp } from './lib/app.mjs';
-import { Keys, ensureDisplay, outDir, sleep, startXvfb, useApp, useProfile } from './lib/harness.mjs';
+import {
+  Keys, appBinary, ensureDisplay, outDir, recordFrames, sleep, startXvfb, useApp, useProfile,
+} from './lib/harness.mjs';
 import { readPng } from './lib/png.mjs';
 
 await ensureDisplay();
@@ -130,6 +132,26 @@ describe('start and frame', () => {
     assert.ok(chart.box[0] > 200, `bar chart box ${chart.box}`);
     assert.ok(Math.abs(chart.box[0] / chart.box[1] - 2) < 0.01, `bar chart box ${chart.box}`);
     assert.ok(Math.abs(chart.canvas[1] - chart.box[1]) < 1, `bar chart ${chart.canvas} in its box ${chart.box}`);
+  });
+
+  // Judged on the X screen, frame by frame, as a person sees the window: the page's first
+  // screen must not drop back to its bare background before coming back.
+  test('once the first screen is on the window, no frame falls back to the bare background', T, async (t) => {
+    for (let run = 0; run < 3; run++) {
+      const profile = useProfile(t);
+      const { frames } = recordFrames({
+        command: [appBinary('shipped')],
+        env: profile.env(),
+        backgrounds: ['121212', '101113'],
+        drawnShare: 0.5,
+        settleMs: 2000,
+        timeoutMs: 60000,
+      });
+      const first = frames.findIndex((f) => f.share > 0.5);
+      assert.ok(first >= 0, `no screen drawn: ${JSON.stringify(frames)}`);
+      const emptier = frames.slice(first + 1).filter((f) => f.share < frames[first].share / 2);
+      assert.deepEqual(emptier, [], `run ${run}: frames after the first screen ${JSON.stringify(frames.slice(first))}`);
+    }
   });
 
   test('every sidebar entry switches the view and the title', T, async (t) => {

@@ -56,6 +56,8 @@
 //   proc.focus(), proc.focused()  gives its window the input focus / whether it has it
 //   await proc.exited({timeoutMs}) -> {code, signal, stdout, stderr}
 //   proc.kill()
+//   recordFrames({command, env, backgrounds, drawnShare, settleMs, clicks})  what the
+//                                 window showed, frame by frame (XDamage + grabs, x11-frames.c)
 //
 // Inside node:test
 //   const profile = useProfile(t)            makeProfile() removed after the test
@@ -707,6 +709,42 @@ function runX11On(display, cmd, pid, ...extra) {
 
 function runX11(cmd, pid, ...extra) {
   return runX11On(null, cmd, pid, ...extra);
+}
+
+let x11FramesPath = null;
+
+// Compiled on first use from x11-frames.c next to this file (needs Xlib, XDamage, XTest).
+export function x11Frames() {
+  if (x11FramesPath) return x11FramesPath;
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kestavo-e2e-frames-'));
+  const out = path.join(dir, 'x11-frames');
+  execFileSync('cc', ['-O2', '-o', out, path.join(here, 'x11-frames.c'), '-lX11', '-lXdamage', '-lXtst'],
+    { stdio: 'inherit' });
+  process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
+  x11FramesPath = out;
+  return out;
+}
+
+// Starts a program under x11-frames and returns what its window showed:
+// {map: {t, width, height}, frames: [{t, share, hash}], clicks: [{t, x, y}], end}.
+// Times in ms since exec; share = part of the window unlike every background colour.
+// It ends settleMs after the last frame, counted from a frame with more than drawnShare drawn.
+export function recordFrames({ command, env = process.env, backgrounds = ['121212'], drawnShare = 0,
+  settleMs = 1500, timeoutMs = 30000, clicks = [] }) {
+  const args = ['--bg', backgrounds.join(','), '--drawn', String(drawnShare), '--settle', String(settleMs),
+    '--timeout', String(timeoutMs)];
+  for (const [x, y] of clicks) args.push('--click', `${x},${y}`);
+  const r = spawnSync(x11Frames(), [...args, '--', ...command], { encoding: 'utf8', env });
+  if (r.status !== 0) throw new Error(`x11-frames: ${r.stderr}`);
+  const result = { map: null, frames: [], clicks: [], end: null };
+  for (const line of r.stdout.split('\n')) {
+    const [kind, ...f] = line.trim().split(/\s+/);
+    if (kind === 'map') result.map = { t: Number(f[0]), width: Number(f[1]), height: Number(f[2]) };
+    else if (kind === 'frame') result.frames.push({ t: Number(f[0]), share: Number(f[1]), hash: f[2] });
+    else if (kind === 'click') result.clicks.push({ t: Number(f[0]), x: Number(f[1]), y: Number(f[2]) });
+    else if (kind === 'end') result.end = Number(f[0]);
+  }
+  return result;
 }
 
 export function startApp({ profile, binary = appBinary('shipped'), env = {}, args = [] } = {}) {

@@ -1,0 +1,219 @@
+/* Times a program's window on the X screen as a person sees it: starts the program,
+ * notes when its top-level window is mapped, and on every drawing the X server
+ * reports for that window (XDamage) grabs the window's pixels and prints how much of
+ * it differs from the background colours. With --click X,Y it then clicks there
+ * (XTest, a real pointer press) once the window has settled and times the frames
+ * that follow.
+ *
+ *   x11-frames [--bg RRGGBB[,RRGGBB...]] [--drawn SHARE] [--settle MS] [--timeout MS]
+ *              [--click X,Y]... -- PROGRAM ARG...
+ *
+ * Output, one line per event, times in ms since the program was started (exec):
+ *   map T W H            the program's window was mapped, W x H pixels
+ *   frame T SHARE HASH   a frame unlike the one before: SHARE = share of pixels unlike
+ *                        every background colour (0..1), HASH tells frames apart
+ *   click T X Y          a click was sent (window coordinates)
+ *   end T                no frame for --settle ms after a frame with more than
+ *                        --drawn SHARE (default 0) was drawn, or --timeout reached
+ * The program's process group gets SIGTERM at the end.
+ */
+#define _GNU_SOURCE
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#define MAX_BACKGROUNDS 8
+
+static unsigned long backgrounds[MAX_BACKGROUNDS] = {0x121212};
+static int backgroundCount = 1;
+
+static double nowMs(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+static int ignoreErrors(Display* d, XErrorEvent* e) {
+  (void)d;
+  (void)e;
+  return 0;
+}
+
+static long windowPid(Display* d, Window w) {
+  Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+  Atom type;
+  int format;
+  unsigned long n, after;
+  unsigned char* data = NULL;
+  long pid = -1;
+  if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
+                         &data) == Success &&
+      data) {
+    if (n == 1 && format == 32) pid = (long)*(unsigned long*)data;
+    XFree(data);
+  }
+  return pid;
+}
+
+static int isBackground(unsigned long p) {
+  for (int i = 0; i < backgroundCount; i++) {
+    if (p == backgrounds[i]) return 1;
+  }
+  return 0;
+}
+
+/* Share of sampled pixels unlike every background colour, and a checksum of the samples. */
+static void measure(Display* d, Window root, int x, int y, int w, int h, double* share,
+                    uint32_t* hash) {
+  XImage* img = XGetImage(d, root, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+  *share = 0;
+  *hash = 2166136261u;
+  if (!img) return;
+  long differ = 0, total = 0;
+  for (int row = 0; row < h; row += 2) {
+    for (int col = 0; col < w; col += 2) {
+      unsigned long p = XGetPixel(img, col, row) & 0xffffff;
+      total++;
+      if (!isBackground(p)) differ++;
+      *hash = (*hash ^ (uint32_t)p) * 16777619u;
+    }
+  }
+  *share = total ? (double)differ / (double)total : 0;
+  XDestroyImage(img);
+}
+
+static void parseBackgrounds(const char* list) {
+  backgroundCount = 0;
+  const char* p = list;
+  while (*p && backgroundCount < MAX_BACKGROUNDS) {
+    char* end;
+    backgrounds[backgroundCount++] = strtoul(p, &end, 16);
+    if (*end != ',') break;
+    p = end + 1;
+  }
+}
+
+int main(int argc, char** argv) {
+  int settleMs = 1500, timeoutMs = 20000;
+  double drawnShare = 0;
+  int clicks[16][2], clickCount = 0;
+  int i = 1;
+  for (; i < argc && strcmp(argv[i], "--") != 0; i++) {
+    if (strcmp(argv[i], "--bg") == 0 && i + 1 < argc) {
+      parseBackgrounds(argv[++i]);
+    } else if (strcmp(argv[i], "--drawn") == 0 && i + 1 < argc) {
+      drawnShare = atof(argv[++i]);
+    } else if (strcmp(argv[i], "--settle") == 0 && i + 1 < argc) {
+      settleMs = atoi(argv[++i]);
+    } else if (strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
+      timeoutMs = atoi(argv[++i]);
+    } else if (strcmp(argv[i], "--click") == 0 && i + 1 < argc && clickCount < 16) {
+      if (sscanf(argv[++i], "%d,%d", &clicks[clickCount][0], &clicks[clickCount][1]) == 2) {
+        clickCount++;
+      }
+    }
+  }
+  if (i + 1 >= argc) {
+    fprintf(stderr,
+            "usage: %s [--bg RRGGBB[,RRGGBB...]] [--drawn SHARE] [--settle MS] [--timeout MS]"
+            " [--click X,Y]"
+            " -- PROGRAM ARG...\n",
+            argv[0]);
+    return 64;
+  }
+  char** command = argv + i + 1;
+  Display* d = XOpenDisplay(NULL);
+  if (!d) {
+    fprintf(stderr, "cannot open display\n");
+    return 3;
+  }
+  XSetErrorHandler(ignoreErrors);
+  int damageEvent, damageError;
+  if (!XDamageQueryExtension(d, &damageEvent, &damageError)) {
+    fprintf(stderr, "no XDamage\n");
+    return 3;
+  }
+  Window root = XDefaultRootWindow(d);
+  XSelectInput(d, root, SubstructureNotifyMask);
+  Damage damage = None;
+  XSync(d, False);
+
+  double start = nowMs();
+  pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    execvp(command[0], command);
+    _exit(127);
+  }
+  setpgid(child, child);
+
+  Window win = None;
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+  double lastFrame = -1, deadline = start + timeoutMs;
+  int nextClick = 0, drawn = 0;
+  uint32_t lastHash = 0;
+  int fd = ConnectionNumber(d);
+  setvbuf(stdout, NULL, _IOLBF, 0);
+  for (;;) {
+    double t = nowMs();
+    if (t >= deadline) break;
+    if (drawn && t - lastFrame >= settleMs) {
+      if (nextClick >= clickCount) break;
+      /* Settled: the next click, a real pointer press through the X server. */
+      XTestFakeMotionEvent(d, -1, wx + clicks[nextClick][0], wy + clicks[nextClick][1], 0);
+      XTestFakeButtonEvent(d, 1, True, 0);
+      XTestFakeButtonEvent(d, 1, False, 0);
+      XFlush(d);
+      printf("click %.1f %d %d\n", nowMs() - start, clicks[nextClick][0], clicks[nextClick][1]);
+      nextClick++;
+      lastFrame = nowMs();
+      deadline = lastFrame + timeoutMs;
+    }
+    if (!XPending(d)) {
+      struct pollfd p = {fd, POLLIN, 0};
+      poll(&p, 1, 5);
+      continue;
+    }
+    XEvent ev;
+    XNextEvent(d, &ev);
+    if (ev.type == MapNotify && win == None) {
+      Window w = ev.xmap.window;
+      if (windowPid(d, w) != (long)child) continue;
+      XWindowAttributes a;
+      if (!XGetWindowAttributes(d, w, &a)) continue;
+      Window dummy;
+      XTranslateCoordinates(d, w, root, 0, 0, &wx, &wy, &dummy);
+      ww = a.width;
+      wh = a.height;
+      win = w;
+      damage = XDamageCreate(d, win, XDamageReportNonEmpty);
+      printf("map %.1f %d %d\n", nowMs() - start, ww, wh);
+    } else if (ev.type == damageEvent + XDamageNotify) {
+      XDamageSubtract(d, damage, None, None);
+      if (win == None) continue;
+      double share;
+      uint32_t hash;
+      measure(d, root, wx, wy, ww, wh, &share, &hash);
+      if (hash == lastHash) continue;
+      lastHash = hash;
+      lastFrame = nowMs();
+      if (share > drawnShare) drawn = 1;
+      printf("frame %.1f %.4f %08x\n", lastFrame - start, share, hash);
+    }
+  }
+  printf("end %.1f\n", nowMs() - start);
+  kill(-child, SIGTERM);
+  if (damage != None) XDamageDestroy(d, damage);
+  XCloseDisplay(d);
+  return 0;
+}
