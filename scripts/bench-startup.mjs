@@ -19,6 +19,15 @@
 // --reference-html loads the one-line page with load_html instead, as earlier versions
 // did: such a page has no navigation timing entry, so its clock stops at its navigation
 // start rather than at its load event.
+// Screen (--only screen): what a person sees, timed on the X screen frame by frame
+// (tests/e2e/lib/x11-frames.c: map event, XDamage, a grab of the window per frame) for the
+// shipped program, a plain GTK window and a one-line page in a minimal engine window of the
+// same size and background, interleaved in rotating order: exec → window mapped, → first
+// pixels other than the background (the app: the pre-loader's logo), → first screen (the app:
+// most of the window drawn; the one-line page: its line), → settled (last frame), and the
+// blinks (a frame after the first screen emptier than half of what was drawn before).
+// --compare-build DIR adds that build's shipped program as "before"; --app-env K=V (repeatable)
+// runs the app, and the before program, with that variable.
 // Uses $DISPLAY when set, otherwise starts its own Xvfb.
 
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -27,7 +36,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import {
-  appBinary, ensureDisplay, launchApp, makeProfile, repoRoot, waitFor,
+  appBinary, ensureDisplay, launchApp, makeProfile, recordFrames, repoRoot, waitFor,
 } from '../tests/e2e/lib/harness.mjs';
 
 const REFERENCE_C = String.raw`
@@ -162,19 +171,66 @@ int main(int argc, char **argv) {
 }
 `;
 
+// The screen figures' engine reference: a one-line page in a window of the app's size and
+// background, nothing else.
+const SCREEN_REFERENCE_C = String.raw`
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+static const char PAGE[] =
+  "<!doctype html><body style=\"margin:0;background:#121212;color:#eaeaea\">ready</body>";
+
+static void servePage(WebKitURISchemeRequest *request, gpointer d) {
+  GInputStream *body = g_memory_input_stream_new_from_data(PAGE, sizeof PAGE - 1, NULL);
+  WebKitURISchemeResponse *response = webkit_uri_scheme_response_new(body, sizeof PAGE - 1);
+  webkit_uri_scheme_response_set_content_type(response, "text/html");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(body);
+}
+
+int main(int argc, char **argv) {
+  if (!gtk_init_check(&argc, &argv)) return 101;
+  GtkWidget *win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_widget_set_size_request(win, 1640, 930);
+  gtk_window_set_resizable(GTK_WINDOW(win), FALSE);
+  gtk_window_set_position(GTK_WINDOW(win), GTK_WIN_POS_CENTER);
+  GtkCssProvider *css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, "window { background-color: #121212; }", -1, NULL);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(win), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  WebKitWebContext *ctx = webkit_web_context_new();
+  webkit_web_context_register_uri_scheme(ctx, "bench", servePage, NULL, NULL);
+  WebKitWebView *view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ctx, NULL));
+  GdkRGBA bg = {0x12 / 255.0, 0x12 / 255.0, 0x12 / 255.0, 1};
+  webkit_web_view_set_background_color(view, &bg);
+  gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
+  g_signal_connect(win, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  gtk_widget_show_all(win);
+  webkit_web_view_load_uri(view, "bench://page.localhost/");
+  gtk_main();
+  return 0;
+}
+`;
+
 function parseArgs(argv) {
   const opts = {
     build: process.env.KESTAVO_BUILD_DIR || path.join(repoRoot, 'build'), runs: 5, referenceHtml: false,
-    only: null,
+    only: null, compareBuild: null, appEnv: {},
   };
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--build') opts.build = argv[++i];
+    else if (argv[i] === '--compare-build') opts.compareBuild = argv[++i];
+    else if (argv[i] === '--app-env') {
+      const [k, ...v] = argv[++i].split('=');
+      opts.appEnv[k] = v.join('=');
+    }
     else if (argv[i] === '--runs') opts.runs = Math.max(1, Number(argv[++i]) || 5);
     else if (argv[i] === '--reference-html') opts.referenceHtml = true;
     else if (argv[i] === '--only') opts.only = argv[++i];
     else if (argv[i] === '--help' || argv[i] === '-h') {
       console.log('usage: node scripts/bench-startup.mjs [--build DIR] [--runs N] [--reference-html] ' +
-        '[--only window|ready|size]');
+        '[--only window|ready|size|screen] [--compare-build DIR] [--app-env K=V]...');
       process.exit(0);
     } else {
       console.error(`unknown argument ${argv[i]}`);
@@ -308,6 +364,102 @@ async function measure(binary, profile, env = {}) {
   }
 }
 
+// One start of `command` on the screen, reduced to the moments above (ms since exec).
+function screenStart(command, env, { screen }) {
+  const r = recordFrames({
+    command: [command], env, backgrounds: ['121212', '101113'], drawnShare: screen,
+    settleMs: 2000, timeoutMs: 60000,
+  });
+  const frames = r.frames;
+  const firstPixels = frames.find((f) => f.share > 0);
+  const firstScreen = frames.find((f) => f.share > screen);
+  let most = 0;
+  let blinks = 0;
+  for (const f of frames) {
+    if (firstScreen && f.t > firstScreen.t && f.share < most / 2) blinks++;
+    most = Math.max(most, f.share);
+  }
+  return {
+    map: r.map?.t ?? NaN,
+    pixels: firstPixels?.t ?? NaN,
+    screen: firstScreen?.t ?? NaN,
+    settled: frames.length ? frames[frames.length - 1].t : NaN,
+    blinks,
+  };
+}
+
+function loadAverage() {
+  return os.loadavg().map((x) => x.toFixed(1)).join(' ');
+}
+
+async function benchScreen(opts, work) {
+  const compile = (name, source) => {
+    const src = path.join(work, `${name}.c`);
+    const exe = path.join(work, name);
+    fs.writeFileSync(src, source);
+    const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0'],
+      { encoding: 'utf8' }).trim().split(/\s+/);
+    execFileSync('cc', ['-O2', '-o', exe, src, ...flags], { stdio: 'inherit' });
+    return exe;
+  };
+  const programs = [
+    { name: 'plain GTK', exe: compile('plain-window', PLAIN_WINDOW_C), screen: 0, app: false },
+    { name: 'one-line page', exe: compile('screen-reference', SCREEN_REFERENCE_C), screen: 0, app: false },
+    { name: 'app', exe: appBinary('shipped'), screen: 0.5, app: true },
+  ];
+  if (opts.compareBuild) {
+    programs.push({
+      name: 'app before', exe: path.join(path.resolve(opts.compareBuild), 'src', 'main', 'kestavo'),
+      screen: 0.5, app: true,
+    });
+  }
+  const env = Object.keys(opts.appEnv).length ? ` with ${JSON.stringify(opts.appEnv)}` : '';
+  console.log(`Start-up on the X screen (${opts.runs} rounds, order rotating, fresh profile per start${env})`);
+  console.log(`load average before: ${loadAverage()}`);
+  const results = new Map(programs.map((p) => [p.name, []]));
+  const line = (name, r) => `  ${name.padEnd(14)} map ${fmtMs(r.map).padStart(9)}  pixels ${fmtMs(r.pixels).padStart(9)}` +
+    `  screen ${fmtMs(r.screen).padStart(9)}  settled ${fmtMs(r.settled).padStart(9)}  blinks ${r.blinks}`;
+  for (let round = 0; round <= opts.runs; round++) {
+    const order = programs.map((_, i) => programs[(i + round) % programs.length]);
+    if (round > 0) console.log(`round ${round} (load ${loadAverage()})`);
+    for (const p of order) {
+      const profile = makeProfile();
+      try {
+        const r = screenStart(p.exe, profile.env(p.app ? opts.appEnv : {}), p);
+        // Round 0 only warms the file cache.
+        if (round > 0) {
+          results.get(p.name).push(r);
+          console.log(line(p.name, r));
+        }
+      } finally {
+        await profile.cleanup();
+      }
+    }
+  }
+  const stat = (name, key) => {
+    const xs = results.get(name).map((r) => r[key]).filter(Number.isFinite);
+    return { median: xs.length ? median(xs) : NaN, min: Math.min(...xs), max: Math.max(...xs) };
+  };
+  console.log('medians (range):');
+  for (const p of programs) {
+    const parts = ['map', 'pixels', 'screen', 'settled'].map((k) => {
+      const s = stat(p.name, k);
+      return `${k} ${fmtMs(s.median)} (${s.min.toFixed(0)}–${s.max.toFixed(0)})`;
+    });
+    const blinks = results.get(p.name).reduce((n, r) => n + (r.blinks > 0 ? 1 : 0), 0);
+    console.log(`  ${p.name.padEnd(14)} ${parts.join('  ')}  starts with a blink ${blinks}/${opts.runs}`);
+  }
+  const ratio = (a, ka, b, kb) => stat(a, ka).median / stat(b, kb).median;
+  for (const p of programs.filter((q) => q.app)) {
+    console.log(`${p.name}:`);
+    console.log(`  window mapped / plain GTK mapped        ${ratio(p.name, 'map', 'plain GTK', 'map').toFixed(2)}×`);
+    console.log(`  first pixels / plain GTK mapped         ${ratio(p.name, 'pixels', 'plain GTK', 'map').toFixed(2)}×  (target ≤ 1.5×)`);
+    console.log(`  first screen / one-line page painted    ${ratio(p.name, 'screen', 'one-line page', 'screen').toFixed(2)}×  (target ≤ 1.4×)`);
+    console.log(`  settled / one-line page settled         ${ratio(p.name, 'settled', 'one-line page', 'settled').toFixed(2)}×  (target ≤ 1.5×)`);
+  }
+  console.log(`load average after: ${loadAverage()}`);
+}
+
 const fmt = (ms) => `${(ms / 1000).toFixed(3)} s`;
 const fmtMs = (ms) => `${ms.toFixed(1)} ms`;
 const median = (xs) => {
@@ -327,6 +479,10 @@ async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'kestavo-bench-'));
   const profiles = [];
   try {
+    if (opts.only === 'screen') {
+      await benchScreen(opts, work);
+      return;
+    }
     if (!opts.only || opts.only === 'size') {
       firstLoadSize();
       console.log('');

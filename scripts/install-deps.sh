@@ -8,7 +8,7 @@ packages=(
   cmake g++ clang clang-format pkg-config make
   libwebkit2gtk-4.1-dev libgtk-3-dev libsoup-3.0-dev libbrotli-dev nlohmann-json3-dev
   libgtest-dev googletest
-  xvfb xauth webkit2gtk-driver libxtst-dev imagemagick fonts-dejavu-core dbus-daemon poppler-utils locales
+  xvfb xauth webkit2gtk-driver libxtst-dev libxdamage-dev libxcomposite-dev imagemagick fonts-dejavu-core dbus-daemon poppler-utils locales
   at-spi2-core python3-gi gir1.2-atspi-2.0
   desktop-file-utils appstream dpkg-dev lintian sqlite3
 )

@@ -134,9 +134,10 @@ describe('start and frame', () => {
     assert.ok(Math.abs(chart.canvas[1] - chart.box[1]) < 1, `bar chart ${chart.canvas} in its box ${chart.box}`);
   });
 
-  // Judged on the X screen, frame by frame, as a person sees the window: the page's first
-  // screen must not drop back to its bare background before coming back.
-  test('once the first screen is on the window, no frame falls back to the bare background', T, async (t) => {
+  // Judged on the X screen, frame by frame, as a person sees the window: the pre-loader's logo
+  // comes first, then the page's first screen, and nothing drops back to a bare background on
+  // the way (the window's #121212, the page's #101113).
+  test('the window shows the logo first, then the first screen, never a bare background between', T, async (t) => {
     for (let run = 0; run < 3; run++) {
       const profile = useProfile(t);
       const { frames } = recordFrames({
@@ -147,10 +148,17 @@ describe('start and frame', () => {
         settleMs: 2000,
         timeoutMs: 60000,
       });
-      const first = frames.findIndex((f) => f.share > 0.5);
-      assert.ok(first >= 0, `no screen drawn: ${JSON.stringify(frames)}`);
-      const emptier = frames.slice(first + 1).filter((f) => f.share < frames[first].share / 2);
-      assert.deepEqual(emptier, [], `run ${run}: frames after the first screen ${JSON.stringify(frames.slice(first))}`);
+      const shown = JSON.stringify(frames);
+      const first = frames.findIndex((f) => f.share > 0);
+      assert.ok(first >= 0, `nothing drawn: ${shown}`);
+      // The logo alone covers under 1 % of the window; the application's screen most of it.
+      assert.ok(frames[first].share < 0.03, `run ${run}: the first drawing is not the logo alone: ${shown}`);
+      assert.ok(frames.some((f) => f.share > 0.5), `run ${run}: no screen drawn: ${shown}`);
+      let most = 0;
+      for (const f of frames.slice(first)) {
+        assert.ok(f.share >= most / 2, `run ${run}: a frame emptier than the ones before: ${shown}`);
+        most = Math.max(most, f.share);
+      }
     }
   });
 

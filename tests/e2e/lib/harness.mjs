@@ -713,12 +713,13 @@ function runX11(cmd, pid, ...extra) {
 
 let x11FramesPath = null;
 
-// Compiled on first use from x11-frames.c next to this file (needs Xlib, XDamage, XTest).
+// Compiled on first use from x11-frames.c next to this file (needs Xlib, XDamage, XComposite,
+// XTest).
 export function x11Frames() {
   if (x11FramesPath) return x11FramesPath;
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kestavo-e2e-frames-'));
   const out = path.join(dir, 'x11-frames');
-  execFileSync('cc', ['-O2', '-o', out, path.join(here, 'x11-frames.c'), '-lX11', '-lXdamage', '-lXtst'],
+  execFileSync('cc', ['-O2', '-o', out, path.join(here, 'x11-frames.c'), '-lX11', '-lXdamage', '-lXcomposite', '-lXtst'],
     { stdio: 'inherit' });
   process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
   x11FramesPath = out;

@@ -15,13 +15,15 @@
  *   click T X Y          a click was sent (window coordinates)
  *   end T                no frame for --settle ms after a frame with more than
  *                        --drawn SHARE (default 0) was drawn, or --timeout reached
- * The program's process group gets SIGTERM at the end.
+ * The window is kept off-screen as well (Composite), so its pixels are its own even where
+ * other windows cover it. The program's process group gets SIGTERM at the end.
  */
 #define _GNU_SOURCE
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <signal.h>
@@ -73,9 +75,8 @@ static int isBackground(unsigned long p) {
 }
 
 /* Share of sampled pixels unlike every background colour, and a checksum of the samples. */
-static void measure(Display* d, Window root, int x, int y, int w, int h, double* share,
-                    uint32_t* hash) {
-  XImage* img = XGetImage(d, root, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
+static void measure(Display* d, Window win, int w, int h, double* share, uint32_t* hash) {
+  XImage* img = XGetImage(d, win, 0, 0, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
   *share = 0;
   *hash = 2166136261u;
   if (!img) return;
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
   XSync(d, False);
 
   double start = nowMs();
+  const uint32_t startServer = (uint32_t)(uint64_t)start;
   pid_t child = fork();
   if (child == 0) {
     setpgid(0, 0);
@@ -196,19 +198,25 @@ int main(int argc, char** argv) {
       ww = a.width;
       wh = a.height;
       win = w;
+      XCompositeRedirectWindow(d, win, CompositeRedirectAutomatic);
       damage = XDamageCreate(d, win, XDamageReportNonEmpty);
       printf("map %.1f %d %d\n", nowMs() - start, ww, wh);
     } else if (ev.type == damageEvent + XDamageNotify) {
+      /* When the server saw the drawing (its clock is this monotonic one, in ms), not when
+         this busy client got round to it. */
+      const XDamageNotifyEvent* notify = (const XDamageNotifyEvent*)&ev;
+      double drawnAt = (double)(uint32_t)(notify->timestamp - startServer);
       XDamageSubtract(d, damage, None, None);
       if (win == None) continue;
       double share;
       uint32_t hash;
-      measure(d, root, wx, wy, ww, wh, &share, &hash);
+      measure(d, win, ww, wh, &share, &hash);
       if (hash == lastHash) continue;
       lastHash = hash;
       lastFrame = nowMs();
       if (share > drawnShare) drawn = 1;
-      printf("frame %.1f %.4f %08x\n", lastFrame - start, share, hash);
+      printf("frame %.1f %.4f %08x\n", drawnAt < lastFrame - start + 1 ? drawnAt : lastFrame - start,
+             share, hash);
     }
   }
   printf("end %.1f\n", nowMs() - start);

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/bridge_dispatcher.h"
@@ -21,6 +23,7 @@
 #include "platform/gtk/downloads.h"
 #include "platform/gtk/missing_runtime_dialog.h"
 #include "platform/gtk/page_scheme.h"
+#include "platform/gtk/preloader_splash.h"
 #include "platform/gtk/runtime_probe.h"
 #include "platform/gtk/webkit_library.h"
 #include "platform/gtk/window_fit.h"
@@ -126,8 +129,8 @@ class GtkEngine final : public Engine {
     services_ = services;
     if (!config.productName.empty()) g_set_application_name(config.productName.c_str());
 
-    // The window goes on screen first, in its background colour, which the
-    // page's pre-loader continues; the web engine is loaded behind it.
+    // The window goes on screen first, showing the page's pre-loader drawn here;
+    // the web engine is loaded behind it.
     buildWindow(config.window);
     // Decoding and scaling the logo takes a while; it runs beside the web
     // engine's loading and the web view's creation instead of before them.
@@ -222,6 +225,7 @@ class GtkEngine final : public Engine {
       wk().webkit_user_content_manager_add_script(content, script);
       wk().webkit_user_script_unref(script);
     }
+    watchForPagePaint(content);
     return content;
   }
 
@@ -247,14 +251,17 @@ class GtkEngine final : public Engine {
     g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
     // No second web view, whatever the page asks for.
     g_signal_connect(view_, "create", G_CALLBACK(onCreate), nullptr);
+    // The drawn pre-loader gives way once the page shows something of its own, or could not.
+    g_signal_connect_swapped(view_, "load-failed", G_CALLBACK(onLoadFailed), this);
+    g_signal_connect_swapped(view_, "web-process-terminated", G_CALLBACK(onPageNeverPaints), this);
     const GdkRGBA background = gdkColor(config.window.background);
     wk().webkit_web_view_set_background_color(view_, &background);
     if (automation_) enableAutomation(config);
     return Status::success();
   }
 
-  // Window "main", shown at once and painted in its background colour until
-  // the web view covers it.
+  // Window "main", shown at once with the page's pre-loader drawn in it until the
+  // page has painted.
   void buildWindow(const config::WindowSettings& settings) {
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
@@ -269,6 +276,7 @@ class GtkEngine final : public Engine {
     paintBackground(settings.background);
     g_signal_connect(window_, "destroy", G_CALLBACK(onWindowDestroyed), this);
 
+    gtk::drawPreloaderOn(window_, gdkColor(settings.background));
     gtk_widget_realize(window_);
     // The X server fills the window with this colour itself: nothing else
     // paints it before the event loop runs.
@@ -278,6 +286,55 @@ class GtkEngine final : public Engine {
     G_GNUC_END_IGNORE_DEPRECATIONS
     gtk_widget_show(window_);
     gdk_display_flush(gtk_widget_get_display(window_));
+    // Scaled for the size the window got (a small screen may have made it smaller).
+    GdkWindow* shown = gtk_widget_get_window(window_);
+    gtk::givePreloaderLogo(window_, logoPng(), gdk_window_get_width(shown),
+                           gdk_window_get_height(shown));
+    gtk::paintPreloaderNow(window_);
+  }
+
+  std::vector<std::uint8_t> logoPng() const {
+    if (!services_.serveAsset) return {};
+    config::AssetResponse logo =
+        services_.serveAsset(std::string(config::kPageOrigin) + "/favicon.png");
+    if (logo.status != 200 || logo.contentType != "image/png") return {};
+    return std::move(logo.body);
+  }
+
+  // Tells the page's first frame from the web view's empty one.
+  void watchForPagePaint(WebKitUserContentManager* content) {
+    if (!wk().webkit_user_content_manager_register_script_message_handler_in_world(
+            content, gtk::kPagePaintedHandler, kBridgeWorld)) {
+      return;  // the drawn pre-loader goes at once instead
+    }
+    g_signal_connect_swapped(
+        content, (std::string("script-message-received::") + gtk::kPagePaintedHandler).c_str(),
+        G_CALLBACK(onPagePainted), this);
+    const std::string pageOriginPattern = std::string(config::kPageOrigin) + "/*";
+    const gchar* const pageOriginOnly[] = {pageOriginPattern.c_str(), nullptr};
+    WebKitUserScript* script = wk().webkit_user_script_new_for_world(
+        gtk::pagePaintedScript(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kBridgeWorld, pageOriginOnly, nullptr);
+    wk().webkit_user_content_manager_add_script(content, script);
+    wk().webkit_user_script_unref(script);
+  }
+
+  // Leaves the failure to the engine's own handling.
+  static gboolean onLoadFailed(gpointer data) {
+    onPageNeverPaints(data);
+    return FALSE;
+  }
+
+  static void onPagePainted(gpointer data) {
+    auto* self = static_cast<GtkEngine*>(data);
+    if (self->window_ != nullptr && self->view_ != nullptr) {
+      gtk::handPreloaderOver(self->window_, GTK_WIDGET(self->view_));
+    }
+  }
+
+  static void onPageNeverPaints(gpointer data) {
+    auto* self = static_cast<GtkEngine*>(data);
+    if (self->window_ != nullptr) gtk::endPreloader(self->window_);
   }
 
   // The web view into the shown window.

@@ -39,6 +39,7 @@ namespace kestavo::gtk {
   X(webkit_uri_scheme_response_set_status)                                  \
   X(webkit_user_content_manager_add_script)                                 \
   X(webkit_user_content_manager_new)                                        \
+  X(webkit_user_content_manager_register_script_message_handler_in_world)   \
   X(webkit_user_content_manager_register_script_message_handler_with_reply) \
   X(webkit_user_script_new)                                                 \
   X(webkit_user_script_new_for_world)                                       \

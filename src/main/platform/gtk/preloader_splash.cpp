@@ -1,0 +1,173 @@
+#include "platform/gtk/preloader_splash.h"
+
+#include "core/preloader_layout.h"
+
+namespace kestavo::gtk {
+namespace {
+
+struct Splash {
+  GdkRGBA background{};
+  GdkPixbuf* logo = nullptr;    // as stored
+  GdkPixbuf* scaled = nullptr;  // at the size last drawn
+  bool ended = false;
+  int viewDrawsToGo = -1;  // after the hand-over began
+  gulong viewHandler = 0;
+  GtkWidget* view = nullptr;
+};
+
+Splash* splashOf(GtkWidget* widget) {
+  return static_cast<Splash*>(g_object_get_data(G_OBJECT(widget), "kestavo-splash"));
+}
+
+void stopWatchingView(Splash* splash) {
+  if (splash->viewHandler != 0 && splash->view != nullptr) {
+    g_signal_handler_disconnect(splash->view, splash->viewHandler);
+  }
+  splash->viewHandler = 0;
+  if (splash->view != nullptr) {
+    g_object_remove_weak_pointer(G_OBJECT(splash->view),
+                                 reinterpret_cast<gpointer*>(&splash->view));
+  }
+  splash->view = nullptr;
+}
+
+void freeSplash(gpointer data) {
+  auto* splash = static_cast<Splash*>(data);
+  stopWatchingView(splash);
+  g_clear_object(&splash->logo);
+  g_clear_object(&splash->scaled);
+  delete splash;
+}
+
+// After the window's own drawing and its child's: over them.
+gboolean drawSplash(GtkWidget* widget, cairo_t* cr, gpointer) {
+  Splash* splash = splashOf(widget);
+  if (splash->ended) return FALSE;
+  gdk_cairo_set_source_rgba(cr, &splash->background);
+  cairo_paint(cr);
+  if (splash->logo != nullptr) {
+    const LogoPlace place = preloaderLogoPlace(gtk_widget_get_allocated_width(widget),
+                                               gtk_widget_get_allocated_height(widget));
+    if (splash->scaled == nullptr || gdk_pixbuf_get_width(splash->scaled) != place.size) {
+      g_clear_object(&splash->scaled);
+      splash->scaled =
+          gdk_pixbuf_scale_simple(splash->logo, place.size, place.size, GDK_INTERP_HYPER);
+    }
+    if (splash->scaled != nullptr) {
+      gdk_cairo_set_source_pixbuf(cr, splash->scaled, place.x, place.y);
+      cairo_paint(cr);
+    }
+  }
+  return FALSE;
+}
+
+void finish(GtkWidget* window, Splash* splash) {
+  splash->ended = true;
+  stopWatchingView(splash);
+  g_clear_object(&splash->logo);
+  g_clear_object(&splash->scaled);
+  gtk_widget_queue_draw(window);
+}
+
+// The view draws when a frame of the page arrives; the splash still covers that drawing.
+gboolean countViewDraw(GtkWidget*, cairo_t*, gpointer window) {
+  Splash* splash = splashOf(static_cast<GtkWidget*>(window));
+  if (splash != nullptr && !splash->ended && --splash->viewDrawsToGo <= 0) {
+    // Not inside the drawing.
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer data) -> gboolean {
+          auto* w = static_cast<GtkWidget*>(data);
+          if (Splash* s = splashOf(w); s != nullptr && !s->ended) finish(w, s);
+          return G_SOURCE_REMOVE;
+        },
+        g_object_ref(window), g_object_unref);
+  }
+  return FALSE;
+}
+
+GdkPixbuf* decode(const std::vector<std::uint8_t>& png) {
+  if (png.empty()) return nullptr;
+  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
+  if (loader == nullptr) return nullptr;
+  const bool read = gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr);
+  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+  GdkPixbuf* logo = read && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+  if (logo != nullptr) g_object_ref(logo);
+  g_object_unref(loader);
+  return logo;
+}
+
+}  // namespace
+
+void drawPreloaderOn(GtkWidget* window, const GdkRGBA& background) {
+  auto* splash = new Splash;
+  splash->background = background;
+  g_object_set_data_full(G_OBJECT(window), "kestavo-splash", splash, freeSplash);
+  g_signal_connect_after(window, "draw", G_CALLBACK(drawSplash), nullptr);
+}
+
+void givePreloaderLogo(GtkWidget* window, const std::vector<std::uint8_t>& png, int width,
+                       int height) {
+  Splash* splash = splashOf(window);
+  if (splash == nullptr || splash->ended) return;
+  splash->logo = decode(png);
+  if (splash->logo == nullptr) return;
+  const LogoPlace place = preloaderLogoPlace(width, height);
+  splash->scaled = gdk_pixbuf_scale_simple(splash->logo, place.size, place.size, GDK_INTERP_HYPER);
+}
+
+void handPreloaderOver(GtkWidget* window, GtkWidget* view) {
+  Splash* splash = splashOf(window);
+  if (splash == nullptr || splash->ended || splash->viewDrawsToGo >= 0) return;
+  splash->viewDrawsToGo = 2;
+  splash->view = view;
+  g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&splash->view));
+  splash->viewHandler = g_signal_connect_after(view, "draw", G_CALLBACK(countViewDraw), window);
+  gtk_widget_queue_draw(view);
+}
+
+void endPreloader(GtkWidget* window) {
+  Splash* splash = splashOf(window);
+  if (splash != nullptr && !splash->ended) finish(window, splash);
+}
+
+void paintPreloaderNow(GtkWidget* window) {
+  GdkWindow* surface = gtk_widget_get_window(window);
+  if (surface == nullptr || splashOf(window) == nullptr) return;
+  const cairo_rectangle_int_t whole{0, 0, gdk_window_get_width(surface),
+                                    gdk_window_get_height(surface)};
+  cairo_region_t* region = cairo_region_create_rectangle(&whole);
+  GdkDrawingContext* context = gdk_window_begin_draw_frame(surface, region);
+  drawSplash(window, gdk_drawing_context_get_cairo_context(context), nullptr);
+  gdk_window_end_draw_frame(surface, context);
+  cairo_region_destroy(region);
+  gdk_display_flush(gtk_widget_get_display(window));
+}
+
+const char* pagePaintedScript() {
+  return R"JS((() => {
+  let told = false;
+  const tell = () => {
+    if (told) return;
+    told = true;
+    requestAnimationFrame(() => requestAnimationFrame(() => {
+      window.webkit.messageHandlers.kestavoPagePainted.postMessage(null);
+    }));
+  };
+  const root = () => document.getElementById('root');
+  const observer = new MutationObserver(() => {
+    if (root()?.firstChild) {
+      observer.disconnect();
+      tell();
+    }
+  });
+  observer.observe(document, { childList: true, subtree: true });
+  addEventListener('load', () => {
+    observer.disconnect();
+    tell();
+  }, { once: true });
+})();)JS";
+}
+
+}  // namespace kestavo::gtk

@@ -1,0 +1,41 @@
+// The page's pre-loader drawn by the host: the window shows the logo from its first frame,
+// before the web engine has even loaded, until the page's first screen is on the window.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace kestavo::gtk {
+
+// Paints `background` and, once given, the logo where index.html's pre-loader puts it over
+// everything `window` shows, until handPreloaderOver.
+void drawPreloaderOn(GtkWidget* window, const GdkRGBA& background);
+
+// The logo (`png`; nothing when it cannot be read), scaled now for a window `width` ×
+// `height` pixels large: meant for the time the X server takes to map the window.
+void givePreloaderLogo(GtkWidget* window, const std::vector<std::uint8_t>& png, int width,
+                       int height);
+
+// Paints the shown `window` at once, outside the event loop: GTK's first drawing of a new
+// window comes a hundred ms or more later, after the web engine has loaded. The X server
+// takes it after the map request; should a window manager hold the map back, that first
+// drawing shows the logo instead.
+void paintPreloaderNow(GtkWidget* window);
+
+// The page has painted its first screen: the drawn pre-loader goes once `view` has drawn
+// twice more, so the window shows that screen and never the view's empty background.
+void handPreloaderOver(GtkWidget* window, GtkWidget* view);
+
+// At once, for a page that will never paint (its load failed, its process ended).
+void endPreloader(GtkWidget* window);
+
+// The script, for the bridge's world, that tells the host once the page has painted its
+// first screen: the application is in the document (or the page has loaded without it)
+// and two frames have been produced since.
+const char* pagePaintedScript();
+
+inline constexpr const char* kPagePaintedHandler = "kestavoPagePainted";
+
+}  // namespace kestavo::gtk
