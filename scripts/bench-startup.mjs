@@ -206,6 +206,8 @@ int main(int argc, char **argv) {
   webkit_web_view_set_background_color(view, &bg);
   gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
   g_signal_connect(win, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  gtk_widget_realize(win);
+  gdk_window_set_background_rgba(gtk_widget_get_window(win), &bg);
   gtk_widget_show_all(win);
   webkit_web_view_load_uri(view, "bench://page.localhost/");
   gtk_main();
