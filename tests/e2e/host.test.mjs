@@ -120,6 +120,48 @@ describe('window and served page', () => {
   });
 });
 
+describe('rasterisation', () => {
+  // The variable each web process of the app's process group was started with (null: unset).
+  function webProcessSetting(pgid, name) {
+    for (const pid of fs.readdirSync('/proc').filter((e) => /^\d+$/.test(e))) {
+      try {
+        const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+        const pgrp = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]);
+        if (pgrp !== pgid || !fs.readFileSync(`/proc/${pid}/comm`, 'utf8').startsWith('WebKitWebProces')) continue;
+        const env = fs.readFileSync(`/proc/${pid}/environ`, 'utf8').split('\0');
+        const entry = env.find((e) => e.startsWith(`${name}=`));
+        return { found: true, value: entry ? entry.slice(name.length + 1) : null };
+      } catch {
+        // gone meanwhile
+      }
+    }
+    return { found: false };
+  }
+
+  // This machine has no GPU device, so its GL is software: pages are painted on the CPU there,
+  // unless the user chose otherwise. Machines with a GPU are covered by the unit tests.
+  for (const [what, env, expected] of [
+    ['without a GPU the web process paints on the CPU', {}, '1'],
+    ["the user's own choice stays", { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '0' }, '0'],
+  ]) {
+    test(what, T, async (t) => {
+      if (fs.existsSync('/dev/dri') || fs.existsSync('/dev/nvidiactl')) {
+        t.skip('this machine has a GPU device');
+        return;
+      }
+      const profile = useProfile(t);
+      const proc = startApp({ profile, env });
+      await proc.waitForWindow();
+      const setting = await waitFor(() => {
+        const s = webProcessSetting(proc.pid, 'WEBKIT_SKIA_ENABLE_CPU_RENDERING');
+        return s.found ? s : null;
+      }, { timeoutMs: 30000, message: 'a web process' });
+      assert.equal(setting.value, expected);
+      proc.kill();
+    });
+  }
+});
+
 describe('persistence and exit', () => {
   test('local storage survives a restart with the same folders; ending the session exits 0', T, async (t) => {
     const profile = useProfile(t);

@@ -42,6 +42,8 @@ constexpr const char* kAutomationHelperFolderVariable = "KESTAVO_E2E_WEBKIT_HELP
 // Also the application identifier, but kept apart from it: the identifier names the data folder.
 constexpr const char* kDesktopId = "pl.kestavo.app";
 
+constexpr const char* kCpuRasterisationVariable = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+
 std::string cssColor(const config::Rgba& c) {
   char text[32];
   g_snprintf(text, sizeof text, "rgba(%u,%u,%u,%.3f)", c.r, c.g, c.b, c.a / 255.0);
@@ -93,6 +95,7 @@ class GtkEngine final : public Engine {
     usePolishLocale();
     // The desktop entry's name: GTK takes the Wayland app id from it.
     g_set_prgname(kDesktopId);
+    chooseRasterisation();
     // gtk_init would end the process by itself without a display.
     if (!gtk_init_check(nullptr, nullptr)) {
       const gchar* display = gdk_get_display_arg_name();
@@ -105,6 +108,14 @@ class GtkEngine final : public Engine {
     gdk_set_program_class(kDesktopId);
     loopReady_ = true;
     return Status::success();
+  }
+
+  // Where GL is software only, the web processes (which inherit this) paint pages on the CPU:
+  // faster there than through the software GL. A machine with a GPU keeps it; a value set
+  // by the user stays. Set before any other thread runs.
+  static void chooseRasterisation() {
+    if (g_getenv(kCpuRasterisationVariable) != nullptr) return;
+    if (glIsSoftwareOnly(gtk::graphicsFacts())) g_setenv(kCpuRasterisationVariable, "1", FALSE);
   }
 
   bool webRuntimeAvailable() override {

@@ -1,9 +1,11 @@
 #include "platform/gtk/runtime_probe.h"
 
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/gtk/webkit_library.h"
 
@@ -38,6 +40,37 @@ std::vector<std::string> webkitHelperFolders() {
 bool webkitHelpersPresent(const std::string& folder) {
   return isExecutableFile(folder + "/WebKitWebProcess") &&
          isExecutableFile(folder + "/WebKitNetworkProcess");
+}
+
+namespace {
+
+std::optional<std::string> variable(const char* name) {
+  const gchar* value = g_getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool gpuDeviceNodePresent() {
+  // Mesa's hardware drivers open a DRM render node; the other vendor's driver its own.
+  if (GDir* dri = g_dir_open("/dev/dri", 0, nullptr)) {
+    bool found = false;
+    while (const gchar* name = g_dir_read_name(dri)) {
+      if (g_str_has_prefix(name, "renderD") || g_str_has_prefix(name, "card")) found = true;
+    }
+    g_dir_close(dri);
+    if (found) return true;
+  }
+  return g_file_test("/dev/nvidiactl", G_FILE_TEST_EXISTS);
+}
+
+}  // namespace
+
+GraphicsFacts graphicsFacts() {
+  GraphicsFacts facts;
+  facts.libglAlwaysSoftware = variable("LIBGL_ALWAYS_SOFTWARE");
+  facts.galliumDriver = variable("GALLIUM_DRIVER");
+  facts.gpuDeviceNode = gpuDeviceNodePresent();
+  return facts;
 }
 
 }  // namespace kestavo::gtk

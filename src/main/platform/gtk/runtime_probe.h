@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/rendering_choice.h"
+
 namespace kestavo::gtk {
 
 // Folders that may hold WebKitGTK's helper processes, most likely first: next to
@@ -12,5 +14,9 @@ std::vector<std::string> webkitHelperFolders();
 
 // WebKitWebProcess and WebKitNetworkProcess both exist in `folder` and may be run.
 bool webkitHelpersPresent(const std::string& folder);
+
+// What tells a software-only GL apart on this machine: the GL library's variables and
+// whether any GPU device node exists.
+GraphicsFacts graphicsFacts();
 
 }  // namespace kestavo::gtk
