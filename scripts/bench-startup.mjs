@@ -401,7 +401,7 @@ async function benchScreen(opts, work) {
     fs.writeFileSync(src, source);
     const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0'],
       { encoding: 'utf8' }).trim().split(/\s+/);
-    execFileSync('cc', ['-O2', '-o', exe, src, ...flags], { stdio: 'inherit' });
+    execFileSync('cc', ['-O2', '-Wno-deprecated-declarations', '-o', exe, src, ...flags], { stdio: 'inherit' });
     return exe;
   };
   const programs = [
