@@ -120,10 +120,11 @@ void givePreloaderLogo(GtkWidget* window, const std::vector<std::uint8_t>& png, 
 void handPreloaderOver(GtkWidget* window, GtkWidget* view) {
   Splash* splash = splashOf(window);
   if (splash == nullptr || splash->ended || splash->viewDrawsToGo >= 0) return;
-  splash->viewDrawsToGo = 1;
+  splash->viewDrawsToGo = 2;
   splash->view = view;
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&splash->view));
   splash->viewHandler = g_signal_connect_after(view, "draw", G_CALLBACK(countViewDraw), window);
+  gtk_widget_queue_draw(view);
 }
 
 void endPreloader(GtkWidget* window) {
@@ -150,9 +151,9 @@ const char* pagePaintedScript() {
   const tell = () => {
     if (told) return;
     told = true;
-    requestAnimationFrame(() => {
+    requestAnimationFrame(() => requestAnimationFrame(() => {
       window.webkit.messageHandlers.kestavoPagePainted.postMessage(null);
-    });
+    }));
   };
   const root = () => document.getElementById('root');
   const observer = new MutationObserver(() => {

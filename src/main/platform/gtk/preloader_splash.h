@@ -24,17 +24,16 @@ void givePreloaderLogo(GtkWidget* window, const std::vector<std::uint8_t>& png, 
 // drawing shows the logo instead.
 void paintPreloaderNow(GtkWidget* window);
 
-// The page is painting its first screen: the drawn pre-loader goes once `view` has drawn
-// again (a frame of the page arrived), so the window shows that screen and never the view's
-// empty background.
+// The page has painted its first screen: the drawn pre-loader goes once `view` has drawn
+// twice more, so the window shows that screen and never the view's empty background.
 void handPreloaderOver(GtkWidget* window, GtkWidget* view);
 
 // At once, for a page that will never paint (its load failed, its process ended).
 void endPreloader(GtkWidget* window);
 
-// The script, for the bridge's world, that tells the host once the page paints its first
-// screen: the application is in the document (or the page has loaded without it) and the
-// frame showing it is being produced.
+// The script, for the bridge's world, that tells the host once the page has painted its
+// first screen: the application is in the document (or the page has loaded without it)
+// and two frames have been produced since.
 const char* pagePaintedScript();
 
 inline constexpr const char* kPagePaintedHandler = "kestavoPagePainted";
