@@ -26,8 +26,9 @@
 // pixels other than the background (the app: the pre-loader's logo), → first screen (the app:
 // most of the window drawn; the one-line page: its line), → settled (last frame), and the
 // blinks (a frame after the first screen emptier than half of what was drawn before).
-// --compare-build DIR adds that build's shipped program as "before"; --app-env K=V (repeatable)
-// runs the app, and the before program, with that variable.
+// --compare-build DIR adds that build's shipped program as "compared"; --app-env K=V and
+// --compare-env K=V (repeatable) run the app or the compared program with that variable
+// (e.g. the same build compared with WEBKIT_SKIA_ENABLE_CPU_RENDERING=0).
 // Uses $DISPLAY when set, otherwise starts its own Xvfb.
 
 import { execFileSync, spawnSync } from 'node:child_process';
@@ -218,21 +219,22 @@ int main(int argc, char **argv) {
 function parseArgs(argv) {
   const opts = {
     build: process.env.KESTAVO_BUILD_DIR || path.join(repoRoot, 'build'), runs: 5, referenceHtml: false,
-    only: null, compareBuild: null, appEnv: {},
+    only: null, compareBuild: null, appEnv: {}, compareEnv: {},
   };
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--build') opts.build = argv[++i];
     else if (argv[i] === '--compare-build') opts.compareBuild = argv[++i];
-    else if (argv[i] === '--app-env') {
+    else if (argv[i] === '--app-env' || argv[i] === '--compare-env') {
+      const into = argv[i] === '--app-env' ? opts.appEnv : opts.compareEnv;
       const [k, ...v] = argv[++i].split('=');
-      opts.appEnv[k] = v.join('=');
+      into[k] = v.join('=');
     }
     else if (argv[i] === '--runs') opts.runs = Math.max(1, Number(argv[++i]) || 5);
     else if (argv[i] === '--reference-html') opts.referenceHtml = true;
     else if (argv[i] === '--only') opts.only = argv[++i];
     else if (argv[i] === '--help' || argv[i] === '-h') {
       console.log('usage: node scripts/bench-startup.mjs [--build DIR] [--runs N] [--reference-html] ' +
-        '[--only window|ready|size|screen] [--compare-build DIR] [--app-env K=V]...');
+        '[--only window|ready|size|screen] [--compare-build DIR] [--app-env K=V]... [--compare-env K=V]...');
       process.exit(0);
     } else {
       console.error(`unknown argument ${argv[i]}`);
@@ -407,16 +409,17 @@ async function benchScreen(opts, work) {
   const programs = [
     { name: 'plain GTK', exe: compile('plain-window', PLAIN_WINDOW_C), screen: 0, app: false },
     { name: 'one-line page', exe: compile('screen-reference', SCREEN_REFERENCE_C), screen: 0, app: false },
-    { name: 'app', exe: appBinary('shipped'), screen: 0.5, app: true },
+    { name: 'app', exe: appBinary('shipped'), screen: 0.5, app: true, env: opts.appEnv },
   ];
   if (opts.compareBuild) {
     programs.push({
-      name: 'app before', exe: path.join(path.resolve(opts.compareBuild), 'src', 'main', 'kestavo'),
-      screen: 0.5, app: true,
+      name: 'compared', exe: path.join(path.resolve(opts.compareBuild), 'src', 'main', 'kestavo'),
+      screen: 0.5, app: true, env: opts.compareEnv,
     });
   }
-  const env = Object.keys(opts.appEnv).length ? ` with ${JSON.stringify(opts.appEnv)}` : '';
-  console.log(`Start-up on the X screen (${opts.runs} rounds, order rotating, fresh profile per start${env})`);
+  const envs = programs.filter((p) => p.env && Object.keys(p.env).length)
+    .map((p) => `; ${p.name} with ${JSON.stringify(p.env)}`).join('');
+  console.log(`Start-up on the X screen (${opts.runs} rounds, order rotating, fresh profile per start${envs})`);
   console.log(`load average before: ${loadAverage()}`);
   const results = new Map(programs.map((p) => [p.name, []]));
   const line = (name, r) => `  ${name.padEnd(14)} map ${fmtMs(r.map).padStart(9)}  pixels ${fmtMs(r.pixels).padStart(9)}` +
@@ -427,7 +430,7 @@ async function benchScreen(opts, work) {
     for (const p of order) {
       const profile = makeProfile();
       try {
-        const r = screenStart(p.exe, profile.env(p.app ? opts.appEnv : {}), p);
+        const r = screenStart(p.exe, profile.env(p.env ?? {}), p);
         // Round 0 only warms the file cache.
         if (round > 0) {
           results.get(p.name).push(r);
