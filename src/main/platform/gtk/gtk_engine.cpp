@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <string>
 #include <system_error>
@@ -274,6 +275,9 @@ class GtkEngine final : public Engine {
   // Window "main", shown at once with the page's pre-loader drawn in it until the
   // page has painted.
   void buildWindow(const config::WindowSettings& settings) {
+    // Decoded and scaled while the window is made and mapped.
+    std::future<gtk::PreloaderLogo> logo = startLogoJob(
+        std::max(settings.width, settings.minWidth), std::max(settings.height, settings.minHeight));
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_window_set_title(window, settings.title.c_str());
@@ -297,17 +301,25 @@ class GtkEngine final : public Engine {
     G_GNUC_END_IGNORE_DEPRECATIONS
     gtk_widget_show(window_);
     gdk_display_flush(gtk_widget_get_display(window_));
-    // Scaled for the size the window got (a small screen may have made it smaller).
-    GdkWindow* shown = gtk_widget_get_window(window_);
-    gtk::givePreloaderLogo(window_, logoPng(), gdk_window_get_width(shown),
-                           gdk_window_get_height(shown));
+    gtk::givePreloaderLogo(window_, logo.get());
     gtk::paintPreloaderNow(window_);
   }
 
-  std::vector<std::uint8_t> logoPng() const {
-    if (!services_.serveAsset) return {};
-    config::AssetResponse logo =
-        services_.serveAsset(std::string(config::kPageOrigin) + "/favicon.png");
+  std::future<gtk::PreloaderLogo> startLogoJob(int width, int height) const {
+    auto prepare = [serve = services_.serveAsset, width, height] {
+      return gtk::preparePreloaderLogo(logoPng(serve), width, height);
+    };
+    try {
+      return std::async(std::launch::async, std::move(prepare));
+    } catch (const std::system_error&) {
+      return std::async(std::launch::deferred, std::move(prepare));
+    }
+  }
+
+  static std::vector<std::uint8_t> logoPng(
+      const std::function<config::AssetResponse(const std::string&)>& serve) {
+    if (!serve) return {};
+    config::AssetResponse logo = serve(std::string(config::kPageOrigin) + "/favicon.png");
     if (logo.status != 200 || logo.contentType != "image/png") return {};
     return std::move(logo.body);
   }

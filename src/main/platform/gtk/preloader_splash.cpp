@@ -107,14 +107,24 @@ void drawPreloaderOn(GtkWidget* window, const GdkRGBA& background) {
   g_signal_connect_after(window, "draw", G_CALLBACK(drawSplash), nullptr);
 }
 
-void givePreloaderLogo(GtkWidget* window, const std::vector<std::uint8_t>& png, int width,
-                       int height) {
-  Splash* splash = splashOf(window);
-  if (splash == nullptr || splash->ended) return;
-  splash->logo = decode(png);
-  if (splash->logo == nullptr) return;
+PreloaderLogo preparePreloaderLogo(const std::vector<std::uint8_t>& png, int width, int height) {
+  PreloaderLogo logo;
+  logo.original = decode(png);
+  if (logo.original == nullptr) return logo;
   const LogoPlace place = preloaderLogoPlace(width, height);
-  splash->scaled = gdk_pixbuf_scale_simple(splash->logo, place.size, place.size, GDK_INTERP_HYPER);
+  logo.scaled = gdk_pixbuf_scale_simple(logo.original, place.size, place.size, GDK_INTERP_HYPER);
+  return logo;
+}
+
+void givePreloaderLogo(GtkWidget* window, PreloaderLogo logo) {
+  Splash* splash = splashOf(window);
+  if (splash == nullptr || splash->ended) {
+    g_clear_object(&logo.original);
+    g_clear_object(&logo.scaled);
+    return;
+  }
+  splash->logo = logo.original;
+  splash->scaled = logo.scaled;
 }
 
 void handPreloaderOver(GtkWidget* window, GtkWidget* view) {

@@ -13,10 +13,16 @@ namespace kestavo::gtk {
 // everything `window` shows, until handPreloaderOver.
 void drawPreloaderOn(GtkWidget* window, const GdkRGBA& background);
 
-// The logo (`png`; nothing when it cannot be read), scaled now for a window `width` ×
-// `height` pixels large: meant for the time the X server takes to map the window.
-void givePreloaderLogo(GtkWidget* window, const std::vector<std::uint8_t>& png, int width,
-                       int height);
+// The logo decoded and scaled for a window `width` × `height` pixels large (null members
+// when `png` cannot be read). GdkPixbuf only: may run on another thread.
+struct PreloaderLogo {
+  GdkPixbuf* original = nullptr;
+  GdkPixbuf* scaled = nullptr;
+};
+PreloaderLogo preparePreloaderLogo(const std::vector<std::uint8_t>& png, int width, int height);
+
+// Hands `logo` (owned from now on) to the drawing; a window of another size scales again.
+void givePreloaderLogo(GtkWidget* window, PreloaderLogo logo);
 
 // Paints the shown `window` at once, outside the event loop: GTK's first drawing of a new
 // window comes a hundred ms or more later, after the web engine has loaded. The X server
