@@ -9,12 +9,12 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  PAGE_ORIGIN, START_PAGE, appBinary, ensureDisplay, launchApp, registerFakeBrowser,
+  PAGE_ORIGIN, START_PAGE, appBinary, ensureOwnDisplay, launchApp, registerFakeBrowser,
   sleep, startApp, startXvfb, useApp, useProfile, waitFor,
 } from './lib/harness.mjs';
 import { clickButton, openView, seedBudget, startedApp, storedList, typeInto } from './lib/app.mjs';
 
-await ensureDisplay();
+await ensureOwnDisplay();
 
 const OPEN_URL = 'plugin:opener|open_url';
 const T = { timeout: 90_000 };

@@ -5,9 +5,9 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { clickButton, markElement, seedBudget, startedApp, storedList } from './lib/app.mjs';
-import { ensureDisplay, sleep, useProfile } from './lib/harness.mjs';
+import { ensureOwnDisplay, sleep, useProfile } from './lib/harness.mjs';
 
-await ensureDisplay();
+await ensureOwnDisplay();
 
 const T = { timeout: 150_000 };
 

@@ -8,9 +8,9 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { ACCOUNT_PREFIX, answerDialog, clickButton, openView, seedBudget, startedApp, storedList, typeInto, typeOnKeyboard } from './lib/app.mjs';
-import { ensureDisplay, useProfile } from './lib/harness.mjs';
+import { ensureOwnDisplay, useProfile } from './lib/harness.mjs';
 
-await ensureDisplay();
+await ensureOwnDisplay();
 
 const T = { timeout: 150_000 };
 const BUDGET_VIEW = '.history-card';

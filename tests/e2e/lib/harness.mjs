@@ -214,6 +214,15 @@ export async function startXvfb({ width = 1920, height = 1080 } = {}) {
   };
 }
 
+// A screen for this test file alone: a file that presses keys or checks where the focus is
+// must not share its screen with another file's windows, which take the focus at any moment.
+export async function ensureOwnDisplay() {
+  if (ownXvfb) return ownXvfb.display;
+  ownXvfb = await startXvfb();
+  process.env.DISPLAY = ownXvfb.display;
+  return ownXvfb.display;
+}
+
 export async function ensureDisplay() {
   if (process.env.DISPLAY) return process.env.DISPLAY;
   if (ownXvfb) return ownXvfb.display;
