@@ -215,8 +215,8 @@ int main(int argc, char** argv) {
       lastHash = hash;
       lastFrame = nowMs();
       if (share > drawnShare) drawn = 1;
-      printf("frame %.1f %.4f %08x\n", drawnAt < lastFrame - start + 1 ? drawnAt : lastFrame - start,
-             share, hash);
+      printf("frame %.1f %.4f %08x\n",
+             drawnAt < lastFrame - start + 1 ? drawnAt : lastFrame - start, share, hash);
     }
   }
   printf("end %.1f\n", nowMs() - start);
