@@ -57,10 +57,14 @@ describe('start and frame', () => {
     // The session opens once the page has loaded. The application draws itself while its module
     // runs, before the load event, so its first effects have started the fade by then: the
     // pre-loader is fading, or already gone when the session came more than 300 ms later.
-    const atLoad = await app.execute(() => ({
-      fadingOrGone: !document.getElementById('preloader') || !!document.querySelector('#preloader.preloader--fadeout'),
-      drawn: document.getElementById('root').children.length > 0,
-    }));
+    // A session may also open a moment before the load event: then the state is read at it.
+    const atLoad = await app.evaluate(async () => {
+      if (document.readyState !== 'complete') await new Promise((resolve) => window.addEventListener('load', resolve, { once: true }));
+      return {
+        fadingOrGone: !document.getElementById('preloader') || !!document.querySelector('#preloader.preloader--fadeout'),
+        drawn: document.getElementById('root').children.length > 0,
+      };
+    });
     assert.equal(atLoad.drawn, true, 'the application is drawn by the load event');
     assert.equal(atLoad.fadingOrGone, true, 'the pre-loader fades once the application is drawn');
     await app.waitForAppReady();
