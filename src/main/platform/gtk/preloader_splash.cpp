@@ -1,6 +1,7 @@
 #include "platform/gtk/preloader_splash.h"
 
 #include "core/preloader_layout.h"
+#include "platform/gtk/window_icon.h"
 
 namespace kestavo::gtk {
 namespace {
@@ -86,18 +87,6 @@ gboolean countViewDraw(GtkWidget*, cairo_t*, gpointer window) {
   return FALSE;
 }
 
-GdkPixbuf* decode(const std::vector<std::uint8_t>& png) {
-  if (png.empty()) return nullptr;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-  if (loader == nullptr) return nullptr;
-  const bool read = gdk_pixbuf_loader_write(loader, png.data(), png.size(), nullptr);
-  const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbuf* logo = read && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-  if (logo != nullptr) g_object_ref(logo);
-  g_object_unref(loader);
-  return logo;
-}
-
 }  // namespace
 
 void drawPreloaderOn(GtkWidget* window, const GdkRGBA& background) {
@@ -109,7 +98,7 @@ void drawPreloaderOn(GtkWidget* window, const GdkRGBA& background) {
 
 PreloaderLogo preparePreloaderLogo(const std::vector<std::uint8_t>& png, int width, int height) {
   PreloaderLogo logo;
-  logo.original = decode(png);
+  logo.original = decodePng(png);
   if (logo.original == nullptr) return logo;
   const LogoPlace place = preloaderLogoPlace(width, height);
   logo.scaled = gdk_pixbuf_scale_simple(logo.original, place.size, place.size, GDK_INTERP_HYPER);
