@@ -530,8 +530,32 @@ export class App {
     return list.map((e) => e[ELEMENT_KEY]);
   }
 
-  waitForElement(css, { timeoutMs = 15000 } = {}) {
-    return waitFor(() => this.find(css), { timeoutMs, message: `element ${css}` });
+  async waitForElement(css, { timeoutMs = 15000 } = {}) {
+    try {
+      return await waitFor(() => this.find(css), { timeoutMs, message: `element ${css}` });
+    } catch (error) {
+      // What the page showed instead, so a failure on a machine we cannot look at explains itself.
+      error.message += ` — the page showed: ${await this.pageSummary()}`;
+      throw error;
+    }
+  }
+
+  async pageSummary() {
+    try {
+      return await this.execute(() =>
+        JSON.stringify({
+          readyState: document.readyState,
+          view: document.querySelector('[aria-current="page"]')?.textContent?.trim() ?? null,
+          dialogs: [...document.querySelectorAll('[role="dialog"],[role="alertdialog"]')].map((d) =>
+            d.textContent.trim().slice(0, 200),
+          ),
+          text: document.body.innerText.replace(/\s+/g, ' ').slice(0, 600),
+          lazyPreloaded: performance.getEntriesByName('kestavo:lazy-components-preloaded').length > 0,
+        }),
+      );
+    } catch (error) {
+      return `(not readable: ${error.message})`;
+    }
   }
 
   static id(el) {
@@ -571,8 +595,17 @@ export class App {
     return this.cmd('GET', '/url');
   }
 
-  navigate(url) {
-    return this.cmd('POST', '/url', { url });
+  // Marks the document being left and waits until a new one has replaced it: a click sent to
+  // the old document would be lost with it.
+  async navigate(url) {
+    await this.execute(() => {
+      window.__e2eLeftDocument = true;
+    });
+    await this.cmd('POST', '/url', { url });
+    await waitFor(() => this.execute(() => window.__e2eLeftDocument !== true), {
+      timeoutMs: 20000,
+      message: `a new document at ${url}`,
+    });
   }
 
   windowRect() {
