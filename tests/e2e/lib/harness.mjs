@@ -58,6 +58,8 @@
 //   proc.kill()
 //   recordFrames({command, env, backgrounds, drawnShare, settleMs, clicks})  what the
 //                                 window showed, frame by frame (XDamage + grabs, x11-frames.c)
+//   await WindowWatch.open({pid, env})  the same for a running program's window, with real
+//                                 clicks and keys: watch.act('click X Y') → its frames
 //
 // Inside node:test
 //   const profile = useProfile(t)            makeProfile() removed after the test
@@ -74,6 +76,7 @@ import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -788,6 +791,70 @@ export function recordFrames({ command, env = process.env, backgrounds = ['12121
     else if (kind === 'end') result.end = Number(f[0]);
   }
   return result;
+}
+
+// Watches the window of the running program `pid` on the display of `env` and takes actions
+// there through the X server (see x11-frames.c --pid). Each action resolves with what the
+// window showed meanwhile: {at, frames: [{t, share, hash, box: [x, y, w, h] changed}], same: [t]}
+// (ms since the watch began; `at` = the press).
+export class WindowWatch {
+  static async open({ pid, env = process.env, backgrounds = ['121212'] }) {
+    const child = spawn(x11Frames(), ['--bg', backgrounds.join(','), '--pid', String(pid)],
+      { env, stdio: ['pipe', 'pipe', 'pipe'] });
+    const watch = new WindowWatch(child);
+    const first = await watch.next();
+    if (first[0] !== 'map') throw new Error(`x11-frames: ${first.join(' ')} ${watch.stderr}`);
+    watch.size = { width: Number(first[2]), height: Number(first[3]) };
+    return watch;
+  }
+
+  constructor(child) {
+    this.child = child;
+    this.stderr = '';
+    this.lines = [];
+    this.waiting = null;
+    child.stderr.on('data', (d) => { this.stderr += d; });
+    readline.createInterface({ input: child.stdout }).on('line', (line) => {
+      this.lines.push(line.trim().split(/\s+/));
+      this.wake();
+    });
+    child.on('close', () => { this.closed = true; this.wake(); });
+  }
+
+  wake() {
+    const w = this.waiting;
+    this.waiting = null;
+    w?.();
+  }
+
+  async next() {
+    while (!this.lines.length) {
+      if (this.closed) throw new Error(`x11-frames ended: ${this.stderr}`);
+      await new Promise((resolve) => { this.waiting = resolve; });
+    }
+    return this.lines.shift();
+  }
+
+  // `click X Y` (window coordinates), `key KEYSYM` or `quiet`; before the press it waits until
+  // no frame came for quietMs, after it reports frames until none came for tailMs, at most watchMs.
+  async act(action, { quietMs = 400, tailMs = 1500, watchMs = 6000 } = {}) {
+    const line = action === 'quiet' ? `quiet ${quietMs}` : `${action} ${quietMs} ${tailMs} ${watchMs}`;
+    this.child.stdin.write(`${line}\n`);
+    const result = { at: NaN, frames: [], same: [] };
+    for (;;) {
+      const [kind, ...f] = await this.next();
+      if (kind === 'done') return result;
+      if (kind === 'click' || kind === 'key') result.at = Number(f[0]);
+      else if (kind === 'frame') {
+        result.frames.push({ t: Number(f[0]), share: Number(f[1]), hash: f[2], box: f.slice(3, 7).map(Number) });
+      }
+      else if (kind === 'same') result.same.push(Number(f[0]));
+    }
+  }
+
+  close() {
+    this.child.stdin.end();
+  }
 }
 
 export function startApp({ profile, binary = appBinary('shipped'), env = {}, args = [] } = {}) {

@@ -11,12 +11,27 @@
  * Output, one line per event, times in ms since the program was started (exec):
  *   map T W H            the program's window was mapped, W x H pixels
  *   frame T SHARE HASH   a frame unlike the one before: SHARE = share of pixels unlike
- *                        every background colour (0..1), HASH tells frames apart
+ *                        every background colour (0..1), HASH tells frames apart (with
+ *                        --pid followed by X Y W H, the box in which it differs)
  *   click T X Y          a click was sent (window coordinates)
  *   end T                no frame for --settle ms after a frame with more than
  *                        --drawn SHARE (default 0) was drawn, or --timeout reached
  * The window is kept off-screen as well (Composite), so its pixels are its own even where
  * other windows cover it. The program's process group gets SIGTERM at the end.
+ *
+ *   x11-frames [--bg ...] --pid PID
+ *
+ * Watches the window of a program already running instead (times in ms since x11-frames
+ * started; "map 0 W H" once found) and takes one action per line on stdin:
+ *   click X Y QUIET TAIL WATCH   moves the pointer to X,Y (window coordinates), waits until
+ *                                no frame came for QUIET ms (hover effects), presses and
+ *                                releases button 1, then reports the frames until none came
+ *                                for TAIL ms, at most WATCH ms
+ *   key KEYSYM QUIET TAIL WATCH  the same with the key, the window given the input focus
+ *   quiet QUIET                  waits until no frame came for QUIET ms
+ * printing "click T X Y" or "key T KEYSYM" at the press, every frame, "same T" for each
+ * drawing that left the window as it was, and "done T" when the action is over. It ends
+ * at the end of its input and leaves the program running.
  */
 #define _GNU_SOURCE
 #include <X11/Xatom.h>
@@ -74,8 +89,10 @@ static int isBackground(unsigned long p) {
   return 0;
 }
 
-/* Share of sampled pixels unlike every background colour, and a checksum of the samples. */
-static void measure(Display* d, Window win, int w, int h, double* share, uint32_t* hash) {
+/* Share of sampled pixels unlike every background colour, and a checksum of the samples
+   (kept in `samples` when given: one of every 2 x 2 pixels). */
+static void measure(Display* d, Window win, int w, int h, double* share, uint32_t* hash,
+                    uint32_t* samples) {
   XImage* img = XGetImage(d, win, 0, 0, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
   *share = 0;
   *hash = 2166136261u;
@@ -86,6 +103,7 @@ static void measure(Display* d, Window win, int w, int h, double* share, uint32_
       unsigned long p = XGetPixel(img, col, row) & 0xffffff;
       total++;
       if (!isBackground(p)) differ++;
+      if (samples) samples[total - 1] = (uint32_t)p;
       *hash = (*hash ^ (uint32_t)p) * 16777619u;
     }
   }
@@ -104,10 +122,163 @@ static void parseBackgrounds(const char* list) {
   }
 }
 
+static int findWindow(Display* d, long pid, Window* found, int* x, int* y, int* w, int* h) {
+  Window root = XDefaultRootWindow(d), rootRet, parent, *children = NULL;
+  unsigned int count = 0;
+  int ok = 0;
+  XQueryTree(d, root, &rootRet, &parent, &children, &count);
+  for (unsigned int i = 0; i < count && !ok; i++) {
+    XWindowAttributes a;
+    if (windowPid(d, children[i]) != pid) continue;
+    if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+    Window dummy;
+    XTranslateCoordinates(d, children[i], root, 0, 0, x, y, &dummy);
+    *found = children[i];
+    *w = a.width;
+    *h = a.height;
+    ok = 1;
+  }
+  if (children) XFree(children);
+  return ok;
+}
+
+struct Watched {
+  Display* d;
+  int damageEvent;
+  Damage damage;
+  Window win;
+  int w, h;
+  double start, lastFrame;
+  uint32_t startServer, lastHash;
+  uint32_t *samples, *previous;
+};
+
+/* The box (x y w h, window pixels) in which the last two grabs differ. */
+static void printChangedBox(struct Watched* s) {
+  int cols = (s->w + 1) / 2, rows = (s->h + 1) / 2;
+  int left = cols, top = rows, right = -1, bottom = -1;
+  for (int r = 0; r < rows; r++) {
+    for (int c = 0; c < cols; c++) {
+      if (s->samples[r * cols + c] == s->previous[r * cols + c]) continue;
+      if (c < left) left = c;
+      if (c > right) right = c;
+      if (r < top) top = r;
+      if (r > bottom) bottom = r;
+    }
+  }
+  if (right < 0) {
+    printf(" 0 0 0 0\n");
+  } else {
+    printf(" %d %d %d %d\n", left * 2, top * 2, (right - left + 1) * 2, (bottom - top + 1) * 2);
+  }
+}
+
+/* Reports the window's drawings until `until` (ms since start) or, with quietMs > 0, until no
+   drawing came for that long. */
+static void pump(struct Watched* s, double until, int quietMs) {
+  int fd = ConnectionNumber(s->d);
+  for (;;) {
+    double t = nowMs();
+    if (t - s->start >= until || (quietMs > 0 && t - s->lastFrame >= quietMs)) return;
+    if (!XPending(s->d)) {
+      struct pollfd p = {fd, POLLIN, 0};
+      poll(&p, 1, 2);
+      continue;
+    }
+    XEvent ev;
+    XNextEvent(s->d, &ev);
+    if (ev.type != s->damageEvent + XDamageNotify) continue;
+    const XDamageNotifyEvent* notify = (const XDamageNotifyEvent*)&ev;
+    double drawnAt = (double)(uint32_t)(notify->timestamp - s->startServer);
+    XDamageSubtract(s->d, s->damage, None, None);
+    double share;
+    uint32_t hash;
+    measure(s->d, s->win, s->w, s->h, &share, &hash, s->samples);
+    s->lastFrame = nowMs();
+    double at = drawnAt < s->lastFrame - s->start + 1 ? drawnAt : s->lastFrame - s->start;
+    if (hash == s->lastHash) {
+      printf("same %.1f\n", at);
+      continue;
+    }
+    s->lastHash = hash;
+    printf("frame %.1f %.4f %08x", at, share, hash);
+    printChangedBox(s);
+    uint32_t* keep = s->previous;
+    s->previous = s->samples;
+    s->samples = keep;
+  }
+}
+
+/* The window of a running program, driven by the actions on stdin (see above). */
+static int watchRunning(Display* d, int damageEvent, long pid) {
+  struct Watched s = {d, damageEvent, None, None, 0, 0, 0, 0, 0, 0, NULL, NULL};
+  int wx, wy;
+  if (!findWindow(d, pid, &s.win, &wx, &wy, &s.w, &s.h)) {
+    fprintf(stderr, "no window of %ld\n", pid);
+    return 2;
+  }
+  s.start = nowMs();
+  s.startServer = (uint32_t)(uint64_t)s.start;
+  XCompositeRedirectWindow(d, s.win, CompositeRedirectAutomatic);
+  s.damage = XDamageCreate(d, s.win, XDamageReportNonEmpty);
+  setvbuf(stdout, NULL, _IOLBF, 0);
+  printf("map 0.0 %d %d\n", s.w, s.h);
+  double share;
+  size_t count = (size_t)((s.w + 1) / 2) * (size_t)((s.h + 1) / 2);
+  s.samples = calloc(count, sizeof *s.samples);
+  s.previous = calloc(count, sizeof *s.previous);
+  if (!s.samples || !s.previous) return 3;
+  measure(d, s.win, s.w, s.h, &share, &s.lastHash, s.previous);
+  s.lastFrame = nowMs();
+  char line[256];
+  while (fgets(line, sizeof line, stdin)) {
+    char what[16], arg[64];
+    int x, y, quiet, tail = 0, watch = 0;
+    if (sscanf(line, "click %d %d %d %d %d", &x, &y, &quiet, &tail, &watch) == 5) {
+      XTestFakeMotionEvent(d, -1, wx + x, wy + y, 0);
+      XFlush(d);
+      pump(&s, nowMs() - s.start + 5000, quiet);
+      XTestFakeButtonEvent(d, 1, True, 0);
+      XTestFakeButtonEvent(d, 1, False, 0);
+      XFlush(d);
+      printf("click %.1f %d %d\n", nowMs() - s.start, x, y);
+    } else if (sscanf(line, "key %63s %d %d %d", arg, &quiet, &tail, &watch) == 4) {
+      KeyCode code = XKeysymToKeycode(d, XStringToKeysym(arg));
+      if (code == 0) {
+        fprintf(stderr, "unknown key %s\n", arg);
+        return 64;
+      }
+      XSetInputFocus(d, s.win, RevertToParent, CurrentTime);
+      XSync(d, False);
+      pump(&s, nowMs() - s.start + 5000, quiet);
+      XTestFakeKeyEvent(d, code, True, 0);
+      XTestFakeKeyEvent(d, code, False, 0);
+      XFlush(d);
+      printf("key %.1f %s\n", nowMs() - s.start, arg);
+    } else if (sscanf(line, "%15s %d", what, &quiet) == 2 && strcmp(what, "quiet") == 0) {
+      pump(&s, nowMs() - s.start + 5000, quiet);
+    } else {
+      fprintf(stderr, "unknown action %s", line);
+      return 64;
+    }
+    if (watch > 0) {
+      s.lastFrame = nowMs();
+      pump(&s, nowMs() - s.start + watch, tail);
+    }
+    printf("done %.1f\n", nowMs() - s.start);
+  }
+  XDamageDestroy(d, s.damage);
+  XCloseDisplay(d);
+  free(s.samples);
+  free(s.previous);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   int settleMs = 1500, timeoutMs = 20000;
   double drawnShare = 0;
   int clicks[16][2], clickCount = 0;
+  long runningPid = 0;
   int i = 1;
   for (; i < argc && strcmp(argv[i], "--") != 0; i++) {
     if (strcmp(argv[i], "--bg") == 0 && i + 1 < argc) {
@@ -118,21 +289,23 @@ int main(int argc, char** argv) {
       settleMs = atoi(argv[++i]);
     } else if (strcmp(argv[i], "--timeout") == 0 && i + 1 < argc) {
       timeoutMs = atoi(argv[++i]);
+    } else if (strcmp(argv[i], "--pid") == 0 && i + 1 < argc) {
+      runningPid = strtol(argv[++i], NULL, 10);
     } else if (strcmp(argv[i], "--click") == 0 && i + 1 < argc && clickCount < 16) {
       if (sscanf(argv[++i], "%d,%d", &clicks[clickCount][0], &clicks[clickCount][1]) == 2) {
         clickCount++;
       }
     }
   }
-  if (i + 1 >= argc) {
+  if (i + 1 >= argc && runningPid <= 0) {
     fprintf(stderr,
             "usage: %s [--bg RRGGBB[,RRGGBB...]] [--drawn SHARE] [--settle MS] [--timeout MS]"
             " [--click X,Y]"
-            " -- PROGRAM ARG...\n",
-            argv[0]);
+            " -- PROGRAM ARG...\n"
+            "       %s [--bg RRGGBB[,RRGGBB...]] --pid PID\n",
+            argv[0], argv[0]);
     return 64;
   }
-  char** command = argv + i + 1;
   Display* d = XOpenDisplay(NULL);
   if (!d) {
     fprintf(stderr, "cannot open display\n");
@@ -144,6 +317,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "no XDamage\n");
     return 3;
   }
+  if (runningPid > 0) return watchRunning(d, damageEvent, runningPid);
+  char** command = argv + i + 1;
   Window root = XDefaultRootWindow(d);
   XSelectInput(d, root, SubstructureNotifyMask);
   Damage damage = None;
@@ -210,7 +385,7 @@ int main(int argc, char** argv) {
       if (win == None) continue;
       double share;
       uint32_t hash;
-      measure(d, win, ww, wh, &share, &hash);
+      measure(d, win, ww, wh, &share, &hash, NULL);
       if (hash == lastHash) continue;
       lastHash = hash;
       lastFrame = nowMs();
