@@ -39,6 +39,9 @@ import path from 'node:path';
 import {
   appBinary, ensureDisplay, launchApp, makeProfile, recordFrames, repoRoot, waitFor,
 } from '../tests/e2e/lib/harness.mjs';
+import {
+  ENGINE_WINDOW_C, PLAIN_WINDOW_C, compileProgram, fmtMs, loadAverage, median,
+} from './lib/screen-bench.mjs';
 
 const REFERENCE_C = String.raw`
 #include <gtk/gtk.h>
@@ -154,68 +157,6 @@ int main(int argc, char **argv) {
 }
 `;
 
-// What the window-on-screen figure is paired with: a plain GTK window of the app's size.
-const PLAIN_WINDOW_C = String.raw`
-#include <gtk/gtk.h>
-int main(int argc, char **argv) {
-  if (!gtk_init_check(&argc, &argv)) return 101;
-  GtkWidget *win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(win), "Plain");
-  gtk_window_set_default_size(GTK_WINDOW(win), 1366, 768);
-  gtk_widget_set_size_request(win, 1640, 930);
-  gtk_window_set_resizable(GTK_WINDOW(win), FALSE);
-  gtk_window_set_position(GTK_WINDOW(win), GTK_WIN_POS_CENTER);
-  g_signal_connect(win, "destroy", G_CALLBACK(gtk_main_quit), NULL);
-  gtk_widget_show_all(win);
-  gtk_main();
-  return 0;
-}
-`;
-
-// The screen figures' engine reference: a one-line page in a window of the app's size and
-// background, nothing else.
-const SCREEN_REFERENCE_C = String.raw`
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
-static const char PAGE[] =
-  "<!doctype html><body style=\"margin:0;background:#121212;color:#eaeaea\">ready</body>";
-
-static void servePage(WebKitURISchemeRequest *request, gpointer d) {
-  GInputStream *body = g_memory_input_stream_new_from_data(PAGE, sizeof PAGE - 1, NULL);
-  WebKitURISchemeResponse *response = webkit_uri_scheme_response_new(body, sizeof PAGE - 1);
-  webkit_uri_scheme_response_set_content_type(response, "text/html");
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(body);
-}
-
-int main(int argc, char **argv) {
-  if (!gtk_init_check(&argc, &argv)) return 101;
-  GtkWidget *win = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_widget_set_size_request(win, 1640, 930);
-  gtk_window_set_resizable(GTK_WINDOW(win), FALSE);
-  gtk_window_set_position(GTK_WINDOW(win), GTK_WIN_POS_CENTER);
-  GtkCssProvider *css = gtk_css_provider_new();
-  gtk_css_provider_load_from_data(css, "window { background-color: #121212; }", -1, NULL);
-  gtk_style_context_add_provider(gtk_widget_get_style_context(win), GTK_STYLE_PROVIDER(css),
-                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  WebKitWebContext *ctx = webkit_web_context_new();
-  webkit_web_context_register_uri_scheme(ctx, "bench", servePage, NULL, NULL);
-  WebKitWebView *view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ctx, NULL));
-  GdkRGBA bg = {0x12 / 255.0, 0x12 / 255.0, 0x12 / 255.0, 1};
-  webkit_web_view_set_background_color(view, &bg);
-  gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
-  g_signal_connect(win, "destroy", G_CALLBACK(gtk_main_quit), NULL);
-  gtk_widget_realize(win);
-  gdk_window_set_background_rgba(gtk_widget_get_window(win), &bg);
-  gtk_widget_show_all(win);
-  webkit_web_view_load_uri(view, "bench://page.localhost/");
-  gtk_main();
-  return 0;
-}
-`;
-
 function parseArgs(argv) {
   const opts = {
     build: process.env.KESTAVO_BUILD_DIR || path.join(repoRoot, 'build'), runs: 5, referenceHtml: false,
@@ -255,19 +196,10 @@ function buildReference(dir) {
 }
 
 function buildWindowTools(dir) {
-  const compile = (name, source, flags) => {
-    const src = path.join(dir, `${name}.c`);
-    const exe = path.join(dir, name);
-    fs.writeFileSync(src, source);
-    execFileSync('cc', ['-O2', '-o', exe, src, ...flags], { stdio: 'inherit' });
-    return exe;
-  };
-  const gtkFlags = execFileSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0'], { encoding: 'utf8' })
-    .trim().split(/\s+/);
-  return {
-    timer: compile('map-timer', MAP_TIMER_C, ['-lX11']),
-    plain: compile('plain-window', PLAIN_WINDOW_C, gtkFlags),
-  };
+  const timer = path.join(dir, 'map-timer');
+  fs.writeFileSync(`${timer}.c`, MAP_TIMER_C);
+  execFileSync('cc', ['-O2', '-o', timer, `${timer}.c`, '-lX11'], { stdio: 'inherit' });
+  return { timer, plain: compileProgram(dir, 'plain-window', PLAIN_WINDOW_C) };
 }
 
 // exec → map event of the first window, in milliseconds (a busy X server may refuse a
@@ -392,23 +324,13 @@ function screenStart(command, env, { screen }) {
   };
 }
 
-function loadAverage() {
-  return os.loadavg().map((x) => x.toFixed(1)).join(' ');
-}
-
 async function benchScreen(opts, work) {
-  const compile = (name, source) => {
-    const src = path.join(work, `${name}.c`);
-    const exe = path.join(work, name);
-    fs.writeFileSync(src, source);
-    const flags = execFileSync('pkg-config', ['--cflags', '--libs', 'webkit2gtk-4.1', 'gtk+-3.0'],
-      { encoding: 'utf8' }).trim().split(/\s+/);
-    execFileSync('cc', ['-O2', '-Wno-deprecated-declarations', '-o', exe, src, ...flags], { stdio: 'inherit' });
-    return exe;
-  };
   const programs = [
-    { name: 'plain GTK', exe: compile('plain-window', PLAIN_WINDOW_C), screen: 0, app: false },
-    { name: 'one-line page', exe: compile('screen-reference', SCREEN_REFERENCE_C), screen: 0, app: false },
+    { name: 'plain GTK', exe: compileProgram(work, 'plain-window', PLAIN_WINDOW_C), screen: 0, app: false },
+    {
+      name: 'one-line page', exe: compileProgram(work, 'engine-window', ENGINE_WINDOW_C, { engine: true }),
+      screen: 0, app: false,
+    },
     { name: 'app', exe: appBinary('shipped'), screen: 0.5, app: true, env: opts.appEnv },
   ];
   if (opts.compareBuild) {
@@ -466,11 +388,6 @@ async function benchScreen(opts, work) {
 }
 
 const fmt = (ms) => `${(ms / 1000).toFixed(3)} s`;
-const fmtMs = (ms) => `${ms.toFixed(1)} ms`;
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
-};
 
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
