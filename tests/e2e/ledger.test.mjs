@@ -4,9 +4,10 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  answerDialog, clickButton, markElement, openView, seedBudget, startedApp, storedList, typeInto, waitUntilUsable,
+  answerDialog, clickButton, markButton, markElement, openView, seedBudget, startedApp, storedList, typeInto,
+  waitUntilUsable,
 } from './lib/app.mjs';
-import { Keys, START_PAGE, ensureDisplay, useProfile } from './lib/harness.mjs';
+import { Keys, START_PAGE, WindowWatch, ensureDisplay, startXvfb, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
 
@@ -190,6 +191,51 @@ describe('month history', () => {
     );
     await clickButton(app, 'Usuń filtr taga Kawa', '.history-card');
     await waitForRows(app, (r) => r.length === 3, 'the tag filter removed');
+  });
+
+  // Judged on the X screen, frame by frame, with real clicks: once a change of a long month is on
+  // screen, nothing is drawn in the list's scroll bar any more (the engine's overlay bar used to
+  // appear and fade out again after every change, dozens of frames).
+  test('a change of a long month leaves no scroll bar fading in and out', T, async (t) => {
+    const screen = await startXvfb();
+    t.after(() => screen.stop());
+    const profile = useProfile(t);
+    const env = { DISPLAY: screen.display };
+    const app = await startedApp(t, { profile, env, until: BUDGET_VIEW });
+    const date = await today(app);
+    await seedBudget(app, {
+      'kstv.txs': Array.from({ length: 40 }, (_, i) => ({ id: i + 1, amount: 5 + i, desc: `Wpis ${i + 1}`, date, type: 'expense' })),
+    });
+    await app.execute(() => localStorage.setItem('kstv.confirmDelete', 'false'));
+    await waitForRows(app, (r) => r.length >= 20, 'the long month');
+    const list = await app.execute(() => {
+      const l = document.querySelector('.history-card .history-list');
+      const r = l.getBoundingClientRect();
+      return { right: r.right, overflows: l.scrollHeight > l.clientHeight };
+    });
+    assert.ok(list.overflows, 'the month overflows its list');
+    const watch = await WindowWatch.open({ pid: app.appPid(), env: profile.env(env), backgrounds: ['121212', '101113'] });
+    t.after(() => watch.close());
+    await watch.act('quiet', { quietMs: 1500 });
+    // Frames that changed nothing but the strip where a scroll bar of the list is drawn.
+    const inBar = (f) => f.box[2] > 0 && f.box[0] >= list.right - 16 && f.box[0] + f.box[2] <= list.right + 16;
+    const firstDelete = await app.execute(
+      () => document.querySelector('.history-card button[aria-label^="Usuń wpis"]').getAttribute('aria-label'),
+    );
+    for (const button of ['Poprzedni miesiąc', 'Następny miesiąc', firstDelete]) {
+      await markButton(app, button);
+      const at = await app.execute(() => {
+        const r = document.querySelector('[data-e2e-target="1"]')?.getBoundingClientRect();
+        return r ? { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) } : null;
+      });
+      assert.ok(at, `button ${button}`);
+      const seen = await watch.act(`click ${at.x} ${at.y}`, { tailMs: 2500, watchMs: 8000 });
+      const bar = seen.frames.filter((f) => f.t > seen.at && inBar(f));
+      // Where the list's length changed, its bar may be drawn anew once.
+      assert.ok(bar.length <= 1, `${button}: ${bar.length} frames of the scroll bar alone, ` +
+        `${bar.map((f) => Math.round(f.t - seen.at)).join(', ')} ms after the click (box ${bar[0]?.box})`);
+    }
+    assert.equal((await storedList(app, 'kstv.txs')).length, 39);
   });
 });
 
