@@ -1,6 +1,6 @@
 #!/usr/bin/env node
 // Per-change benchmark on the X screen (prints figures, asserts nothing):
-//   node scripts/bench-changes.mjs [--build DIR] [--runs N] [--sizes 100,10000]
+//   node scripts/bench-changes.mjs [[--build] DIR] [--runs N] [--sizes 100,10000]
 //                                  [--compare-build DIR] [--tail-ms MS] [--verbose]
 // Times what a person sees after a real press (XTest click or key through the X server): from
 // the press to the first frame the window shows afterwards that changed more than the pressed
@@ -49,6 +49,7 @@ function parseArgs(argv) {
     else if (argv[i] === '--sizes') opts.sizes = argv[++i].split(',').map(Number).filter((n) => n > 0);
     else if (argv[i] === '--tail-ms') opts.tailMs = Math.max(600, Number(argv[++i]) || 1500);
     else if (argv[i] === '--verbose') opts.verbose = true;
+    else if (!argv[i].startsWith('-')) opts.build = argv[i];
     else if (argv[i] === '--help' || argv[i] === '-h') {
       console.log('usage: node scripts/bench-changes.mjs [--build DIR] [--runs N] [--sizes 100,10000] ' +
         '[--compare-build DIR] [--tail-ms MS] [--verbose]');
