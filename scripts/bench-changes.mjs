@@ -280,7 +280,7 @@ async function main() {
           for (const r of list) {
             const f = changeFigures(r, { pressed: r.pressed });
             into.push(f);
-            parts.push(`${kind} ${f.first.toFixed(0)}/${f.settled.toFixed(0)}${f.late ? ` +${f.late} late` : ''}`);
+            parts.push(`${kind} ${f.first.toFixed(0)}/${f.settled.toFixed(0)}${f.late ? ` +${f.late} late in [${f.lateBox}]` : ''}`);
             if (opts.verbose) {
               console.log(`    ${s.name} ${kind}: ${r.frames.map((x) => `${(x.t - r.at).toFixed(0)}[${x.box}]`).join(' ')}` +
                 `${r.same.length ? `; same ${r.same.map((t) => (t - r.at).toFixed(0)).join(' ')}` : ''}`);

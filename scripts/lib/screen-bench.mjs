@@ -105,8 +105,8 @@ export const fmtMs = (ms) => `${ms.toFixed(1)} ms`;
 // A change as a person sees it, from the press: the first frame that changed more than the
 // pressed control (`pressed`: {x, y, width, height} with room for its focus ring; its own pressed
 // look is not the change), the last frame before the first pause of more than `lateMs`
-// ("settled") and the frames painted after that pause (a tail that should not be there), with the
-// drawings that left the window as it was.
+// ("settled") and the frames painted after that pause (a tail that should not be there: how many,
+// with the drawings that left the window as it was, and the box they changed).
 export function changeFigures({ at, frames, same }, { lateMs = 500, pressed = null } = {}) {
   const after = frames.filter((f) => f.t >= at - 1);
   const within = (f) => pressed && f.box && f.box[2] > 0 && f.box[0] >= pressed.x && f.box[1] >= pressed.y &&
@@ -118,7 +118,19 @@ export function changeFigures({ at, frames, same }, { lateMs = 500, pressed = nu
     if (f.t - settled > lateMs) break;
     settled = f.t;
   }
-  const late = after.filter((f) => f.t > settled + lateMs).length;
+  const lateFrames = after.filter((f) => f.t > settled + lateMs);
+  const late = lateFrames.length;
   const lateDamage = late + same.filter((t) => t > settled + lateMs).length;
-  return { first: shown.t - at, settled: settled - at, late, lateDamage, frames: after.length };
+  return { first: shown.t - at, settled: settled - at, late, lateDamage, lateBox: unionBox(lateFrames), frames: after.length };
+}
+
+// The box [x, y, w, h] that holds every frame's changed box, or null.
+function unionBox(frames) {
+  const boxes = frames.map((f) => f.box).filter((b) => b && b[2] > 0);
+  if (!boxes.length) return null;
+  const left = Math.min(...boxes.map((b) => b[0]));
+  const top = Math.min(...boxes.map((b) => b[1]));
+  const right = Math.max(...boxes.map((b) => b[0] + b[2]));
+  const bottom = Math.max(...boxes.map((b) => b[1] + b[3]));
+  return [left, top, right - left, bottom - top];
 }
