@@ -83,11 +83,16 @@ gboolean endAtViewDraw(GtkWidget*, cairo_t*, gpointer window) {
   Splash* splash = splashOf(static_cast<GtkWidget*>(window));
   if (splash == nullptr || splash->ended) return FALSE;
   splash->ended = true;
-  // The rest not inside the drawing; nothing left to redraw.
+  // The rest not inside the drawing. Should the view have drawn only a part of the window, the
+  // splash's pixels elsewhere go with one more drawing of the whole.
   g_idle_add_full(
       G_PRIORITY_HIGH_IDLE,
       [](gpointer data) -> gboolean {
-        if (Splash* s = splashOf(static_cast<GtkWidget*>(data)); s != nullptr) release(s);
+        auto* w = static_cast<GtkWidget*>(data);
+        if (Splash* s = splashOf(w); s != nullptr) {
+          release(s);
+          gtk_widget_queue_draw(w);
+        }
         return G_SOURCE_REMOVE;
       },
       g_object_ref(window), g_object_unref);
