@@ -6,12 +6,15 @@
 namespace kestavo::gtk {
 namespace {
 
+// Longer than the page's frame takes to reach the view after the page saw it begin.
+constexpr guint kViewDrawWaitMs = 1000;
+
 struct Splash {
   GdkRGBA background{};
   GdkPixbuf* logo = nullptr;    // as stored
   GdkPixbuf* scaled = nullptr;  // at the size last drawn
   bool ended = false;
-  int viewDrawsToGo = -1;  // after the hand-over began
+  bool handingOver = false;
   gulong viewHandler = 0;
   GtkWidget* view = nullptr;
 };
@@ -62,28 +65,37 @@ gboolean drawSplash(GtkWidget* widget, cairo_t* cr, gpointer) {
   return FALSE;
 }
 
-void finish(GtkWidget* window, Splash* splash) {
-  splash->ended = true;
+void release(Splash* splash) {
   stopWatchingView(splash);
   g_clear_object(&splash->logo);
   g_clear_object(&splash->scaled);
+}
+
+void finish(GtkWidget* window, Splash* splash) {
+  splash->ended = true;
+  release(splash);
   gtk_widget_queue_draw(window);
 }
 
-// The view draws when a frame of the page arrives; the splash still covers that drawing.
-gboolean countViewDraw(GtkWidget*, cairo_t*, gpointer window) {
+// The view has just drawn the page's frame into the window's drawing; the splash, drawn after
+// the window's children, now stays out of it, so this very frame shows the page.
+gboolean endAtViewDraw(GtkWidget*, cairo_t*, gpointer window) {
   Splash* splash = splashOf(static_cast<GtkWidget*>(window));
-  if (splash != nullptr && !splash->ended && --splash->viewDrawsToGo <= 0) {
-    // Not inside the drawing.
-    g_idle_add_full(
-        G_PRIORITY_HIGH_IDLE,
-        [](gpointer data) -> gboolean {
-          auto* w = static_cast<GtkWidget*>(data);
-          if (Splash* s = splashOf(w); s != nullptr && !s->ended) finish(w, s);
-          return G_SOURCE_REMOVE;
-        },
-        g_object_ref(window), g_object_unref);
-  }
+  if (splash == nullptr || splash->ended) return FALSE;
+  splash->ended = true;
+  // The rest not inside the drawing. Should the view have drawn only a part of the window, the
+  // splash's pixels elsewhere go with one more drawing of the whole.
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) -> gboolean {
+        auto* w = static_cast<GtkWidget*>(data);
+        if (Splash* s = splashOf(w); s != nullptr) {
+          release(s);
+          gtk_widget_queue_draw(w);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(window), g_object_unref);
   return FALSE;
 }
 
@@ -118,12 +130,23 @@ void givePreloaderLogo(GtkWidget* window, PreloaderLogo logo) {
 
 void handPreloaderOver(GtkWidget* window, GtkWidget* view) {
   Splash* splash = splashOf(window);
-  if (splash == nullptr || splash->ended || splash->viewDrawsToGo >= 0) return;
-  splash->viewDrawsToGo = 2;
+  if (splash == nullptr || splash->ended || splash->handingOver) return;
+  splash->handingOver = true;
   splash->view = view;
   g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&splash->view));
-  splash->viewHandler = g_signal_connect_after(view, "draw", G_CALLBACK(countViewDraw), window);
-  gtk_widget_queue_draw(view);
+  // No drawing asked for here: the page's frame reaches the view a moment after the page saw
+  // it begin, and a drawing asked for now would show the view's empty background. The view
+  // draws by itself once the frame is there.
+  splash->viewHandler = g_signal_connect_after(view, "draw", G_CALLBACK(endAtViewDraw), window);
+  // Should that frame have been drawn already, under the splash, and no other follow.
+  g_timeout_add_full(
+      G_PRIORITY_DEFAULT, kViewDrawWaitMs,
+      [](gpointer data) -> gboolean {
+        Splash* s = splashOf(static_cast<GtkWidget*>(data));
+        if (s != nullptr && !s->ended && s->view != nullptr) gtk_widget_queue_draw(s->view);
+        return G_SOURCE_REMOVE;
+      },
+      g_object_ref(window), g_object_unref);
 }
 
 void endPreloader(GtkWidget* window) {

@@ -30,8 +30,9 @@ void givePreloaderLogo(GtkWidget* window, PreloaderLogo logo);
 // drawing shows the logo instead.
 void paintPreloaderNow(GtkWidget* window);
 
-// The page has painted its first screen: the drawn pre-loader goes once `view` has drawn
-// twice more, so the window shows that screen and never the view's empty background.
+// The page's first screen has been through the engine's compositor (the page saw the frame
+// after it begin): the drawn pre-loader goes in the next drawing of `view`, which the frame's
+// arrival brings, so the window shows that screen and never the view's empty background.
 void handPreloaderOver(GtkWidget* window, GtkWidget* view);
 
 // At once, for a page that will never paint (its load failed, its process ended).
