@@ -2,7 +2,9 @@
 // Times switching budgets and transferring between them in the real app and prints the figures
 // (not a test: nothing passes or fails here).
 //
-//   node scripts/bench-budgets.mjs [BUILD_DIR]     (default: $KESTAVO_BUILD_DIR, else build/)
+//   node scripts/bench-budgets.mjs [BUILD_DIR] [--runs N] [--rounds N] [--compare-build OTHER_BUILD_DIR]
+//   (BUILD_DIR default: $KESTAVO_BUILD_DIR, else build/; with --compare-build both builds are
+//   timed in the same run, round by round in rotating order, and their ratio printed)
 //
 // Switch: budgets "Pusty" (no entries) and "Duży" (10,000 entries of Polish text over four
 // years); from the first budget the top bar's selector chooses one of them, timed from the click
@@ -14,14 +16,10 @@
 // under 100 ms.
 //
 // Automatic restore points are switched off for both.
-import path from 'node:path';
-
-if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2]);
-
 const { ensureDisplay, killAll } = await import('../tests/e2e/lib/harness.mjs');
-const { median, withSeededApp } = await import('./bench-seeded.mjs');
+const { benchArgs, interleaved, loadAverageLine, median, medianAndRange, timeInPage, withSeededApp } = await import('./bench-seeded.mjs');
 
-const RUNS = 9;
+const { runs: RUNS, rounds: ROUNDS, builds: BUILDS } = benchArgs(process.argv.slice(2), { runs: 9 });
 const ACCOUNT_PREFIX = '__kestavo_account__:';
 
 // Runs in the page: the budgets `plan` names ([id, name, entry count]), the first one active,
@@ -62,31 +60,8 @@ function seed(prefix, plan) {
   return { entries: plan.reduce((n, p) => n + p[2], 0), storedChars: chars };
 }
 
-// Runs in the page: resolves with the milliseconds from `action` until `ready()` holds, laid out.
-function timed(action, ready, what) {
-  return new Promise((resolve, reject) => {
-    const start = performance.now();
-    const check = () => {
-      if (!ready()) return false;
-      void document.body.offsetHeight;
-      resolve(performance.now() - start);
-      return true;
-    };
-    const observer = new MutationObserver(() => {
-      if (check()) observer.disconnect();
-    });
-    observer.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true });
-    action();
-    if (check()) observer.disconnect();
-    setTimeout(() => {
-      observer.disconnect();
-      reject(new Error(`timed out: ${what}`));
-    }, 15000);
-  });
-}
-
 // Runs in the page: opens the selector, then times the choice of budget `name`.
-function timeSwitch(name) {
+function timeSwitch(timed, name) {
   const selector = () => document.querySelector('.workspace-topbar [aria-label="Wybierz aktywne konto"]');
   selector().click();
   const ready = () =>
@@ -98,13 +73,12 @@ function timeSwitch(name) {
   return new Promise((resolve) => setTimeout(resolve, 50)).then(() => {
     const option = [...document.querySelectorAll('.workspace-topbar [role="option"]')].find((o) => o.textContent.trim() === name);
     if (!option) throw new Error(`no item ${name} in the selector`);
-    // @ts-ignore -- the timing helper is handed in as text
-    return window.__timed(() => option.click(), ready, `switch to ${name}`);
+    return timed(() => option.click(), ready, { what: `switch to ${name}`, attributes: true, timeoutMs: 15000 });
   });
 }
 
 // Runs in the page: opens the transfer dialog with an amount, then times "Przelej środki".
-function timeTransfer(amount) {
+function timeTransfer(timed, amount) {
   const setValue = (el, value) => {
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
     el.dispatchEvent(new Event('input', { bubbles: true }));
@@ -126,79 +100,92 @@ function timeTransfer(amount) {
     const ready = () =>
       !dialog() &&
       [...document.querySelectorAll('.history-card .history-row')].some((r) => r.textContent.startsWith(`-${shown}`) && r.textContent.includes('Przelew do: '));
-    // @ts-ignore -- the timing helper is handed in as text
-    return window.__timed(() => submit.click(), ready, `transfer ${amount}`);
+    return timed(() => submit.click(), ready, { what: `transfer ${amount}`, attributes: true, timeoutMs: 15000 });
   });
 }
 
-async function installTimer(app) {
-  await app.execute(`window.__timed = ${timed.toString()};`);
-}
-
-const dashboardReady = () =>
-  document.getElementById('preloader') === null && !!document.querySelector('.history-card');
-
-async function measureSwitch() {
+async function measureSwitch(build) {
   const plan = [['default', 'Moje konto', 0], ['pusty', 'Pusty', 0], ['duzy', 'Duży', 10_000]];
-  return withSeededApp({ seed, prefix: ACCOUNT_PREFIX, size: plan, readyInPage: dashboardReady, readyTimeoutMs: 30000 }, async (app, seeded) => {
+  return withSeededApp({ seed, size: plan, build, until: '.history-card', readyTimeoutMs: 30000 }, async (app, seeded) => {
     const empty = [];
     const large = [];
-    const back = async () => {
-      await installTimer(app);
-      await app.evaluate(timeSwitch, 'Moje konto');
-    };
     // One untimed round first: the chart code and the budgets' first reads are warm afterwards.
     for (let run = -1; run < RUNS; run++) {
-      await installTimer(app);
-      const e = await app.evaluate(timeSwitch, 'Pusty');
-      await back();
-      await installTimer(app);
-      const l = await app.evaluate(timeSwitch, 'Duży');
-      await back();
+      const e = await timeInPage(app, timeSwitch, 'Pusty');
+      await timeInPage(app, timeSwitch, 'Moje konto');
+      const l = await timeInPage(app, timeSwitch, 'Duży');
+      await timeInPage(app, timeSwitch, 'Moje konto');
       if (run >= 0) {
         empty.push(e);
         large.push(l);
       }
     }
-    return { seeded, empty: median(empty), large: median(large) };
+    return { seeded, empty, large };
   });
 }
 
-async function measureTransfer() {
+async function measureTransfer(build) {
   const plan = [['default', 'Moje konto', 5_000], ['wspolne', 'Wspólne', 5_000]];
-  return withSeededApp({ seed, prefix: ACCOUNT_PREFIX, size: plan, readyInPage: dashboardReady, readyTimeoutMs: 30000 }, async (app, seeded) => {
+  return withSeededApp({ seed, size: plan, build, until: '.history-card', readyTimeoutMs: 30000 }, async (app, seeded) => {
     const times = [];
-    await installTimer(app);
     for (let run = -1; run < RUNS; run++) {
-      const t = await app.evaluate(timeTransfer, `${101 + run},25`);
+      const t = await timeInPage(app, timeTransfer, `${101 + run},25`);
       if (run >= 0) times.push(t);
     }
     const counts = await app.execute(
       (prefix) => ['default', 'wspolne'].map((id) => JSON.parse(localStorage.getItem(`${prefix}${id}:kstv.txs`)).length),
       ACCOUNT_PREFIX,
     );
-    return { seeded, counts, transfer: median(times) };
+    return { seeded, counts, transfer: times };
   });
 }
 
 await ensureDisplay();
 try {
-  const s = await measureSwitch();
-  console.log(
-    `switch to an empty budget: ${s.empty.toFixed(1)} ms; to a budget of 10,000 entries: ${s.large.toFixed(1)} ms ` +
-      `(median of ${RUNS}; storage ${s.seeded.storedChars} characters)`,
-  );
-  const limit = 1.5 * s.empty + 100;
-  console.log(
-    `ratio 10,000 / empty: ${(s.large / s.empty).toFixed(2)}; target: ≤ 1.5 × empty + 100 ms = ${limit.toFixed(1)} ms ` +
-      `(${s.large <= limit ? 'met' : 'missed'})`,
-  );
-  const t = await measureTransfer();
-  console.log(
-    `transfer between two budgets of 5,000 entries: ${t.transfer.toFixed(1)} ms (median of ${RUNS}; ` +
-      `afterwards ${t.counts.join(' + ')} entries; storage ${t.seeded.storedChars} characters); target < 100 ms ` +
-      `(${t.transfer < 100 ? 'met' : 'missed'})`,
-  );
+  const rounds = await interleaved(BUILDS, ROUNDS, async (build) => ({
+    switch: await measureSwitch(build),
+    transfer: await measureTransfer(build),
+  }));
+  const figures = {};
+  for (const build of BUILDS) {
+    const all = rounds[build.name];
+    figures[build.name] = {
+      empty: all.flatMap((r) => r.switch.empty),
+      large: all.flatMap((r) => r.switch.large),
+      transfer: all.flatMap((r) => r.transfer.transfer),
+      storedChars: all[0].switch.seeded.storedChars,
+      transferChars: all[0].transfer.seeded.storedChars,
+      counts: all[all.length - 1].transfer.counts,
+    };
+  }
+  const runsEach = RUNS * ROUNDS;
+  for (const build of BUILDS) {
+    const f = figures[build.name];
+    if (BUILDS.length > 1) console.log(`${build.name} build (${build.dir}):`);
+    console.log(
+      `switch to an empty budget: ${medianAndRange(f.empty)} ms; to a budget of 10,000 entries: ${medianAndRange(f.large)} ms ` +
+        `(median and range of ${runsEach}; storage ${f.storedChars} characters)`,
+    );
+    const empty = median(f.empty);
+    const large = median(f.large);
+    const limit = 1.5 * empty + 100;
+    console.log(
+      `ratio 10,000 / empty: ${(large / empty).toFixed(2)}; target: ≤ 1.5 × empty + 100 ms = ${limit.toFixed(1)} ms ` +
+        `(${large <= limit ? 'met' : 'missed'})`,
+    );
+    const transfer = median(f.transfer);
+    console.log(
+      `transfer between two budgets of 5,000 entries: ${medianAndRange(f.transfer)} ms (median and range of ${runsEach}; ` +
+        `afterwards ${f.counts.join(' + ')} entries; storage ${f.transferChars} characters); target < 100 ms ` +
+        `(${transfer < 100 ? 'met' : 'missed'})`,
+    );
+  }
+  if (BUILDS.length > 1) {
+    const [mine, other] = BUILDS.map((b) => figures[b.name]);
+    const r = (what) => (median(mine[what]) / median(other[what])).toFixed(2);
+    console.log(`this / compared: switch to empty ${r('empty')}, to 10,000 entries ${r('large')}, transfer ${r('transfer')}`);
+  }
+  console.log(loadAverageLine());
 } finally {
   await killAll();
 }

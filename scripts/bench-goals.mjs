@@ -3,7 +3,9 @@
 // fails here).
 //
 //   node scripts/bench-goals.mjs [BUILD_DIR] [--sizes 100,10000,18000] [--runs N]
-//   (BUILD_DIR default: $KESTAVO_BUILD_DIR, else build/)
+//                                [--rounds N] [--compare-build OTHER_BUILD_DIR]
+//   (BUILD_DIR default: $KESTAVO_BUILD_DIR, else build/; with --compare-build both builds are
+//   timed in the same run, round by round in rotating order, and their ratio printed)
 //
 // For 100 and 10,000 entries (one in ten a goal entry, spread over 20 goals) it seeds the
 // active budget's storage, starts the page again and measures in the page:
@@ -12,23 +14,16 @@
 //     the goal's card shows its new saved amount,
 //   - for comparison, the same `budget_sync` while the settings page is shown: the ledger alone
 //     re-reading its entries, until it has written them back.
-// Automatic restore points do not exist yet in this build, so none are made while measuring.
-// Each figure is the median of several runs. It prints both sizes, the ratio 10,000 / 100 and
-// the target (each under 50 ms at 10,000 entries).
-import os from 'node:os';
-import path from 'node:path';
-
-const argv = process.argv.slice(2);
-let RUNS = 9;
-let SIZES = [100, 10_000, 18_000];
-for (let i = 0; i < argv.length; i++) {
-  if (argv[i] === '--sizes') SIZES = argv[++i].split(',').map(Number);
-  else if (argv[i] === '--runs') RUNS = Math.max(1, Number(argv[++i]) || RUNS);
-  else process.env.KESTAVO_BUILD_DIR = path.resolve(argv[i]);
-}
-
+// Automatic restore points are switched off, so none is made while measuring.
+// Each figure is the median (and range) of several runs. It prints every size, the ratios
+// 10,000 / 100 and 18,000 / 10,000, the target (each under 50 ms at 10,000 entries) and the load.
 const { ensureDisplay, killAll } = await import('../tests/e2e/lib/harness.mjs');
-const { median, withSeededApp } = await import('./bench-seeded.mjs');
+const { benchArgs, interleaved, loadAverageLine, median, medianAndRange, timeInPage, withSeededApp } = await import('./bench-seeded.mjs');
+
+const { runs: RUNS, sizes: SIZES, rounds: ROUNDS, builds: BUILDS } = benchArgs(process.argv.slice(2), {
+  runs: 9,
+  sizes: [100, 10_000, 18_000],
+});
 
 const GOALS = 20;
 
@@ -82,12 +77,15 @@ function seed(prefix, count) {
   const account = localStorage.getItem('kstv.activeAccount') || 'default';
   localStorage.setItem(`${prefix}${account}:kstv.txs`, JSON.stringify(entries));
   localStorage.setItem(`${prefix}${account}:kstv.goals`, JSON.stringify(goals));
+  localStorage.setItem(
+    'kstv.backup.prefs',
+    JSON.stringify({ startup: false, onchange: false, preclear: false, preimport: false, daily: false, monthly: false, enabled: false }),
+  );
   return entries.length;
 }
 
-// Runs in the page: does the action and resolves with the milliseconds until `ready()` holds,
-// the layout included.
-function timeAction(kind, arg) {
+// Runs in the page: sets up the action and times it until `ready()` holds, the layout included.
+function timeAction(timed, kind, arg) {
   const prefix = '__kestavo_account__:';
   const account = localStorage.getItem('kstv.activeAccount') || 'default';
   const sidebarButton = (label) =>
@@ -98,7 +96,7 @@ function timeAction(kind, arg) {
   let action;
   let ready;
   // Nothing on screen shows the ledger's write-back, so that check runs every millisecond.
-  let polled = false;
+  let pollMs = 0;
   if (kind === 'open') {
     const button = sidebarButton('Cele oszczędnościowe');
     action = () => button.click();
@@ -120,7 +118,7 @@ function timeAction(kind, arg) {
     localStorage.setItem(key, JSON.stringify(entries));
     action = () => window.dispatchEvent(new CustomEvent('budget_sync'));
     ready = () => localStorage.getItem(key).includes(`"tags":["${marker}"]`);
-    polled = true;
+    pollMs = 1;
   } else {
     // One more contribution of 1 zł to the first goal, stored as another part would store it.
     const key = `${prefix}${account}:kstv.txs`;
@@ -135,71 +133,73 @@ function timeAction(kind, arg) {
     action = () => window.dispatchEvent(new CustomEvent('budget_sync'));
     ready = () => card()?.querySelector('.goal-figures')?.textContent.startsWith(expected) ?? false;
   }
-  return new Promise((resolve, reject) => {
-    const start = performance.now();
-    const check = () => {
-      if (!ready()) return false;
-      void document.body.offsetHeight;
-      resolve(performance.now() - start);
-      return true;
-    };
-    const observer = new MutationObserver(() => {
-      if (check()) observer.disconnect();
-    });
-    observer.observe(document.body, { childList: true, subtree: true, characterData: true });
-    const poll = polled ? setInterval(() => check() && clearInterval(poll), 1) : undefined;
-    action();
-    if (check()) {
-      observer.disconnect();
-      clearInterval(poll);
-    }
-    setTimeout(() => {
-      observer.disconnect();
-      reject(new Error(`timed out: ${kind}`));
-    }, 10000);
-  });
+  return timed(action, ready, { what: kind, pollMs });
 }
 
-async function measure(size) {
-  return withSeededApp({ seed, size, until: '.history-card', readyTimeoutMs: 20000 }, async (app, seeded) => {
+async function measure(size, build) {
+  return withSeededApp({ seed, size, build, until: '.history-card', readyTimeoutMs: 20000 }, async (app, seeded) => {
     const open = [];
     const recompute = [];
     const ledgerOnly = [];
     for (let run = 0; run < RUNS; run++) {
-      open.push(await app.evaluate(timeAction, 'open', { goals: GOALS }));
-      recompute.push(await app.evaluate(timeAction, 'recompute', {}));
-      await app.evaluate(timeAction, 'settings', {});
-      ledgerOnly.push(await app.evaluate(timeAction, 'ledgerOnly', {}));
-      await app.evaluate(timeAction, 'leave', {});
+      open.push(await timeInPage(app, timeAction, 'open', { goals: GOALS }));
+      recompute.push(await timeInPage(app, timeAction, 'recompute', {}));
+      await timeInPage(app, timeAction, 'settings', {});
+      ledgerOnly.push(await timeInPage(app, timeAction, 'ledgerOnly', {}));
+      await timeInPage(app, timeAction, 'leave', {});
     }
-    return { size, seeded, open: median(open), recompute: median(recompute), ledgerOnly: median(ledgerOnly) };
+    return { size, seeded, open, recompute, ledgerOnly };
   });
 }
 
 await ensureDisplay();
 try {
-  const results = [];
-  for (const size of SIZES) results.push(await measure(size));
-  for (const r of results) {
+  const rounds = await interleaved(BUILDS, ROUNDS, async (build) => {
+    const bySize = [];
+    for (const size of SIZES) bySize.push(await measure(size, build));
+    return bySize;
+  });
+  // Every run of every round of a build, per size.
+  const figures = {};
+  for (const build of BUILDS) {
+    figures[build.name] = SIZES.map((size, i) => {
+      const all = rounds[build.name].map((r) => r[i]);
+      const of = (what) => all.flatMap((r) => r[what]);
+      return { size, seeded: all[0].seeded, open: of('open'), recompute: of('recompute'), ledgerOnly: of('ledgerOnly') };
+    });
+  }
+  const runsEach = RUNS * ROUNDS;
+  for (const build of BUILDS) {
+    const results = figures[build.name];
+    if (BUILDS.length > 1) console.log(`${build.name} build (${build.dir}):`);
+    for (const r of results) {
+      console.log(
+        `${String(r.size).padStart(6)} entries (${r.seeded / 10} goal entries, ${GOALS} goals): ` +
+          `open goals page ${medianAndRange(r.open)} ms, recompute goals ${medianAndRange(r.recompute)} ms, ` +
+          `budget_sync without the goals page ${medianAndRange(r.ledgerOnly)} ms (median and range of ${runsEach})`,
+      );
+    }
+    const at = (n) => results.find((r) => r.size === n);
+    const ratio = (a, b, what) => (at(a) && at(b) ? (median(at(b)[what]) / median(at(a)[what])).toFixed(2) : '–');
     console.log(
-      `${String(r.size).padStart(6)} entries (${r.seeded / 10} goal entries, ${GOALS} goals): ` +
-        `open goals page ${r.open.toFixed(1)} ms, recompute goals ${r.recompute.toFixed(1)} ms, ` +
-        `budget_sync without the goals page ${r.ledgerOnly.toFixed(1)} ms (median of ${RUNS})`,
+      `ratio 10,000 / 100: open ${ratio(100, 10_000, 'open')}, recompute ${ratio(100, 10_000, 'recompute')}, ` +
+        `without the goals page ${ratio(100, 10_000, 'ledgerOnly')}`,
+    );
+    console.log(
+      `ratio 18,000 / 10,000 (linear: 1.8, target ≤ 2): recompute ${ratio(10_000, 18_000, 'recompute')}, ` +
+        `without the goals page ${ratio(10_000, 18_000, 'ledgerOnly')}`,
     );
   }
-  const at = (n) => results.find((r) => r.size === n);
-  const ratio = (a, b, what) => (at(a) && at(b) ? (at(b)[what] / at(a)[what]).toFixed(2) : '–');
-  console.log(
-    `ratio 10,000 / 100: open ${ratio(100, 10_000, 'open')}, recompute ${ratio(100, 10_000, 'recompute')}, ` +
-      `without the goals page ${ratio(100, 10_000, 'ledgerOnly')}`,
-  );
-  console.log(
-    `ratio 18,000 / 10,000 (linear: 1.8, target ≤ 2): recompute ${ratio(10_000, 18_000, 'recompute')}, ` +
-      `without the goals page ${ratio(10_000, 18_000, 'ledgerOnly')}`,
-  );
+  if (BUILDS.length > 1) {
+    const [mine, other] = BUILDS.map((b) => figures[b.name]);
+    const r = (i, what) => (median(mine[i][what]) / median(other[i][what])).toFixed(2);
+    console.log(
+      'this / compared: ' +
+        SIZES.map((size, i) => `${size} entries: open ${r(i, 'open')}, recompute ${r(i, 'recompute')}, without the goals page ${r(i, 'ledgerOnly')}`).join('; '),
+    );
+  }
   console.log('target: each under 50 ms at 10,000 entries');
-  // Other work on the machine slows every figure alike; the load tells how busy it was.
-  console.log(`load average while measuring: ${os.loadavg().map((x) => x.toFixed(1)).join(', ')} on ${os.cpus().length} cores`);
+  console.log(loadAverageLine());
 } finally {
   await killAll();
 }

@@ -20,25 +20,16 @@
 // at 100; the machine's load shows in the absolute figures, less in the ratio).
 //
 //   node scripts/bench-ledger.mjs [BUILD_DIR] [--sizes 100,10000] [--runs N]
-import path from 'node:path';
-
-const argv = process.argv.slice(2);
-let RUNS = 9;
-let SIZES = [100, 1_000, 10_000];
-for (let i = 0; i < argv.length; i++) {
-  if (argv[i] === '--sizes') SIZES = argv[++i].split(',').map(Number);
-  else if (argv[i] === '--runs') RUNS = Math.max(1, Number(argv[++i]) || RUNS);
-  else process.env.KESTAVO_BUILD_DIR = path.resolve(argv[i]);
-}
-
 const { ensureDisplay, killAll } = await import('../tests/e2e/lib/harness.mjs');
 const { ACCOUNT_PREFIX, answerDialog, markButton } = await import('../tests/e2e/lib/app.mjs');
-const { median, withSeededApp } = await import('./bench-seeded.mjs');
+const { benchArgs, loadAverageLine, median, timeInPage, withSeededApp } = await import('./bench-seeded.mjs');
 const { seedLedger: seed } = await import('./lib/ledger-seed.mjs');
 
-// Runs in the page: does `action` and resolves with the milliseconds until `ready()` holds,
-// the layout included ({committed}), and until the next frame was painted ({painted}).
-function timeAction(kind, arg) {
+const { runs: RUNS, sizes: SIZES } = benchArgs(process.argv.slice(2), { runs: 9, sizes: [100, 1_000, 10_000] });
+
+// Runs in the page: times `action` until `ready()` holds, the layout included ({committed}), and
+// until the next frame was painted ({painted}).
+function timeAction(timed, kind, arg) {
   const setValue = (el, value) => {
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
     el.dispatchEvent(new Event('input', { bubbles: true }));
@@ -85,29 +76,7 @@ function timeAction(kind, arg) {
     ready = arg.count === null ? () => count() !== 'Wyniki: 1' : () => count() === `Wyniki: ${arg.count}`;
   }
   // Frames still being painted for the preparation (typed fields) are let through first.
-  const afterFrames = (n, then) => (n === 0 ? then() : requestAnimationFrame(() => afterFrames(n - 1, then)));
-  return new Promise((resolve) => afterFrames(3, resolve)).then(() => new Promise((resolve, reject) => {
-    const start = performance.now();
-    const check = () => {
-      if (!ready()) return false;
-      void document.body.offsetHeight;
-      const committed = performance.now() - start;
-      // The engine paints a frame after its animation-frame callbacks, off the main thread, and
-      // starts the next only when that one is done: the second callback marks the painted frame.
-      afterFrames(2, () => resolve({ committed, painted: performance.now() - start }));
-      return true;
-    };
-    const observer = new MutationObserver(() => {
-      if (check()) observer.disconnect();
-    });
-    observer.observe(document.body, { childList: true, subtree: true, characterData: true });
-    action();
-    if (check()) observer.disconnect();
-    setTimeout(() => {
-      observer.disconnect();
-      reject(new Error(`timed out: ${kind} ${JSON.stringify(arg)}`));
-    }, 10000);
-  }));
+  return timed(action, ready, { what: `${kind} ${JSON.stringify(arg)}`, painted: true, settleFrames: 3 });
 }
 
 async function measure(size) {
@@ -123,25 +92,25 @@ async function measure(size) {
     const push = (kind, t) => times[kind].push(t);
     for (let run = 0; run < RUNS; run++) {
       const label = `Pomiar ${size} ${run}`;
-      push('floor', await app.evaluate(timeAction, 'floor'));
+      push('floor', await timeInPage(app, timeAction, 'floor'));
       await markButton(app, 'Dodaj wydatek', '.entry-form-card');
-      push('add', await app.evaluate(timeAction, 'add', label));
+      push('add', await timeInPage(app, timeAction, 'add', label));
 
       await app.click(await markButton(app, `Edytuj wpis ${label}`, '.history-card'));
       await app.waitForElement('.edit-transaction-modal', { timeoutMs: 5000 });
       await markButton(app, 'Zapisz', '.edit-transaction-modal');
-      push('edit', await app.evaluate(timeAction, 'edit', { amount: '21,75' }));
+      push('edit', await timeInPage(app, timeAction, 'edit', { amount: '21,75' }));
       await answerDialog(app);
 
       await markButton(app, `Usuń wpis ${label}`, '.history-card');
-      push('delete', await app.evaluate(timeAction, 'delete', label));
+      push('delete', await timeInPage(app, timeAction, 'delete', label));
 
       await markButton(app, 'Poprzedni miesiąc', '.month-navigation');
-      push('month', await app.evaluate(timeAction, 'month', { label: labels.previous }));
+      push('month', await timeInPage(app, timeAction, 'month', { label: labels.previous }));
       await markButton(app, 'Następny miesiąc', '.month-navigation');
-      push('month', await app.evaluate(timeAction, 'month', { label: labels.current }));
-      push('filter', await app.evaluate(timeAction, 'filter', { query: 'znacznik', count: 1 }));
-      await app.evaluate(timeAction, 'filter', { query: '', count: null });
+      push('month', await timeInPage(app, timeAction, 'month', { label: labels.current }));
+      push('filter', await timeInPage(app, timeAction, 'filter', { query: 'znacznik', count: 1 }));
+      await timeInPage(app, timeAction, 'filter', { query: '', count: null });
     }
     const figures = {};
     for (const [kind, list] of Object.entries(times)) {
@@ -179,6 +148,7 @@ try {
   const targeted = ['add', 'edit', 'delete', 'month'];
   const met = targeted.every((k) => large[k].painted <= 35 && large[k].painted / small[k].painted <= 2);
   console.log(`target: add, edit, delete, month ≤ 35 ms at ${large.size} and ≤ 2× ${small.size}: ${met ? 'met' : 'NOT met'}`);
+  console.log(loadAverageLine());
 } finally {
   await killAll();
 }

@@ -24,7 +24,7 @@ if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2
 
 const { ensureDisplay, killAll, repoRoot } = await import('../tests/e2e/lib/harness.mjs');
 const { ACCOUNT_PREFIX } = await import('../tests/e2e/lib/app.mjs');
-const { median, withSeededApp } = await import('./bench-seeded.mjs');
+const { loadAverageLine, median, timeInPage, withSeededApp } = await import('./bench-seeded.mjs');
 
 const RUNS = 9;
 const REPEATS = 10;
@@ -107,7 +107,7 @@ function timeBookingRun(entryCount, itemCount, run, repeats) {
 }
 
 // Runs in the page: the app's own listener books, until the history shows the last booked entry.
-function timeBookingThroughApp(entryCount, itemCount, run) {
+function timeBookingThroughApp(timed, entryCount, itemCount, run) {
   const b = window.__bench;
   localStorage.setItem('kstv.txs', JSON.stringify(b.entriesOf(entryCount)));
   localStorage.setItem('kstv.recurring_expenses', JSON.stringify(b.dueItems(itemCount, `a${run}`)));
@@ -115,24 +115,8 @@ function timeBookingThroughApp(entryCount, itemCount, run) {
   const shown = () =>
     document.querySelector('.history-card .history-result-count')?.textContent === `Wyniki: ${itemCount}` &&
     (document.querySelector('.history-card .history-list')?.textContent ?? '').includes(marker);
-  return new Promise((resolve, reject) => {
-    const start = performance.now();
-    const check = () => {
-      if (!shown()) return false;
-      void document.body.offsetHeight;
-      resolve(performance.now() - start);
-      return true;
-    };
-    const observer = new MutationObserver(() => {
-      if (check()) observer.disconnect();
-    });
-    observer.observe(document.body, { childList: true, subtree: true, characterData: true });
-    window.dispatchEvent(new CustomEvent('recurring_expenses_imported'));
-    if (check()) observer.disconnect();
-    setTimeout(() => {
-      observer.disconnect();
-      reject(new Error(`timed out: booking through the app, ${marker}`));
-    }, 10000);
+  return timed(() => window.dispatchEvent(new CustomEvent('recurring_expenses_imported')), shown, {
+    what: `booking through the app, ${marker}`,
   });
 }
 
@@ -167,31 +151,13 @@ function timeCatchUp(entryCount, itemCount, months, repeats) {
 }
 
 // Runs in the page: from the sidebar click until the page's rows are laid out.
-function timeOpenPage(count) {
+function timeOpenPage(timed, count) {
   const button = [...document.querySelectorAll('aside.sidebar button')].find((b) => b.textContent.trim() === 'Cykliczne');
   // The title counts every item; the list draws the rows that fit and more as it is scrolled.
   const ready = () =>
     document.querySelector('.recurring-list-card h2')?.textContent === `Wydatki cykliczne (${count})` &&
     document.querySelectorAll('.recurring-row').length > 0;
-  return new Promise((resolve, reject) => {
-    const start = performance.now();
-    const check = () => {
-      if (!ready()) return false;
-      void document.body.offsetHeight;
-      resolve(performance.now() - start);
-      return true;
-    };
-    const observer = new MutationObserver(() => {
-      if (check()) observer.disconnect();
-    });
-    observer.observe(document.body, { childList: true, subtree: true });
-    button.click();
-    if (check()) observer.disconnect();
-    setTimeout(() => {
-      observer.disconnect();
-      reject(new Error(`timed out: opening the page with ${count} items`));
-    }, 10000);
-  });
+  return timed(() => button.click(), ready, { what: `opening the page with ${count} items` });
 }
 
 function leavePage() {
@@ -210,7 +176,7 @@ async function measure(bookingScript, catchUpScript, sizes) {
     await app.execute(seed, ACCOUNT_PREFIX, sizes);
     const open = [];
     for (let run = 0; run < RUNS; run++) {
-      open.push(await app.evaluate(timeOpenPage, sizes.pageItems));
+      open.push(await timeInPage(app, timeOpenPage, sizes.pageItems));
       await app.evaluate(leavePage);
     }
     const run = [];
@@ -219,7 +185,7 @@ async function measure(bookingScript, catchUpScript, sizes) {
     let booked = 0;
     for (let i = 0; i < RUNS; i++) {
       run.push(await app.evaluate(timeBookingRun, sizes.entries, 50, i, REPEATS));
-      viaApp.push(await app.evaluate(timeBookingThroughApp, sizes.entries, 50, i));
+      viaApp.push(await timeInPage(app, timeBookingThroughApp, sizes.entries, 50, i));
       const c = await app.evaluate(timeCatchUp, sizes.entries, 50, sizes.months, REPEATS);
       catchUp.push(c.ms);
       booked = c.booked;
@@ -242,6 +208,7 @@ try {
   console.log(`catching up 50 items, 24 months behind: ${ms(large.catchUp)} (${large.booked} entries booked), 1 month behind over 100 entries ${ms(small.catchUp)} (ratio ${ratio(large.catchUp, small.catchUp)}); ${ratio(large.catchUp, 200)} of the 200 ms target`);
   console.log(`opening the page with 200 items:        ${ms(large.open)}, with 20 items ${ms(small.open)} (ratio ${ratio(large.open, small.open)}); ${ratio(large.open, 50)} of the 50 ms target`);
   console.log(`(median of ${RUNS} runs each; the booking run and the catch-up as the mean of ${REPEATS} within each run)`);
+  console.log(loadAverageLine());
 } finally {
   await killAll();
 }

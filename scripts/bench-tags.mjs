@@ -19,11 +19,10 @@ import path from 'node:path';
 if (process.argv[2]) process.env.KESTAVO_BUILD_DIR = path.resolve(process.argv[2]);
 
 const { START_PAGE, ensureDisplay, killAll, sleep } = await import('../tests/e2e/lib/harness.mjs');
-const { median, withSeededApp } = await import('./bench-seeded.mjs');
+const { loadAverageLine, median, timeInPage, withSeededApp } = await import('./bench-seeded.mjs');
 
 const RUNS = 5;
 const SIZES = [200, 2_000, 20_000];
-const ACCOUNT_PREFIX = '__kestavo_account__:';
 
 // Sidebar label and the title the view shows.
 const VIEWS = [
@@ -67,9 +66,8 @@ function seed(prefix, count) {
   return tags.length;
 }
 
-// Runs in the page: clicks and resolves with the milliseconds until `ready()` holds, the layout
-// included.
-function timeAction(kind, arg) {
+// Runs in the page: clicks and times it until `ready()` holds, the layout included.
+function timeAction(timed, kind, arg) {
   let action;
   let ready;
   if (kind === 'view') {
@@ -85,33 +83,12 @@ function timeAction(kind, arg) {
     action = () => trigger.click();
     ready = () => (arg.open ? document.querySelectorAll('.entry-form-card [role="option"]').length >= arg.options : !document.querySelector('.entry-form-card [role="listbox"]'));
   }
-  return new Promise((resolve, reject) => {
-    const start = performance.now();
-    const check = () => {
-      if (!ready()) return false;
-      void document.body.offsetHeight;
-      resolve(performance.now() - start);
-      return true;
-    };
-    const observer = new MutationObserver(() => {
-      if (check()) observer.disconnect();
-    });
-    observer.observe(document.body, { childList: true, subtree: true, characterData: true });
-    action();
-    if (check()) observer.disconnect();
-    setTimeout(() => {
-      observer.disconnect();
-      reject(new Error(`timed out: ${kind} ${JSON.stringify(arg)}`));
-    }, 60000);
-  });
+  return timed(action, ready, { what: `${kind} ${JSON.stringify(arg)}`, timeoutMs: 60000 });
 }
-
-const budgetDrawn = () =>
-  document.getElementById('preloader') === null && !!document.querySelector('.history-card .history-row');
 
 async function measure(size) {
   return withSeededApp(
-    { seed, prefix: ACCOUNT_PREFIX, size, readyInPage: budgetDrawn, readyTimeoutMs: 120000 },
+    { seed, size, until: '.history-card .history-row', readyTimeoutMs: 120000 },
     async (app, storedTags) => {
       const start = [];
       for (let run = 0; run < RUNS; run++) {
@@ -146,11 +123,11 @@ async function measure(size) {
       const picker = [];
       for (let run = 0; run < RUNS; run++) {
         for (const [label, title] of VIEWS) {
-          views.get(title).push(await app.evaluate(timeAction, 'view', { label, title }));
+          views.get(title).push(await timeInPage(app, timeAction, 'view', { label, title }));
           await sleep(50);
         }
-        picker.push(await app.evaluate(timeAction, 'picker', { open: true, options: Math.min(storedTags, 80) }));
-        await app.evaluate(timeAction, 'picker', { open: false });
+        picker.push(await timeInPage(app, timeAction, 'picker', { open: true, options: Math.min(storedTags, 80) }));
+        await timeInPage(app, timeAction, 'picker', { open: false });
       }
       return {
         size,
@@ -180,6 +157,7 @@ try {
   const slowest = Math.max(...names.map((n) => figure(largest, n)));
   console.log(`slowest at ${largest.size} tags: ${slowest.toFixed(1)} ms`);
   console.log('target: every view opens in under 1000 ms with 20,000 tags; tags ×10 → time ×10 at most (linear)');
+  console.log(loadAverageLine());
 } finally {
   await killAll();
 }
