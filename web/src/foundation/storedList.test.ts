@@ -50,3 +50,54 @@ describe('writing a list back', () => {
     expect([storage.writes, storage.getItem('k.same')]).toEqual([3, '[1,2,3]']);
   });
 });
+
+describe('writing back the list just read', () => {
+  const normalise = (items: unknown[] | undefined) =>
+    (items ?? []).map((item) => (typeof item === 'object' && item !== null && 'old' in item ? { renamed: true } : item));
+  const setUp = (text: string) => {
+    const storage = new TestStorage({ 'k.list': text });
+    const stringify = vi.fn((value: unknown[]) => JSON.stringify(value));
+    const list = createStoredList<unknown[]>({ key: 'k.list', parse: normalise, fallback: () => [], storage, stringify });
+    return { storage, stringify, list };
+  };
+
+  it('is skipped without building the text while the key holds the text it was read from', () => {
+    // Spaced text: the list is what it holds, so nothing is rewritten.
+    const { storage, stringify, list } = setUp('[{"id":1}, {"id":2}]');
+    expect(list.save(list.load())).toBe(true);
+    expect(list.save(list.reload() as unknown[])).toBe(true);
+    expect([storage.writes, stringify.mock.calls.length, list.needsRetry()]).toEqual([0, 0, false]);
+  });
+
+  it('writes the list when another writer changed the key after the read, or parsing changed an element', () => {
+    const changedKey = setUp('[{"id":1}]');
+    const read = changedKey.list.load();
+    changedKey.storage.setItem('k.list', '[{"id":9}]');
+    expect(changedKey.list.save(read)).toBe(true);
+    expect(changedKey.storage.getItem('k.list')).toBe('[{"id":1}]');
+
+    const normalised = setUp('[{"id":1},{"old":1}]');
+    expect(normalised.list.save(normalised.list.load())).toBe(true);
+    expect([normalised.storage.writes, normalised.storage.getItem('k.list')]).toEqual([1, '[{"id":1},{"renamed":true}]']);
+
+    // A copy of the read list is another list: written (as an identical text, skipped by the text check).
+    const copied = setUp('[{"id":1}]');
+    expect(copied.list.save([...copied.list.load()])).toBe(true);
+    expect([copied.stringify.mock.calls.length, copied.storage.writes]).toEqual([1, 0]);
+  });
+
+  it('a missing key, an unreadable text or a refused write is never taken as written', () => {
+    const missing = new TestStorage();
+    const fromNothing = createStoredList<unknown[]>({ key: 'k.none', parse: normalise, fallback: () => [], storage: missing });
+    expect(fromNothing.save(fromNothing.load())).toBe(true);
+    expect(missing.getItem('k.none')).toBe('[]');
+
+    const { storage, list } = setUp('[1');
+    const fallback = list.load();
+    storage.refused.add(1);
+    expect(list.save([...fallback, 5])).toBe(false);
+    expect([storage.getItem('k.list'), list.needsRetry()]).toEqual(['[1', true]);
+    expect(list.save([...fallback, 5])).toBe(true);
+    expect([storage.getItem('k.list.unreadable'), storage.getItem('k.list')]).toEqual(['[1', '[5]']);
+  });
+});

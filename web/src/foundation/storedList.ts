@@ -10,7 +10,7 @@ export type { StorageLike };
 export type StoredArrayRead =
   | { state: 'missing' }
   | { state: 'unreadable'; text: string | null }
-  | { state: 'ok'; items: unknown[] };
+  | { state: 'ok'; items: unknown[]; text: string };
 
 // One change announced with budget_sync has the ledger and the goals page read the same long
 // entries text; the last parse of a key is kept, so the second reader does not parse it again.
@@ -38,7 +38,7 @@ export function readStoredArray(storage: StorageLike | undefined, key: string, s
   if (text === null) return { state: 'missing' };
   try {
     const value: unknown = shared ? parseSharedStoredText(key, text) : JSON.parse(text);
-    return Array.isArray(value) ? { state: 'ok', items: value } : { state: 'unreadable', text };
+    return Array.isArray(value) ? { state: 'ok', items: value, text } : { state: 'unreadable', text };
   } catch {
     return { state: 'unreadable', text };
   }
@@ -85,6 +85,11 @@ export interface StoredListOptions<T> {
   sharedParse?: boolean;
 }
 
+/** True when `value` is an array of exactly the parsed items, each the very same element. */
+function keepsEveryItem(value: unknown, items: readonly unknown[]): boolean {
+  return Array.isArray(value) && value.length === items.length && value.every((item, i) => item === items[i]);
+}
+
 function holdsText(storage: StorageLike | undefined, key: string, text: string): boolean {
   try {
     return storage !== undefined && storage.getItem(key) === text;
@@ -101,8 +106,25 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
   // would produce (null: every save is a real change).
   let held: { text: string | null; untouchedText: string | null } | null = null;
   let failed = false;
+  // The list as last read when `parse` kept every parsed element as it was, with the text it was
+  // read from: while storage still holds that text, it holds exactly this list.
+  let asRead: { value: T; text: string } | null = null;
+
+  // The list of a readable text (missing counts as readable).
+  const read = (reading: Exclude<StoredArrayRead, { state: 'unreadable' }>): T => {
+    held = null;
+    const value = parse(reading.state === 'ok' ? reading.items : undefined);
+    asRead = reading.state === 'ok' && keepsEveryItem(value, reading.items) ? { value, text: reading.text } : null;
+    return value;
+  };
 
   const save = (value: T): boolean => {
+    if (asRead !== null && value === asRead.value && holdsText(storage, key, asRead.text)) {
+      // Writing back the list just read (each mount and re-read does) would change nothing:
+      // skipped without building its text.
+      failed = false;
+      return true;
+    }
     const text = stringify(value);
     if (held) {
       if (held.untouchedText !== null && text === held.untouchedText) {
@@ -127,24 +149,20 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
   return {
     key,
     load() {
-      const read = readStoredArray(storage, key, options.sharedParse);
-      if (read.state === 'unreadable') {
-        const value = fallback();
-        held = { text: read.text, untouchedText: JSON.stringify(value) };
-        return value;
-      }
-      held = null;
-      return parse(read.state === 'ok' ? read.items : undefined);
+      const reading = readStoredArray(storage, key, options.sharedParse);
+      if (reading.state !== 'unreadable') return read(reading);
+      asRead = null;
+      const value = fallback();
+      held = { text: reading.text, untouchedText: JSON.stringify(value) };
+      return value;
     },
     reload() {
-      const read = readStoredArray(storage, key, options.sharedParse);
-      if (read.state === 'unreadable') {
-        // The in-memory list stays; the next change still sets the text aside first.
-        held = { text: read.text, untouchedText: null };
-        return null;
-      }
-      held = null;
-      return parse(read.state === 'ok' ? read.items : undefined);
+      const reading = readStoredArray(storage, key, options.sharedParse);
+      if (reading.state !== 'unreadable') return read(reading);
+      // The in-memory list stays; the next change still sets the text aside first.
+      asRead = null;
+      held = { text: reading.text, untouchedText: null };
+      return null;
     },
     save,
     saveUndoable(value) {

@@ -204,6 +204,25 @@ describe('normalizeTags', () => {
     normalizeTags(entry);
     expect(entry).toEqual({ id: 1, tag: 'Dom' });
   });
+
+  it('gives back an entry already in its stored form, and a copy of any other', () => {
+    const kept = [{ id: 1 }, { id: 2, tags: ['Dom'] }, { id: 3, tags: ['Dom', 'Praca'], amount: 5 }];
+    for (const entry of kept) expect(normalizeTags(entry)).toBe(entry);
+    const changed: [object, object][] = [
+      [{ id: 1, tags: [] }, { id: 1 }],
+      [{ id: 1, tag: undefined }, { id: 1 }],
+      [{ id: 1, tags: [' Dom'] }, { id: 1, tags: ['Dom'] }],
+      [{ id: 1, tags: ['Dom', 'dom'] }, { id: 1, tags: ['Dom'] }],
+      [{ id: 1, tags: ['Dom', 7] }, { id: 1, tags: ['Dom'] }],
+      [{ id: 1, tags: 'Dom' }, { id: 1 }],
+      [{ id: 1, tags: ['Dom'], tag: 'Dom' }, { id: 1, tags: ['Dom'] }],
+    ];
+    for (const [entry, stored] of changed) {
+      const result = normalizeTags(entry);
+      expect(result).not.toBe(entry);
+      expect(result).toStrictEqual(stored);
+    }
+  });
 });
 
 describe('tagIcon', () => {

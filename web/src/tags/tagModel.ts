@@ -193,9 +193,24 @@ export function readTags(record: unknown): string[] {
 
 export type WithNormalizedTags<T> = Omit<T, 'tag' | 'tags'> & { tags?: string[] };
 
-/** The entry in its stored form: `tags` as read, left out when empty, never a `tag`. */
+/** True when the record's own `tags` (or their absence) already are the names read. */
+function holdsNames(record: Record<string, unknown>, names: readonly string[]): boolean {
+  if (!Object.hasOwn(record, 'tags')) return names.length === 0;
+  const stored = record.tags;
+  return Array.isArray(stored) && names.length > 0 && stored.length === names.length && stored.every((name, i) => name === names[i]);
+}
+
+/**
+ * The entry in its stored form: `tags` as read, left out when empty, never a `tag`. An entry
+ * already in that form is given back as it is (records are never changed in place), so reading
+ * a long list copies only the entries that need it.
+ */
 export function normalizeTags<T extends object>(entry: T): WithNormalizedTags<T> {
   const tags = readTags(entry);
+  const own = entry as Record<string, unknown>;
+  if (!Object.hasOwn(own, 'tag') && holdsNames(own, tags)) {
+    return entry as WithNormalizedTags<T>;
+  }
   const copy: Record<string, unknown> = { ...(entry as Record<string, unknown>) };
   delete copy.tag;
   delete copy.tags;
