@@ -97,6 +97,7 @@ function timeAction(timed, kind, arg) {
   let ready;
   // Nothing on screen shows the ledger's write-back, so that check runs every millisecond.
   let pollMs = 0;
+  let shown;
   if (kind === 'open') {
     const button = sidebarButton('Cele oszczędnościowe');
     action = () => button.click();
@@ -132,8 +133,11 @@ function timeAction(timed, kind, arg) {
       [...document.querySelectorAll('.goal-card')].find((c) => c.querySelector('.goal-name')?.textContent === goal.name);
     action = () => window.dispatchEvent(new CustomEvent('budget_sync'));
     ready = () => card()?.querySelector('.goal-figures')?.textContent.startsWith(expected) ?? false;
+    shown = () => `expected ${expected}, the card shows ${card()?.querySelector('.goal-figures')?.textContent}`;
   }
-  return timed(action, ready, { what: kind, pollMs });
+  // The page's listeners are in place once the frames after its opening have been drawn.
+  const settleFrames = kind === 'recompute' ? 2 : 0;
+  return timed(action, ready, { what: kind, shown, pollMs, settleFrames });
 }
 
 async function measure(size, build) {

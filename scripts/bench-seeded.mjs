@@ -88,7 +88,8 @@ export async function withSeededApp({ seed, size, until, readyTimeoutMs, build }
 // off the main thread, and starts the next only when that one is done). `settleFrames` lets the
 // frames of the preparation (typed fields) be painted before the clock starts; `pollMs` checks
 // `ready` on a timer too, for changes nothing on screen shows.
-function timedInPage(action, ready, { what = 'action', timeoutMs = 10000, pollMs = 0, attributes = false, painted = false, settleFrames = 0 } = {}) {
+// `shown` (optional) tells on a time-out what the page showed instead.
+function timedInPage(action, ready, { what = 'action', shown, timeoutMs = 10000, pollMs = 0, attributes = false, painted = false, settleFrames = 0 } = {}) {
   const afterFrames = (n, then) => (n === 0 ? then() : requestAnimationFrame(() => afterFrames(n - 1, then)));
   const timeIt = () =>
     new Promise((resolve, reject) => {
@@ -116,7 +117,7 @@ function timedInPage(action, ready, { what = 'action', timeoutMs = 10000, pollMs
       timer = setTimeout(() => {
         if (done) return;
         stop();
-        reject(new Error(`timed out: ${what}`));
+        reject(new Error(`timed out: ${what}${shown ? ` (shown: ${shown()})` : ''}`));
       }, timeoutMs);
       action();
       check();

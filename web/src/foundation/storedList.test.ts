@@ -101,3 +101,21 @@ describe('writing back the list just read', () => {
     expect([storage.getItem('k.list.unreadable'), storage.getItem('k.list')]).toEqual(['[1', '[5]']);
   });
 });
+
+describe('a text builder that keeps what it built', () => {
+  afterEach(() => vi.useRealTimers());
+
+  it('builds the skipped list once the frame has been drawn, the last of several skips only', () => {
+    vi.useFakeTimers();
+    const storage = new TestStorage({ 'k.list': '[1,2]' });
+    const stringify = vi.fn((value: unknown[]) => JSON.stringify(value));
+    const list = createStoredList<unknown[]>({ key: 'k.list', parse: (items) => items ?? [], fallback: () => [], storage, stringify, stringifyAhead: true });
+    list.save(list.load());
+    const last = list.reload() as unknown[];
+    list.save(last);
+    expect(stringify).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(300);
+    expect(stringify.mock.calls).toEqual([[last]]);
+    expect(storage.writes).toBe(0);
+  });
+});

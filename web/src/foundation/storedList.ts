@@ -1,6 +1,7 @@
 // A list kept as JSON under one storage key, read tolerantly and written through the write guard.
 // Text that cannot be read is never overwritten by a routine write-back: it stays in place until
 // the user changes the list, and is first copied to "<key>.unreadable".
+import { afterPaint } from './afterPaint';
 import { UNREADABLE_SUFFIX } from './storageKeys';
 import { defaultStorage, type StorageLike } from './storage';
 import { guardedWrite } from './writeGuard';
@@ -83,6 +84,12 @@ export interface StoredListOptions<T> {
   stringify?: (value: T) => string;
   /** Shares the parse with other readers of the key (`parse` must not change the items in place). */
   sharedParse?: boolean;
+  /**
+   * `stringify` keeps what it built for the next write (see createRecordListWriter): when a
+   * write-back is skipped, it is run on the list once the frame has been drawn, so the next
+   * change does not build the whole text.
+   */
+  stringifyAhead?: boolean;
 }
 
 /** True when `value` is an array of exactly the parsed items, each the very same element. */
@@ -109,6 +116,7 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
   // The list as last read when `parse` kept every parsed element as it was, with the text it was
   // read from: while storage still holds that text, it holds exactly this list.
   let asRead: { value: T; text: string } | null = null;
+  let cancelAhead: (() => void) | null = null;
 
   // The list of a readable text (missing counts as readable).
   const read = (reading: Exclude<StoredArrayRead, { state: 'unreadable' }>): T => {
@@ -122,9 +130,19 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
     if (asRead !== null && value === asRead.value && holdsText(storage, key, asRead.text)) {
       // Writing back the list just read (each mount and re-read does) would change nothing:
       // skipped without building its text.
+      if (options.stringifyAhead) {
+        cancelAhead?.();
+        cancelAhead = afterPaint(() => {
+          cancelAhead = null;
+          stringify(value);
+        });
+      }
       failed = false;
       return true;
     }
+    // Building this text is building ahead too.
+    cancelAhead?.();
+    cancelAhead = null;
     const text = stringify(value);
     if (held) {
       if (held.untouchedText !== null && text === held.untouchedText) {

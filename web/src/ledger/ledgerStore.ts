@@ -101,6 +101,7 @@ export function createLedgerStore(storage?: StorageLike): LedgerStore {
     fallback: () => [],
     storage,
     stringify: createRecordListWriter(),
+    stringifyAhead: true,
     sharedParse: true,
   });
   const taxEntries: StoredList<TaxEntry[]> = createStoredList({
