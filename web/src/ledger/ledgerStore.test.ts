@@ -45,6 +45,29 @@ describe('loading the ledger', () => {
   });
 });
 
+describe('writing back the entries just read', () => {
+  const asStored = [
+    { id: 2, amount: 3, desc: 'Obiad', date: '2025-03-02', type: 'expense', tags: ['Dom', 'Jedzenie'] },
+    { id: 1, amount: 4, date: '2025-03-01', type: 'income' },
+  ];
+  it.each([
+    ['entries in their stored form: kept, never rewritten', asStored, 0, asStored],
+    ['an older single tag: written in the current form', [{ ...asStored[1], tag: 'Dom' }], 1, [{ ...asStored[1], tags: ['Dom'] }]],
+    ['repeated tags: written once each', [{ ...asStored[0], tags: ['Dom', 'dom'] }], 1, [{ ...asStored[0], tags: ['Dom'] }]],
+  ])('%s', (_name, entries, writes, after) => {
+    const storage = new TestStorage({ [ENTRIES_KEY]: stored(entries) });
+    const store = createLedgerStore(storage);
+    const lists = store.load();
+    expect(store.saveEntries(lists.entries)).toBe(true);
+    const reread = store.reloadEntries() as Entry[];
+    expect(store.saveEntries(reread)).toBe(true);
+    expect([storage.writes, storage.json(ENTRIES_KEY)]).toEqual([writes, after]);
+    // the next change is written whole
+    expect(store.saveEntries([{ id: 3, amount: 1, date: '2025-03-03', type: 'expense' }, ...reread])).toBe(true);
+    expect((storage.json(ENTRIES_KEY) as Entry[]).map((e) => e.id)).toEqual([3, ...after.map((e) => e.id)]);
+  });
+});
+
 describe('unreadable stored text', () => {
   it('survives the write-back after mounting and is set aside before the first change', () => {
     const storage = new TestStorage({ [ENTRIES_KEY]: '[{"id":1,', [TAGS_KEY]: 'garbage' });
