@@ -193,11 +193,15 @@ export function readTags(record: unknown): string[] {
 
 export type WithNormalizedTags<T> = Omit<T, 'tag' | 'tags'> & { tags?: string[] };
 
-/** True when the record's own `tags` (or their absence) already are the names read. */
-function holdsNames(record: Record<string, unknown>, names: readonly string[]): boolean {
-  if (!Object.hasOwn(record, 'tags')) return names.length === 0;
+/** For a record without `tag`: true when its `tags` (or their absence) are what `readTags` gives. */
+function holdsReadTags(record: Record<string, unknown>): boolean {
+  if (!Object.hasOwn(record, 'tags')) return true;
   const stored = record.tags;
-  return Array.isArray(stored) && names.length > 0 && stored.length === names.length && stored.every((name, i) => name === names[i]);
+  if (!Array.isArray(stored) || stored.length === 0) return false;
+  // One name, as most entries have, needs no list of names read.
+  if (stored.length === 1) return typeof stored[0] === 'string' && stored[0] !== '' && stored[0].trim() === stored[0];
+  const names = readTags(record);
+  return stored.length === names.length && stored.every((name, i) => name === names[i]);
 }
 
 /**
@@ -206,11 +210,9 @@ function holdsNames(record: Record<string, unknown>, names: readonly string[]): 
  * a long list copies only the entries that need it.
  */
 export function normalizeTags<T extends object>(entry: T): WithNormalizedTags<T> {
-  const tags = readTags(entry);
   const own = entry as Record<string, unknown>;
-  if (!Object.hasOwn(own, 'tag') && holdsNames(own, tags)) {
-    return entry as WithNormalizedTags<T>;
-  }
+  if (!Object.hasOwn(own, 'tag') && holdsReadTags(own)) return entry as WithNormalizedTags<T>;
+  const tags = readTags(entry);
   const copy: Record<string, unknown> = { ...(entry as Record<string, unknown>) };
   delete copy.tag;
   delete copy.tags;
