@@ -84,6 +84,15 @@ describe('writing back the list just read', () => {
     const copied = setUp('[{"id":1}]');
     expect(copied.list.save([...copied.list.load()])).toBe(true);
     expect([copied.stringify.mock.calls.length, copied.storage.writes]).toEqual([1, 0]);
+
+    // The very array read, changed in place, still holds a change: written.
+    const inPlace = setUp('[{"id":1},{"id":2}]');
+    const list = inPlace.list.load();
+    list.push({ id: 3 });
+    expect(inPlace.list.save(list)).toBe(true);
+    list[0] = { id: 7 };
+    expect(inPlace.list.save(list)).toBe(true);
+    expect(inPlace.storage.getItem('k.list')).toBe('[{"id":7},{"id":2},{"id":3}]');
   });
 
   it('a missing key, an unreadable text or a refused write is never taken as written', () => {

@@ -114,20 +114,30 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
   let held: { text: string | null; untouchedText: string | null } | null = null;
   let failed = false;
   // The list as last read when `parse` kept every parsed element as it was, with the text it was
-  // read from: while storage still holds that text, it holds exactly this list.
-  let asRead: { value: T; text: string } | null = null;
+  // read from and its elements as read: while storage still holds that text and the list still
+  // has those elements, storage holds exactly this list. The elements are kept apart so that a
+  // list changed in place (a push on the very array read) is still written.
+  let asRead: { value: T; items: readonly unknown[]; text: string } | null = null;
   let cancelAhead: (() => void) | null = null;
 
   // The list of a readable text (missing counts as readable).
   const read = (reading: Exclude<StoredArrayRead, { state: 'unreadable' }>): T => {
     held = null;
     const value = parse(reading.state === 'ok' ? reading.items : undefined);
-    asRead = reading.state === 'ok' && keepsEveryItem(value, reading.items) ? { value, text: reading.text } : null;
+    asRead =
+      reading.state === 'ok' && keepsEveryItem(value, reading.items)
+        ? { value, items: reading.items.slice(), text: reading.text }
+        : null;
     return value;
   };
 
   const save = (value: T): boolean => {
-    if (asRead !== null && value === asRead.value && holdsText(storage, key, asRead.text)) {
+    if (
+      asRead !== null &&
+      value === asRead.value &&
+      keepsEveryItem(value, asRead.items) &&
+      holdsText(storage, key, asRead.text)
+    ) {
       // Writing back the list just read (each mount and re-read does) would change nothing:
       // skipped without building its text.
       if (options.stringifyAhead) {
