@@ -192,16 +192,20 @@ describe('start and frame', () => {
     const profile = useProfile(t);
     const app = await startedApp(t, { profile, until: '.entry-form-card' });
     // Brightness inside the entry form's card, just below it (inside its shadow) and beside it,
-    // further out than any shadow reaches; taken once the page's screenshot shows the card.
+    // further out than any shadow reaches; taken once the page's screenshot shows the card, after
+    // two frames of the page (as on the screen: a screenshot taken straight after the card came
+    // into the document can precede the images that frame draws, the shadow's among them).
     const samples = (name) =>
       app.waitFor(
         async () => {
-          const at = await app.execute(() => {
-            const card = document.querySelector('.entry-form-card').getBoundingClientRect();
-            const content = document.querySelector('.workspace-content').getBoundingClientRect();
-            const middle = card.top + card.height / 2;
-            return { inside: [card.left + 8, middle], under: [card.left + card.width / 2, card.bottom + 4], beside: [content.left + 3, middle] };
-          });
+          const at = await app.execute(() => new Promise((resolve) => {
+            requestAnimationFrame(() => requestAnimationFrame(() => {
+              const card = document.querySelector('.entry-form-card').getBoundingClientRect();
+              const content = document.querySelector('.workspace-content').getBoundingClientRect();
+              const middle = card.top + card.height / 2;
+              resolve({ inside: [card.left + 8, middle], under: [card.left + card.width / 2, card.bottom + 4], beside: [content.left + 3, middle] });
+            }));
+          }));
           const file = path.join(outDir, `card-shadow-${name}.png`);
           await app.screenshot(file);
           const png = readPng(fs.readFileSync(file));
@@ -218,6 +222,50 @@ describe('start and frame', () => {
     await sleep(300);
     const still = await samples('no-entrance');
     assert.ok(still.under < still.beside - 2, `a shadow under the card: ${JSON.stringify(still)}`);
+  });
+
+  // The cards' shadow is an image cut from the engine's own drawing of their box shadow: laid
+  // around cards of other sizes it must still draw that shadow, pixel for pixel up to rounding.
+  test('the cards\' shadow image draws what their box shadow would draw', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: '.entry-form-card' });
+    await app.execute(() => document.querySelector('.app-shell').classList.add('no-entry-animation'));
+    const shot = async (name) => {
+      await sleep(400);
+      const file = path.join(outDir, `card-shadow-${name}.png`);
+      await app.screenshot(file);
+      return readPng(fs.readFileSync(file));
+    };
+    const drawn = await shot('image');
+    await app.execute(() => {
+      const style = document.createElement('style');
+      style.id = 'box-shadow-again';
+      style.textContent = '.workspace-content .card::before { border-image: none !important; border-radius: inherit;' +
+        ' box-shadow: 0 1px 2px #0000003d, 0 10px 26px #0000001f !important; }';
+      document.head.append(style);
+    });
+    const blurred = await shot('box-shadow');
+    const cards = await app.execute(() => [...document.querySelectorAll('.workspace-content .card')]
+      .filter((c) => getComputedStyle(c, '::before').content !== 'none')
+      .map((c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom].map(Math.round); }));
+    assert.ok(cards.length >= 3, `cards with the shadow: ${JSON.stringify(cards)}`);
+    let worst = { diff: 0 };
+    let compared = 0;
+    for (const [left, top, right, bottom] of cards) {
+      for (let y = Math.max(0, top - 40); y < Math.min(drawn.height, bottom + 50); y++) {
+        for (let x = Math.max(0, left - 40); x < Math.min(drawn.width, right + 40); x++) {
+          // Only around the card: its own content (a chart) may be drawn again meanwhile.
+          if (x >= left && x < right && y >= top && y < bottom) continue;
+          const a = drawn.pixel(x, y);
+          const b = blurred.pixel(x, y);
+          const diff = Math.max(...a.map((c, i) => Math.abs(c - b[i])));
+          if (diff > worst.diff) worst = { diff, x, y, a, b };
+          compared += 1;
+        }
+      }
+    }
+    assert.ok(compared > 0, 'no card on the screenshot');
+    assert.ok(worst.diff <= 4, `the image's shadow differs from the box shadow: ${JSON.stringify(worst)}`);
   });
 });
 
