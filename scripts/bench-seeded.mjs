@@ -4,14 +4,12 @@
 import os from 'node:os';
 import path from 'node:path';
 
+import { median } from './lib/screen-bench.mjs';
+
 const { buildDir, makeProfile } = await import('../tests/e2e/lib/harness.mjs');
 const { openApp, seedBudget } = await import('../tests/e2e/lib/app.mjs');
 
-export function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const mid = Math.floor(sorted.length / 2);
-  return sorted.length % 2 ? sorted[mid] : (sorted[mid - 1] + sorted[mid]) / 2;
-}
+export { median };
 
 /** "median (min–max)" of a list of milliseconds. */
 export function medianAndRange(values, digits = 1) {
