@@ -13,20 +13,30 @@ class FakeObserver {
   }
 }
 
-// A list 320 px high whose rows are 60 px high, 8 px apart.
+// A list 320 px high whose rows are 60 px high (or as their data-h says), 8 px apart.
 const ROW = 60;
 const GAP = 8;
 const layout = { scrollTop: 0 };
 const stubbed = ['offsetHeight', 'offsetTop', 'clientHeight', 'scrollTop'] as const;
 const saved = new Map<string, PropertyDescriptor | undefined>();
 
+function heightOf(el: HTMLElement): number {
+  if (el.dataset.row !== undefined) return Number(el.dataset.h ?? ROW);
+  return parseFloat(el.style.height) || 0;
+}
+
+function topOf(el: HTMLElement): number {
+  const siblings = el.parentElement ? [...el.parentElement.children] : [];
+  return siblings.slice(0, siblings.indexOf(el)).reduce((sum, x) => sum + heightOf(x as HTMLElement) + GAP, 0);
+}
+
 function stubLayout() {
-  const rowOf = (el: HTMLElement) => el.dataset.row !== undefined;
+  const isList = (el: HTMLElement) => el.classList.contains('list');
   const getters: Record<(typeof stubbed)[number], (el: HTMLElement) => number> = {
-    offsetHeight: (el) => (rowOf(el) ? ROW : 0),
-    offsetTop: (el) => (el.parentElement ? [...el.parentElement.children].indexOf(el) * (ROW + GAP) : 0),
-    clientHeight: (el) => (el.classList.contains('list') ? 320 : 0),
-    scrollTop: (el) => (el.classList.contains('list') ? layout.scrollTop : 0),
+    offsetHeight: heightOf,
+    offsetTop: topOf,
+    clientHeight: (el) => (isList(el) ? 320 : 0),
+    scrollTop: (el) => (isList(el) ? layout.scrollTop : 0),
   };
   for (const name of stubbed) {
     saved.set(name, Object.getOwnPropertyDescriptor(HTMLElement.prototype, name) ?? Object.getOwnPropertyDescriptor(Element.prototype, name));
@@ -37,6 +47,10 @@ function stubLayout() {
       },
     });
   }
+  vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
+    const top = isList(this) ? 0 : topOf(this) - layout.scrollTop;
+    return { top, bottom: top + heightOf(this), left: 0, right: 100, width: 100, height: heightOf(this), x: 0, y: top, toJSON: () => ({}) };
+  });
 }
 
 function restoreLayout() {
@@ -47,12 +61,12 @@ function restoreLayout() {
   }
 }
 
-function List({ month, total }: { month: string; total: number }) {
+function List({ month, total, rowHeight = ROW }: { month: string; total: number; rowHeight?: number }) {
   const { limit, more, listRef, sentinelRef, spacerRef, spacerHeight } = useGrowingLimit(total, month, 20, { firstInView: true });
   return (
     <div ref={listRef} className="list">
       {Array.from({ length: Math.min(limit, total) }, (_, i) => (
-        <div key={`${month}:${i}`} data-row={`${month}:${i}`} />
+        <div key={`${month}:${i}`} data-row={`${month}:${i}`} data-h={rowHeight} />
       ))}
       {spacerHeight > 0 && <div ref={spacerRef} className="rest" style={{ height: spacerHeight }} />}
       {more && <div ref={sentinelRef} className="sentinel" />}
@@ -74,6 +88,7 @@ afterEach(() => {
   cleanup();
   restoreLayout();
   vi.unstubAllGlobals();
+  vi.restoreAllMocks();
   vi.useRealTimers();
   FakeObserver.live = [];
 });
@@ -84,10 +99,10 @@ describe('a long list after a reset', () => {
     expect(rows()).toEqual(range('a', 20));
 
     rerender(<List month="b" total={200} />);
-    // 320 px of view over rows of 60 px: six, the last cut at the bottom, and one for good measure.
-    expect(rows()).toEqual(range('b', 7));
+    // 320 px of view over rows of 60 px: six, the last cut at the bottom.
+    expect(rows()).toEqual(range('b', 6));
     // The place holder keeps a gap before itself, as a row would.
-    expect(rest()).toBe(`${13 * (ROW + GAP) - GAP}px`);
+    expect(rest()).toBe(`${14 * (ROW + GAP) - GAP}px`);
     // No growing on the sentinel while the first page is not drawn whole.
     expect(FakeObserver.live).toHaveLength(0);
 
@@ -102,12 +117,19 @@ describe('a long list after a reset', () => {
   it.each([
     { name: 'a list scrolled far down', scrollTop: 1000, total: 200, first: 20 },
     { name: 'a short list', scrollTop: 0, total: 5, first: 5 },
-    { name: 'a list of as many rows as fit', scrollTop: 0, total: 7, first: 7 },
+    { name: 'a list of as many rows as fit', scrollTop: 0, total: 6, first: 6 },
   ])('draws $name whole at once', ({ scrollTop, total, first }) => {
     const { rerender } = render(<List month="a" total={200} />);
     layout.scrollTop = scrollTop;
     rerender(<List month="b" total={total} />);
     expect(rows()).toEqual(range('b', first));
+    expect(rest()).toBeNull();
+  });
+
+  it('draws the whole page before the frame when the new rows are shorter than those it judged by', () => {
+    const { rerender } = render(<List month="a" total={200} rowHeight={200} />);
+    rerender(<List month="b" total={200} rowHeight={60} />);
+    expect(rows()).toEqual(range('b', 20));
     expect(rest()).toBeNull();
   });
 
@@ -120,11 +142,11 @@ describe('a long list after a reset', () => {
 
 describe('firstRowsInView', () => {
   it.each([
-    { view: { scrollTop: 0, clientHeight: 378 }, heights: [66, 66, 117], gap: 8, page: 20, expected: { count: 7, restHeight: 13 * 91 - 8 } },
+    { view: { scrollTop: 0, clientHeight: 378 }, heights: [66, 66, 117], gap: 8, page: 20, expected: { count: 6, restHeight: 14 * 91 - 8 } },
     // The shortest row drawn decides, so a view of short rows is never left half empty.
-    { view: { scrollTop: 0, clientHeight: 378 }, heights: [120, 40], gap: 0, page: 20, expected: { count: 11, restHeight: 9 * 80 } },
-    { view: { scrollTop: 100, clientHeight: 378 }, heights: [66], gap: 8, page: 20, expected: { count: 9, restHeight: 11 * 74 - 8 } },
-    { view: { scrollTop: 0, clientHeight: 378 }, heights: [66], gap: 8, page: 7, expected: null },
+    { view: { scrollTop: 0, clientHeight: 378 }, heights: [120, 40], gap: 0, page: 20, expected: { count: 10, restHeight: 10 * 80 } },
+    { view: { scrollTop: 100, clientHeight: 378 }, heights: [66], gap: 8, page: 20, expected: { count: 8, restHeight: 12 * 74 - 8 } },
+    { view: { scrollTop: 0, clientHeight: 378 }, heights: [66], gap: 8, page: 6, expected: null },
     { view: { scrollTop: 0, clientHeight: 378 }, heights: [], gap: 0, page: 20, expected: null },
     { view: { scrollTop: 0, clientHeight: 378 }, heights: [0, 0], gap: 8, page: 20, expected: null },
   ])('$view.scrollTop/$view.clientHeight px over rows $heights → $expected', ({ view, heights, gap, page, expected }) => {

@@ -1,6 +1,6 @@
 // Long lists draw one page of rows and grow as their end scrolls near: a list of hundreds of
 // rows, of which a dozen fit on screen, opens as fast as a short one.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { afterPaint } from './afterPaint';
 
 export interface GrowingLimitOptions {
@@ -33,8 +33,9 @@ export function firstRowsInView(
 ): FirstRows | null {
   const shortest = Math.min(...heights);
   if (heights.length === 0 || !(shortest > 0)) return null;
-  // Even rows as short as the shortest drawn one leave no gap at the bottom of the view.
-  const count = Math.ceil((view.scrollTop + view.clientHeight) / shortest) + 1;
+  // Rows as short as the shortest drawn one leave no gap at the bottom of the view; shorter ones
+  // are drawn before the frame (see useGrowingLimit).
+  const count = Math.ceil((view.scrollTop + view.clientHeight) / shortest);
   if (count >= page) return null;
   const average = heights.reduce((sum, h) => sum + h, 0) / heights.length;
   return { count, restHeight: Math.round((page - count) * (average + gap) - gap) };
@@ -79,6 +80,18 @@ export function useGrowingLimit(total: number, resetKey: string, page: number, o
   const limit = !canObserve ? total : current.limit;
   const more = limit < total;
   const pending = canObserve && current.limit < page && current.restHeight > 0 && more;
+
+  // Rows shorter than judged would leave the bottom of the view empty: the whole page then comes
+  // before the frame. Reading the place holder's position costs nothing more, as the frame needs
+  // this layout anyway.
+  useLayoutEffect(() => {
+    const list = listRef.current;
+    const spacer = spacerRef.current;
+    if (!pending || !list || !spacer) return;
+    if (spacer.getBoundingClientRect().top < list.getBoundingClientRect().top + list.clientTop + list.clientHeight) {
+      setState((s) => (s.key === resetKey && s.limit < page ? { key: s.key, limit: page, restHeight: 0 } : s));
+    }
+  }, [pending, resetKey, page]);
 
   // The rest of the first page, once the rows in view are on screen.
   useEffect(() => {
