@@ -2,6 +2,7 @@
 // Per-change benchmark on the X screen (prints figures, asserts nothing):
 //   node scripts/bench-changes.mjs [[--build] DIR] [--runs N] [--sizes 100,10000]
 //                                  [--compare-build DIR] [--tail-ms MS] [--verbose]
+//                                  [--kinds one-char,month]
 // Times what a person sees after a real press (XTest click or key through the X server): from
 // the press to the first frame the window shows afterwards that changed more than the pressed
 // control (XDamage and a grab of the window, tests/e2e/lib/x11-frames.c; the button's own
@@ -17,7 +18,8 @@
 //     amount ("Zapisz" in the edit dialog, which ends in the "Zapisano zmiany." message),
 //     deleting it from its row, and switching to the previous month and back;
 //   - with --compare-build, the same app actions in that build's app.
-// Round 0 warms up and is not counted. Caret blinking is switched off (GTK settings of the
+// --kinds times only the app's changes named, with the one-character change (add, edit and delete
+// go together: each acts on the entry the one before made). Round 0 warms up and is not counted. Caret blinking is switched off (GTK settings of the
 // profile) for every program, so a typed character leaves no blinking behind.
 // Prints every round, medians and ranges, the load average and the ratios: the app's
 // one-character change / the blank page's (target ≤ 1.4×), add, edit, delete and month at the
@@ -37,10 +39,12 @@ import {
   ENGINE_WINDOW_C, changeFigures, compileProgram, fmtMs, loadAverage, stats,
 } from './lib/screen-bench.mjs';
 
+const ALL_KINDS = ['one-char', 'add', 'edit', 'delete', 'month'];
+
 function parseArgs(argv) {
   const opts = {
     build: process.env.KESTAVO_BUILD_DIR || path.join(repoRoot, 'build'), runs: 5, sizes: [100, 10_000],
-    compareBuild: null, tailMs: 1500, verbose: false,
+    compareBuild: null, tailMs: 1500, verbose: false, kinds: ALL_KINDS,
   };
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--build') opts.build = argv[++i];
@@ -49,10 +53,16 @@ function parseArgs(argv) {
     else if (argv[i] === '--sizes') opts.sizes = argv[++i].split(',').map(Number).filter((n) => n > 0);
     else if (argv[i] === '--tail-ms') opts.tailMs = Math.max(600, Number(argv[++i]) || 1500);
     else if (argv[i] === '--verbose') opts.verbose = true;
+    else if (argv[i] === '--kinds') {
+      // Every ratio is taken against the one-character change.
+      const asked = ['one-char', ...argv[++i].split(',')];
+      if (asked.some((k) => ['add', 'edit', 'delete'].includes(k))) asked.push('add', 'edit', 'delete');
+      opts.kinds = ALL_KINDS.filter((k) => asked.includes(k));
+    }
     else if (!argv[i].startsWith('-')) opts.build = argv[i];
     else if (argv[i] === '--help' || argv[i] === '-h') {
       console.log('usage: node scripts/bench-changes.mjs [--build DIR] [--runs N] [--sizes 100,10000] ' +
-        '[--compare-build DIR] [--tail-ms MS] [--verbose]');
+        '[--compare-build DIR] [--tail-ms MS] [--verbose] [--kinds one-char,add,edit,delete,month]');
       process.exit(0);
     } else {
       console.error(`unknown argument ${argv[i]}`);
@@ -134,7 +144,7 @@ const RING = 8;
 
 const AMOUNT = 'input[aria-label="Kwota transakcji"]';
 
-async function openSeededApp(binary, size, name) {
+async function openSeededApp(binary, size, name, kinds = ALL_KINDS) {
   const s = await makeSubjectProfile();
   const app = await openApp({ profile: s.profile, binary, env: s.env, until: '.history-card', timeoutMs: 30000 });
   const seeded = await seedBudget(app, seedLedger, { arg: size, until: '.history-card', timeoutMs: 60000 });
@@ -167,53 +177,55 @@ async function openSeededApp(binary, size, name) {
     name,
     size,
     seeded,
-    kinds: ['one-char', 'add', 'edit', 'delete', 'month'],
+    kinds,
     async round(tailMs) {
-      const out = { 'one-char': [], add: [], edit: [], delete: [], month: [] };
+      const out = Object.fromEntries(kinds.map((k) => [k, []]));
       const label = `Pomiar ${size} ${count++}`;
+      if (kinds.includes('one-char')) {
+        // One character more and one less in the amount field, typed with the field focused.
+        await app.execute(setField, AMOUNT, '1');
+        await app.execute((css) => {
+          const el = document.querySelector(css);
+          el.focus();
+          el.setSelectionRange(el.value.length, el.value.length);
+        }, AMOUNT);
+        // A first key that types nothing: the field's keyboard focus ring is drawn on it.
+        await watch.act('key End', { tailMs: 300, watchMs: 2000 });
+        out['one-char'].push(await watch.act('key 2', { tailMs }));
+        out['one-char'].push(await watch.act('key BackSpace', { tailMs }));
+        const typed = await app.execute((css) => document.querySelector(css).value, AMOUNT);
+        if (typed !== '1') throw new Error(`${name}: the amount field holds "${typed}" after 2 and Backspace`);
+      }
+      if (kinds.includes('add')) {
+        // Dated on the month's last day, so the new row heads the month.
+        await app.execute(setField, AMOUNT, '12,50');
+        await app.execute(setField, '.entry-form-card .edit-description-picker input', label);
+        await app.execute((css) => {
+          const now = new Date();
+          const last = new Date(now.getFullYear(), now.getMonth() + 1, 0);
+          const iso = `${last.getFullYear()}-${String(last.getMonth() + 1).padStart(2, '0')}-${String(last.getDate()).padStart(2, '0')}`;
+          const el = document.querySelector(css);
+          Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, iso);
+          el.dispatchEvent(new Event('input', { bubbles: true }));
+          document.activeElement?.blur();
+        }, '.entry-form-card input[type="date"]');
+        await markButton(app, 'Dodaj wydatek', '.entry-form-card');
+        out.add.push(await clickMarked(tailMs));
+        await check(rowsHave, `the added row ${label}`, label);
 
-      // One character more and one less in the amount field, typed with the field focused.
-      await app.execute(setField, AMOUNT, '1');
-      await app.execute((css) => {
-        const el = document.querySelector(css);
-        el.focus();
-        el.setSelectionRange(el.value.length, el.value.length);
-      }, AMOUNT);
-      // A first key that types nothing: the field's keyboard focus ring is drawn on it.
-      await watch.act('key End', { tailMs: 300, watchMs: 2000 });
-      out['one-char'].push(await watch.act('key 2', { tailMs }));
-      out['one-char'].push(await watch.act('key BackSpace', { tailMs }));
-      const typed = await app.execute((css) => document.querySelector(css).value, AMOUNT);
-      if (typed !== '1') throw new Error(`${name}: the amount field holds "${typed}" after 2 and Backspace`);
+        await app.click(await markButton(app, `Edytuj wpis ${label}`, '.history-card'));
+        await app.waitForElement('.edit-transaction-modal', { timeoutMs: 5000 });
+        await app.execute(setField, '.edit-transaction-modal input[aria-label="Kwota"]', '21,75');
+        await markButton(app, 'Zapisz', '.edit-transaction-modal');
+        out.edit.push(await clickMarked(tailMs));
+        await answerDialog(app);
 
-      // Dated on the month's last day, so the new row heads the month.
-      await app.execute(setField, AMOUNT, '12,50');
-      await app.execute(setField, '.entry-form-card .edit-description-picker input', label);
-      await app.execute((css) => {
-        const now = new Date();
-        const last = new Date(now.getFullYear(), now.getMonth() + 1, 0);
-        const iso = `${last.getFullYear()}-${String(last.getMonth() + 1).padStart(2, '0')}-${String(last.getDate()).padStart(2, '0')}`;
-        const el = document.querySelector(css);
-        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, iso);
-        el.dispatchEvent(new Event('input', { bubbles: true }));
-        document.activeElement?.blur();
-      }, '.entry-form-card input[type="date"]');
-      await markButton(app, 'Dodaj wydatek', '.entry-form-card');
-      out.add.push(await clickMarked(tailMs));
-      await check(rowsHave, `the added row ${label}`, label);
-
-      await app.click(await markButton(app, `Edytuj wpis ${label}`, '.history-card'));
-      await app.waitForElement('.edit-transaction-modal', { timeoutMs: 5000 });
-      await app.execute(setField, '.edit-transaction-modal input[aria-label="Kwota"]', '21,75');
-      await markButton(app, 'Zapisz', '.edit-transaction-modal');
-      out.edit.push(await clickMarked(tailMs));
-      await answerDialog(app);
-
-      await markButton(app, `Usuń wpis ${label}`, '.history-card');
-      out.delete.push(await clickMarked(tailMs));
-      await check((text) => !(document.querySelector('.history-card .history-list')?.textContent ?? '').includes(text),
-        `the deleted row ${label} gone`, label);
-
+        await markButton(app, `Usuń wpis ${label}`, '.history-card');
+        out.delete.push(await clickMarked(tailMs));
+        await check((text) => !(document.querySelector('.history-card .history-list')?.textContent ?? '').includes(text),
+          `the deleted row ${label} gone`, label);
+      }
+      if (!kinds.includes('month')) return out;
       await markButton(app, 'Poprzedni miesiąc', '.month-navigation');
       out.month.push(await clickMarked(tailMs));
       await check((l) => document.querySelector('.month-navigation-value')?.textContent === l, 'previous month', labels.previous);
@@ -261,7 +273,7 @@ async function main() {
     if (opts.compareBuild) builds.push(['compared', opts.compareBuild]);
     for (const [tag, build] of builds) {
       for (const size of opts.sizes) {
-        const s = await openSeededApp(binaryOf(build), size, `${tag} ${size}`);
+        const s = await openSeededApp(binaryOf(build), size, `${tag} ${size}`, opts.kinds);
         subjects.push(s);
         console.log(`  ${s.name}: ${s.seeded} entries seeded (${build})`);
       }
@@ -314,7 +326,7 @@ async function main() {
       for (const size of opts.sizes) {
         line(`one-char at ${size} / blank page one-char`, both(`${tag} ${size}`, 'one-char', 'blank page', 'one-char'), '1.4×');
       }
-      for (const kind of ['add', 'edit', 'delete', 'month']) {
+      for (const kind of ['add', 'edit', 'delete', 'month'].filter((k) => opts.kinds.includes(k))) {
         line(`${kind} at ${large} / one-char at ${large}`, both(`${tag} ${large}`, kind, `${tag} ${large}`, 'one-char'), '1.3×');
         if (large !== small) line(`${kind} at ${large} / at ${small}`, both(`${tag} ${large}`, kind, `${tag} ${small}`, kind), '1.3×');
       }
@@ -327,7 +339,7 @@ async function main() {
     if (opts.compareBuild) {
       console.log('app / compared (settled):');
       for (const size of opts.sizes) {
-        console.log(`  at ${size}: ` + ['one-char', 'add', 'edit', 'delete', 'month']
+        console.log(`  at ${size}: ` + opts.kinds
           .map((k) => `${k} ${ratio(`app ${size}`, k, `compared ${size}`, k, 'settled').toFixed(2)}×`).join(', '));
       }
     }

@@ -237,6 +237,59 @@ describe('month history', () => {
     }
     assert.equal((await storedList(app, 'kstv.txs')).length, 39);
   });
+
+  // The first frame after a switch to a long month may hold only the rows in view, the rest of
+  // the page following a frame later: the view must never show a gap, and the list its final
+  // length (the scroll bar its size), from that first frame on.
+  test('a switch to a long month fills the view from the first frame and then shows every row in order', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    const date = await today(app);
+    const [y, m] = date.split('-').map(Number);
+    const previous = `${m === 1 ? y - 1 : y}-${String(m === 1 ? 12 : m - 1).padStart(2, '0')}`;
+    const month = (prefix, n, from) => Array.from({ length: n }, (_, i) => ({
+      id: from + i, amount: 5 + i, desc: `${prefix} ${i + 1}`, date: `${prefix === 'Nowy' ? date.slice(0, 7) : previous}-15`,
+      type: 'expense', tags: i % 2 ? ['Dom'] : [],
+    }));
+    await seedBudget(app, { 'kstv.txs': [...month('Nowy', 45, 1), ...month('Stary', 45, 1000)] });
+    await waitForRows(app, (r) => r.length >= 20, 'the long month');
+
+    // Runs in the page: clicks the button, records the list at the first frame and once settled.
+    const switchMonth = (name, scrollTop) => new Promise((resolve) => {
+      const list = document.querySelector('.history-card .history-list');
+      list.scrollTop = scrollTop;
+      const shot = () => {
+        const rows = [...list.querySelectorAll('.history-item')];
+        const last = rows[rows.length - 1];
+        const top = list.getBoundingClientRect().top;
+        return {
+          rows: rows.map((r) => r.querySelector('.history-description').textContent),
+          drawnTo: last ? last.getBoundingClientRect().bottom - top + list.scrollTop : 0,
+          viewEnd: list.scrollTop + list.clientHeight,
+          scrollTop: list.scrollTop,
+          scrollHeight: list.scrollHeight,
+          placeHolders: list.querySelectorAll('.history-rest').length,
+        };
+      };
+      document.querySelector(`.month-navigation button[aria-label="${name}"]`).click();
+      requestAnimationFrame(() => {
+        const first = shot();
+        setTimeout(() => resolve({ first, settled: shot() }), 1000);
+      });
+    });
+    // One day for all: the history keeps their stored order.
+    const expected = (prefix) => Array.from({ length: 20 }, (_, i) => `${prefix} ${i + 1}`);
+    for (const [name, prefix, scrollTop] of [['Poprzedni miesiąc', 'Stary', 0], ['Następny miesiąc', 'Nowy', 300]]) {
+      const { first, settled } = await app.execute(switchMonth, name, scrollTop);
+      assert.deepEqual(settled.rows, expected(prefix), `${name}: the first page in date order`);
+      assert.equal(settled.placeHolders, 0, `${name}: nothing left in place of rows`);
+      assert.deepEqual(first.rows, settled.rows.slice(0, first.rows.length), `${name}: the first frame's rows lead the page`);
+      assert.ok(first.drawnTo >= first.viewEnd, `${name}: rows drawn to ${first.drawnTo} px, the view ends at ${first.viewEnd} px`);
+      assert.equal(first.scrollTop, settled.scrollTop, `${name}: the list does not move after the first frame`);
+      assert.ok(Math.abs(first.scrollHeight - settled.scrollHeight) <= 4,
+        `${name}: the list is ${first.scrollHeight} px long at first, ${settled.scrollHeight} px settled`);
+    }
+  });
 });
 
 describe('older category groups', () => {

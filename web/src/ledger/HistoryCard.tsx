@@ -171,6 +171,8 @@ const HistoryRowItem = memo(function HistoryRowItem(props: RowProps) {
 
 /** Rows drawn at first for a month or a filter; more follow as the list is scrolled. */
 export const HISTORY_ROWS_PAGE = 20;
+// A month of hundreds of rows shows its first screen of them as soon as a short month would.
+const FIRST_IN_VIEW = { firstInView: true };
 
 function GroupLine({ row, tags, tagFilters, onTagClick }: { row: CategoryGroupRow; tags: readonly Tag[]; tagFilters: readonly string[]; onTagClick: (name: string) => void }) {
   return (
@@ -269,7 +271,12 @@ function rowKeysOf(rows: readonly HistoryRow[]): string[] {
 export function HistoryCard({ dashboard, tags, ...actions }: HistoryCardProps) {
   const { history, filters, setSort, setQuery, setType, toggleTagFilter, clearFilters } = dashboard;
   const resetKey = `${dashboard.viewedMonth.year}-${dashboard.viewedMonth.month}|${filters.sort}|${filters.query}|${filters.type}|${filters.tagFilters.join('\u0000')}`;
-  const { limit, more, listRef, sentinelRef } = useGrowingLimit(history.rows.length, resetKey, HISTORY_ROWS_PAGE);
+  const { limit, more, listRef, sentinelRef, spacerRef, spacerHeight } = useGrowingLimit(
+    history.rows.length,
+    resetKey,
+    HISTORY_ROWS_PAGE,
+    FIRST_IN_VIEW,
+  );
   const shownRows = more ? history.rows.slice(0, limit) : history.rows;
   const rowKeys = useMemo(() => rowKeysOf(shownRows), [shownRows]);
   return (
@@ -325,6 +332,7 @@ export function HistoryCard({ dashboard, tags, ...actions }: HistoryCardProps) {
             {...actions}
           />
         ))}
+        {spacerHeight > 0 && <div ref={spacerRef} className="history-rest" aria-hidden="true" style={{ height: spacerHeight }} />}
         {more && <div ref={sentinelRef} className="history-more" aria-hidden="true" style={{ height: 1 }} />}
       </div>
     </div>
