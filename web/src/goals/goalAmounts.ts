@@ -3,18 +3,48 @@
 // beyond the saved amount is made up by later contributions first.
 import { summableNumber } from '../foundation/storedNumber';
 import { isRecord } from '../foundation/storedList';
+import { createEntryIndex } from '../ledger/entryIndex';
 import { goalIdKey, type Goal } from './goal';
+
+// The entries of each goal: a recompute reads only the entries linked to a goal, and a change of
+// the entries moves only the entries it changed.
+const linkedEntries = createEntryIndex((e) => (isRecord(e) ? goalIdKey(e.linkedGoalId) : null));
+
+// The benchmarks read from this mark what the recomputes have read so far.
+const WALK_MARK = 'kestavo-goal-entries-read';
+let summedSoFar = 0;
+
+/** Notes what a recompute read: entries to keep the groups up to date, and entries summed. */
+function noteWalk(summed: number): void {
+  summedSoFar += summed;
+  try {
+    performance.clearMarks(WALK_MARK);
+    performance.mark(WALK_MARK, { detail: { ...linkedEntries.work(), summed: summedSoFar } });
+  } catch {
+    // Only the benchmarks miss it.
+  }
+}
+
+/** The signed sum of one goal's entries, in list order. */
+function sumOf(group: readonly unknown[]): number {
+  let sum = 0;
+  for (const e of group) {
+    const rec = e as Record<string, unknown>;
+    const amount = summableNumber(rec.amount);
+    sum += rec.type === 'expense' ? amount : -amount;
+  }
+  return sum;
+}
 
 /** The signed sum of the linked entries per goal id (as text). */
 export function goalSums(entries: readonly unknown[]): Map<string, number> {
   const sums = new Map<string, number>();
-  for (const e of entries) {
-    if (!isRecord(e)) continue;
-    const key = goalIdKey(e.linkedGoalId);
-    if (key === null) continue;
-    const amount = summableNumber(e.amount);
-    sums.set(key, (sums.get(key) ?? 0) + (e.type === 'expense' ? amount : -amount));
+  let summed = 0;
+  for (const [key, group] of linkedEntries.groups(entries)) {
+    sums.set(key, sumOf(group));
+    summed += group.length;
   }
+  noteWalk(summed);
   return sums;
 }
 
@@ -26,18 +56,23 @@ export function recomputeGoalAmounts<G extends Pick<Goal, 'id' | 'currentAmount'
   goals: readonly G[],
   entries: unknown,
 ): G[] {
-  const sums = Array.isArray(entries) ? goalSums(entries) : new Map<string, number>();
-  return goals.map((g) => {
+  const groups = Array.isArray(entries) ? linkedEntries.groups(entries) : new Map<string, readonly unknown[]>();
+  let summed = 0;
+  const next = goals.map((g) => {
     if (!isRecord(g)) return g;
     const key = goalIdKey(g.id);
-    return { ...g, currentAmount: Math.max(0, key === null ? 0 : (sums.get(key) ?? 0)) };
+    const group = key === null ? undefined : groups.get(key);
+    summed += group?.length ?? 0;
+    return { ...g, currentAmount: Math.max(0, group ? sumOf(group) : 0) };
   });
+  noteWalk(summed);
+  return next;
 }
 
 /**
  * The list with one goal's saved amount set from the entries (the floored sum of those linked to
- * it), as after a contribution or withdrawal; the other goals stay the same records. One walk over
- * the entries.
+ * it), as after a contribution or withdrawal; the other goals stay the same records. Reads only
+ * that goal's entries.
  */
 export function withGoalAmountFromEntries<G extends Pick<Goal, 'id' | 'currentAmount'>>(
   goals: readonly G[],
@@ -46,6 +81,8 @@ export function withGoalAmountFromEntries<G extends Pick<Goal, 'id' | 'currentAm
 ): G[] {
   const key = goalIdKey(goalId);
   if (key === null) return [...goals];
-  const amount = Math.max(0, goalSums(entries).get(key) ?? 0);
+  const group = linkedEntries.groups(entries).get(key);
+  noteWalk(group?.length ?? 0);
+  const amount = Math.max(0, group ? sumOf(group) : 0);
   return goals.map((g) => (isRecord(g) && goalIdKey(g.id) === key ? { ...g, currentAmount: amount } : g));
 }
