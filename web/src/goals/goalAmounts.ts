@@ -10,41 +10,44 @@ import { goalIdKey, type Goal } from './goal';
 // the entries moves only the entries it changed.
 const linkedEntries = createEntryIndex((e) => (isRecord(e) ? goalIdKey(e.linkedGoalId) : null));
 
-// The benchmarks read from this mark what the recomputes have read so far.
-const WALK_MARK = 'kestavo-goal-entries-read';
-let summedSoFar = 0;
-
-/** Notes what a recompute read: entries to keep the groups up to date, and entries summed. */
-function noteWalk(summed: number): void {
-  summedSoFar += summed;
-  try {
-    performance.clearMarks(WALK_MARK);
-    performance.mark(WALK_MARK, { detail: { ...linkedEntries.work(), summed: summedSoFar } });
-  } catch {
-    // Only the benchmarks miss it.
-  }
-}
+// A group is never changed once made, and a change of the entries makes new groups only for the
+// goals it touched: the sum of every other goal is kept.
+const sumOfGroup = new WeakMap<readonly unknown[], number>();
+let summed = 0;
 
 /** The signed sum of one goal's entries, in list order. */
 function sumOf(group: readonly unknown[]): number {
+  const kept = sumOfGroup.get(group);
+  if (kept !== undefined) return kept;
   let sum = 0;
   for (const e of group) {
     const rec = e as Record<string, unknown>;
     const amount = summableNumber(rec.amount);
     sum += rec.type === 'expense' ? amount : -amount;
   }
+  summed += group.length;
+  sumOfGroup.set(group, sum);
   return sum;
+}
+
+// The benchmarks read from this mark what the recomputes have read so far.
+const WALK_MARK = 'kestavo-goal-entries-read';
+
+/** Notes what the recomputes have read: entries to keep the groups up to date, and entries summed. */
+function noteWalk(): void {
+  try {
+    performance.clearMarks(WALK_MARK);
+    performance.mark(WALK_MARK, { detail: { ...linkedEntries.work(), summed } });
+  } catch {
+    // Only the benchmarks miss it.
+  }
 }
 
 /** The signed sum of the linked entries per goal id (as text). */
 export function goalSums(entries: readonly unknown[]): Map<string, number> {
   const sums = new Map<string, number>();
-  let summed = 0;
-  for (const [key, group] of linkedEntries.groups(entries)) {
-    sums.set(key, sumOf(group));
-    summed += group.length;
-  }
-  noteWalk(summed);
+  for (const [key, group] of linkedEntries.groups(entries)) sums.set(key, sumOf(group));
+  noteWalk();
   return sums;
 }
 
@@ -57,15 +60,13 @@ export function recomputeGoalAmounts<G extends Pick<Goal, 'id' | 'currentAmount'
   entries: unknown,
 ): G[] {
   const groups = Array.isArray(entries) ? linkedEntries.groups(entries) : new Map<string, readonly unknown[]>();
-  let summed = 0;
   const next = goals.map((g) => {
     if (!isRecord(g)) return g;
     const key = goalIdKey(g.id);
     const group = key === null ? undefined : groups.get(key);
-    summed += group?.length ?? 0;
     return { ...g, currentAmount: Math.max(0, group ? sumOf(group) : 0) };
   });
-  noteWalk(summed);
+  noteWalk();
   return next;
 }
 
@@ -82,7 +83,7 @@ export function withGoalAmountFromEntries<G extends Pick<Goal, 'id' | 'currentAm
   const key = goalIdKey(goalId);
   if (key === null) return [...goals];
   const group = linkedEntries.groups(entries).get(key);
-  noteWalk(group?.length ?? 0);
   const amount = Math.max(0, group ? sumOf(group) : 0);
+  noteWalk();
   return goals.map((g) => (isRecord(g) && goalIdKey(g.id) === key ? { ...g, currentAmount: amount } : g));
 }

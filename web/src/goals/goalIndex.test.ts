@@ -235,12 +235,11 @@ describe('a change of one entry', () => {
     ledger.saveEntries([added, ...entries]);
     const goals = recomputeStoredGoals(goalsList, storage);
     expect(goals?.find((g) => g.id === 12)?.currentAmount).toBe(amountsByFullWalk([12], storage.json('kstv.txs'))[0]);
-    // The goal's group of 50 and the new entry to place it; the 201 goal entries summed (and once
-    // more for the log line).
-    expect(read()).toEqual({ read: 51, whole: 0, summed: 2 * 201 });
+    // The goal's group of 50 and the new entry to place it; only that goal's entries summed.
+    expect(read()).toEqual({ read: 51, whole: 0, summed: 51 });
   });
 
-  it('"Zasil cel" reads only the goal’s entries, and the page’s recompute after it nothing new', () => {
+  it('"Zasil cel" reads only the goal’s entries, and the page’s recompute of every goal after it nothing more', () => {
     const { storage, goalsList } = seeded();
     let goals = goalsList.load();
     read();
@@ -258,7 +257,7 @@ describe('a change of one entry', () => {
       today: '2026-03-02',
     };
     expect(addToGoal(ctx, 13, '10').status).toBe('done');
-    expect(read()).toEqual({ read: 0, whole: 0, summed: 2 * 201 });
+    expect(read()).toEqual({ read: 0, whole: 0, summed: 0 });
     expect(goals.map((g) => g.currentAmount)).toEqual(amountsByFullWalk(GOAL_IDS, storage.json('kstv.txs')));
   });
 
@@ -269,7 +268,7 @@ describe('a change of one entry', () => {
     // NaN is stored as null: the list in memory is not what the text reads as.
     ledger.saveEntries([{ ...entries[0], id: 777, amount: NaN }, ...entries]);
     const goals = recomputeStoredGoals(goalsList, storage);
-    expect(read()).toEqual({ read: 2001, whole: 1, summed: 2 * 201 });
+    expect(read()).toEqual({ read: 2001, whole: 1, summed: 201 });
     expect(goals?.map((g) => g.currentAmount)).toEqual(amountsByFullWalk(GOAL_IDS, storage.json('kstv.txs')));
   });
 });
@@ -281,5 +280,5 @@ it('recomputeGoalAmounts over a list it has not seen reads it whole once', () =>
   recomputeGoalAmounts([goal(11)], list);
   recomputeGoalAmounts([goal(11)], list);
   const after = totals();
-  expect([after.read - before.read, after.whole - before.whole, after.summed - before.summed]).toEqual([1, 1, 2]);
+  expect([after.read - before.read, after.whole - before.whole, after.summed - before.summed]).toEqual([1, 1, 1]);
 });
