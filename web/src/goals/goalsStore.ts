@@ -156,7 +156,7 @@ export function addToGoal(ctx: GoalsPageContext, goalId: number, amountText: str
   const entries = [entry, ...(stored.state === 'ok' ? stored.items : [])];
   const text = JSON.stringify(entries);
   if (!guardedWrite(ENTRIES_KEY, text, ctx.storage)) return { status: 'notStored' };
-  // The rest was parsed from storage: the list is what the text reads as.
+  // The rest is the stored list as read, so the whole list is what its text reads as.
   if (readsBackAsItself(entry)) shareStoredValue(ENTRIES_KEY, text, entries);
 
   const moved = withGoalAmountFromEntries(ctx.goals, goalId, entries);
