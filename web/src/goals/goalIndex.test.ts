@@ -7,6 +7,7 @@ import { resetWriteGuard } from '../foundation/writeGuard';
 import { createLedgerStore } from '../ledger/ledgerStore';
 import { goalIdKey, type Goal } from './goal';
 import { goalSums, recomputeGoalAmounts, withGoalAmountFromEntries } from './goalAmounts';
+import { addGoalContribution } from './goalContribution';
 import { addToGoal, createGoalsList, deleteGoal, recomputeStoredGoals, type GoalsPageContext } from './goalsStore';
 
 const GOAL_IDS = [11, 12, 13, 14];
@@ -259,6 +260,30 @@ describe('a change of one entry', () => {
     expect(addToGoal(ctx, 13, '10').status).toBe('done');
     expect(read()).toEqual({ read: 0, whole: 0, summed: 0 });
     expect(goals.map((g) => g.currentAmount)).toEqual(amountsByFullWalk(GOAL_IDS, storage.json('kstv.txs')));
+  });
+
+  it('"Dodaj do celu" on the ledger’s list reads only the goal’s entries after the page has read the stored list', () => {
+    const { storage, goalsList, ledger } = seeded();
+    const entries = ledger.load().entries;
+    const goals = recomputeStoredGoals(goalsList, storage) ?? [];
+    read();
+    const result = addGoalContribution({
+      goalId: 14,
+      amountText: '20,5',
+      desc: '',
+      date: '2026-03-02',
+      entries,
+      goals,
+      now: 42,
+      today: '2026-03-02',
+      saveEntries: (list) => ledger.saveEntries(list),
+      saveGoals: (list) => goalsList.save(list),
+    });
+    expect(result.status).toBe('done');
+    expect(read()).toEqual({ read: 51, whole: 0, summed: 51 });
+    if (result.status === 'done') {
+      expect(result.goals.find((g) => g.id === 14)?.currentAmount).toBe(amountsByFullWalk([14], storage.json('kstv.txs'))[0]);
+    }
   });
 
   it('a write the ledger cannot vouch for is parsed and grouped whole', () => {
