@@ -6,25 +6,19 @@ import { readsBackAsItself } from './jsonExact';
 import { commonEnds } from './listChange';
 
 const textOfRecord = new WeakMap<object, string>();
-// Whether a record's text parses back into the very same record (see readsBackAsItself).
-const recordReadsBack = new WeakMap<object, boolean>();
 
 function isPlainRecord(value: unknown): value is object {
   return typeof value === 'object' && value !== null && Object.getPrototypeOf(value) === Object.prototype;
 }
 
 /**
- * Whether the element parses back from its text as itself: for records worked out once (they are
- * replaced, never changed in place); other objects may change, so they never count as such.
+ * Whether the element parses back from its text as itself. Asked only of the elements a write
+ * changes; a record's answer never changes (records are replaced, never changed in place), other
+ * objects may change, so they never count as such.
  */
 function elementReadsBack(value: unknown): boolean {
-  if (!isPlainRecord(value)) return (typeof value !== 'object' || value === null) && readsBackAsItself(value);
-  let exact = recordReadsBack.get(value);
-  if (exact === undefined) {
-    exact = readsBackAsItself(value);
-    recordReadsBack.set(value, exact);
-  }
-  return exact;
+  if (isPlainRecord(value)) return readsBackAsItself(value);
+  return (typeof value !== 'object' || value === null) && readsBackAsItself(value);
 }
 
 function elementText(value: unknown): string {
