@@ -10,13 +10,21 @@
 // For 100 and 10,000 entries (one in ten a goal entry, spread over 20 goals) it seeds the
 // active budget's storage, starts the page again and measures in the page:
 //   - opening the goals page from the budget view until its 20 goal cards are laid out,
-//   - recomputing the goals: from `budget_sync` (sent after one more goal entry was stored) until
-//     the goal's card shows its new saved amount,
+//   - recomputing the goals after another part's change: from `budget_sync` (sent after one more
+//     goal entry was stored by the benchmark itself, a text the app has not seen) until the goal's
+//     card shows its new saved amount,
+//   - funding a goal ("Zasil cel", 1 zł into the first goal): from the press of "Dodaj" until the
+//     card shows the new amount; the goals are recomputed twice in it (the goal funded, then every
+//     goal on `budget_sync`),
 //   - for comparison, the same `budget_sync` while the settings page is shown: the ledger alone
 //     re-reading its entries, until it has written them back.
 // Automatic restore points are switched off, so none is made while measuring.
 // Each figure is the median (and range) of several runs. It prints every size, the ratios
-// 10,000 / 100 and 18,000 / 10,000, the target (each under 50 ms at 10,000 entries) and the load.
+// 10,000 / 100 and 18,000 / 10,000, the target (each under 50 ms at 10,000 entries) and the load,
+// and for each recompute what it read, from the app's mark "kestavo-goal-entries-read": entries
+// read to find each goal's entries (all of them when the list was grouped whole), how many times
+// the list was grouped whole, and the goal entries summed. A build without the mark walks every
+// entry in each recompute and prints "–".
 const { ensureDisplay, killAll } = await import('../tests/e2e/lib/harness.mjs');
 const { benchArgs, interleaved, loadAverageLine, median, medianAndRange, timeInPage, withSeededApp } = await import('./bench-seeded.mjs');
 
@@ -93,6 +101,9 @@ function timeAction(timed, kind, arg) {
       (b) => b.textContent.trim() === label || b.getAttribute('aria-label') === label || b.getAttribute('title') === label,
     );
   const cards = () => document.querySelectorAll('.goals-page .goal-card').length;
+  const walkMark = () => performance.getEntriesByName('kestavo-goal-entries-read').at(-1)?.detail ?? null;
+  const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  let preparing = Promise.resolve();
   let action;
   let ready;
   // Nothing on screen shows the ledger's write-back, so that check runs every millisecond.
@@ -120,6 +131,24 @@ function timeAction(timed, kind, arg) {
     action = () => window.dispatchEvent(new CustomEvent('budget_sync'));
     ready = () => localStorage.getItem(key).includes(`"tags":["${marker}"]`);
     pollMs = 1;
+  } else if (kind === 'fund') {
+    // "Zasil cel" on the first goal's card, 1 zł typed; the clock starts at "Dodaj".
+    const goals = JSON.parse(localStorage.getItem(`${prefix}${account}:kstv.goals`));
+    const goal = goals[0];
+    const expected = `${(goal.currentAmount + 1).toFixed(2).replace('.', ',')} zł`;
+    const card = () =>
+      [...document.querySelectorAll('.goal-card')].find((c) => c.querySelector('.goal-name')?.textContent === goal.name);
+    preparing = (async () => {
+      card().querySelector('.goal-fund-button').click();
+      await nextFrame();
+      const input = card().querySelector('.goal-funding input');
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, '1');
+      input.dispatchEvent(new Event('input', { bubbles: true }));
+      await nextFrame();
+    })();
+    action = () => card().querySelector('.goal-funding .btn-green').click();
+    ready = () => card()?.querySelector('.goal-figures')?.textContent.startsWith(expected) ?? false;
+    shown = () => `expected ${expected}, the card shows ${card()?.querySelector('.goal-figures')?.textContent}`;
   } else {
     // One more contribution of 1 zł to the first goal, stored as another part would store it.
     const key = `${prefix}${account}:kstv.txs`;
@@ -135,24 +164,48 @@ function timeAction(timed, kind, arg) {
     ready = () => card()?.querySelector('.goal-figures')?.textContent.startsWith(expected) ?? false;
     shown = () => `expected ${expected}, the card shows ${card()?.querySelector('.goal-figures')?.textContent}`;
   }
-  // The page's listeners are in place once the frames after its opening have been drawn.
-  const settleFrames = kind === 'recompute' ? 2 : 0;
-  return timed(action, ready, { what: kind, shown, pollMs, settleFrames });
+  // The page's listeners are in place once the frames after its opening have been drawn (and
+  // the amount typed for funding is drawn too).
+  const settleFrames = kind === 'recompute' || kind === 'fund' ? 2 : 0;
+  let before;
+  return preparing.then(() => {
+    before = walkMark();
+    return timed(action, ready, { what: kind, shown, pollMs, settleFrames });
+  }).then((ms) => {
+    const after = walkMark();
+    const walk =
+      after === null
+        ? null
+        : {
+            read: after.read - (before?.read ?? 0),
+            whole: after.whole - (before?.whole ?? 0),
+            summed: after.summed - (before?.summed ?? 0),
+          };
+    return { ms, walk };
+  });
 }
 
 async function measure(size, build) {
   return withSeededApp({ seed, size, build, until: '.history-card', readyTimeoutMs: 20000 }, async (app, seeded) => {
     const open = [];
     const recompute = [];
+    const fund = [];
     const ledgerOnly = [];
+    const walks = { open: [], recompute: [], fund: [] };
+    const timeIt = async (what, into, arg = {}) => {
+      const { ms, walk } = await timeInPage(app, timeAction, what, arg);
+      into?.push(ms);
+      if (walks[what]) walks[what].push(walk);
+    };
     for (let run = 0; run < RUNS; run++) {
-      open.push(await timeInPage(app, timeAction, 'open', { goals: GOALS }));
-      recompute.push(await timeInPage(app, timeAction, 'recompute', {}));
-      await timeInPage(app, timeAction, 'settings', {});
-      ledgerOnly.push(await timeInPage(app, timeAction, 'ledgerOnly', {}));
-      await timeInPage(app, timeAction, 'leave', {});
+      await timeIt('open', open, { goals: GOALS });
+      await timeIt('recompute', recompute);
+      await timeIt('fund', fund);
+      await timeIt('settings', null);
+      await timeIt('ledgerOnly', ledgerOnly);
+      await timeIt('leave', null);
     }
-    return { size, seeded, open, recompute, ledgerOnly };
+    return { size, seeded, open, recompute, fund, ledgerOnly, walks };
   });
 }
 
@@ -169,7 +222,16 @@ try {
     figures[build.name] = SIZES.map((size, i) => {
       const all = rounds[build.name].map((r) => r[i]);
       const of = (what) => all.flatMap((r) => r[what]);
-      return { size, seeded: all[0].seeded, open: of('open'), recompute: of('recompute'), ledgerOnly: of('ledgerOnly') };
+      const walksOf = (what) => all.flatMap((r) => r.walks[what]);
+      return {
+        size,
+        seeded: all[0].seeded,
+        open: of('open'),
+        recompute: of('recompute'),
+        fund: of('fund'),
+        ledgerOnly: of('ledgerOnly'),
+        walks: { open: walksOf('open'), recompute: walksOf('recompute'), fund: walksOf('fund') },
+      };
     });
   }
   const runsEach = RUNS * ROUNDS;
@@ -180,18 +242,28 @@ try {
       console.log(
         `${String(r.size).padStart(6)} entries (${r.seeded / 10} goal entries, ${GOALS} goals): ` +
           `open goals page ${medianAndRange(r.open)} ms, recompute goals ${medianAndRange(r.recompute)} ms, ` +
+          `fund a goal ${medianAndRange(r.fund)} ms, ` +
           `budget_sync without the goals page ${medianAndRange(r.ledgerOnly)} ms (median and range of ${runsEach})`,
+      );
+      const walkText = (list) => {
+        if (list.some((w) => w === null)) return '–';
+        const m = (key) => median(list.map((w) => w[key]));
+        return `read ${m('read')}, grouped whole ${m('whole')}×, summed ${m('summed')}`;
+      };
+      console.log(
+        `        entries read per action (medians): open ${walkText(r.walks.open)}; ` +
+          `recompute after another part's change ${walkText(r.walks.recompute)}; fund ${walkText(r.walks.fund)}`,
       );
     }
     const at = (n) => results.find((r) => r.size === n);
     const ratio = (a, b, what) => (at(a) && at(b) ? (median(at(b)[what]) / median(at(a)[what])).toFixed(2) : '–');
     console.log(
       `ratio 10,000 / 100: open ${ratio(100, 10_000, 'open')}, recompute ${ratio(100, 10_000, 'recompute')}, ` +
-        `without the goals page ${ratio(100, 10_000, 'ledgerOnly')}`,
+        `fund ${ratio(100, 10_000, 'fund')}, without the goals page ${ratio(100, 10_000, 'ledgerOnly')}`,
     );
     console.log(
       `ratio 18,000 / 10,000 (linear: 1.8, target ≤ 2): recompute ${ratio(10_000, 18_000, 'recompute')}, ` +
-        `without the goals page ${ratio(10_000, 18_000, 'ledgerOnly')}`,
+        `fund ${ratio(10_000, 18_000, 'fund')}, without the goals page ${ratio(10_000, 18_000, 'ledgerOnly')}`,
     );
   }
   if (BUILDS.length > 1) {
@@ -199,7 +271,11 @@ try {
     const r = (i, what) => (median(mine[i][what]) / median(other[i][what])).toFixed(2);
     console.log(
       'this / compared: ' +
-        SIZES.map((size, i) => `${size} entries: open ${r(i, 'open')}, recompute ${r(i, 'recompute')}, without the goals page ${r(i, 'ledgerOnly')}`).join('; '),
+        SIZES.map(
+          (size, i) =>
+            `${size} entries: open ${r(i, 'open')}, recompute ${r(i, 'recompute')}, fund ${r(i, 'fund')}, ` +
+            `without the goals page ${r(i, 'ledgerOnly')}`,
+        ).join('; '),
     );
   }
   console.log('target: each under 50 ms at 10,000 entries');

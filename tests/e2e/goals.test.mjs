@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { answerDialog, clickButton, openView, seedBudget, startedApp, storedList, typeInto } from './lib/app.mjs';
+import { answerDialog, clickButton, markElement, openView, seedBudget, startedApp, storedList, typeInto } from './lib/app.mjs';
 import { ensureDisplay, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
@@ -166,5 +166,81 @@ describe('savings goals', () => {
     await openView(app, 'Pulpit', BUDGET_VIEW);
     await clickButton(app, 'Dodaj do celu', '.entry-form-card');
     assert.deepEqual(await pickerItems(app), ['Rower50.00 zł / 100.00 zł']);
+  });
+  test('in a long ledger, the saved amounts stay the floored sums of the stored entries through funding, deleting and a replaced list', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    const goal = (id, name) => ({ id, name, targetAmount: 100000, currentAmount: 0, deadline: '2030-01-01', createdAt: '2026-01-01', color: '#8B5CF6' });
+    // 900 entries, every ninth paying into (or out of) one of two goals; cents that do not add up
+    // exactly in binary, so the order of the sum shows too.
+    const ledger = (count, seed) =>
+      Array.from({ length: count }, (_, i) => ({
+        id: seed + i,
+        amount: 3.1 + (i % 97) * 1.07,
+        desc: i % 9 === 0 ? 'Cel' : `Wpis ${i}`,
+        date: '2026-01-15',
+        addedDate: '2026-01-15',
+        type: i % 9 === 0 && i % 4 === 1 ? 'income' : 'expense',
+        ...(i % 9 === 0 ? { linkedGoalId: i % 2 === 0 ? 11 : 12 } : {}),
+      }));
+    await seedBudget(app, { 'kstv.goals': [goal(11, 'Dom'), goal(12, 'Auto')], 'kstv.txs': ledger(900, 1000) }, { until: BUDGET_VIEW });
+
+    // What each card must show: the floored sum of the goal's stored entries, in their order.
+    const expectSums = async (when) => {
+      const entries = await storedList(app, 'kstv.txs');
+      for (const [id, name] of [[11, 'Dom'], [12, 'Auto']]) {
+        let sum = 0;
+        for (const e of entries) if (e.linkedGoalId === id) sum += e.type === 'expense' ? e.amount : -e.amount;
+        const shown = `${Math.max(0, sum).toFixed(2).replace('.', ',')} zł`;
+        const text = await waitForCard(app, name, new RegExp(`^${name}`));
+        await app.waitFor(async () => (await goalCard(app, name)).includes(`dni)${shown}`) || null, {
+          timeoutMs: 5000,
+          message: `${name} at ${shown} ${when} (shown: ${text})`,
+        });
+        const stored = (await storedList(app, 'kstv.goals')).find((g) => g.id === id);
+        assert.equal(stored.currentAmount, Math.max(0, sum), `${name} stored ${when}`);
+      }
+    };
+    await openView(app, 'Cele oszczędnościowe', GOALS_PAGE);
+    await expectSums('at opening');
+
+    for (const [name, amount] of [['Dom', '12,34'], ['Auto', '-7,5'], ['Dom', '0,1']]) {
+      const fundButton = await markElement(
+        app,
+        (goalName) =>
+          [...document.querySelectorAll('.goal-card')]
+            .find((c) => c.querySelector('.goal-name')?.textContent === goalName)
+            ?.querySelector('.goal-fund-button'),
+        name,
+      );
+      await app.click(fundButton);
+      await typeInto(app, '.goal-funding input[placeholder="Kwota do dodania"]', amount);
+      await clickButton(app, 'Dodaj', '.goal-funding');
+      await app.waitForPage(() => !document.querySelector('.goal-funding'), { timeoutMs: 5000 });
+      await expectSums(`after funding ${name} with ${amount}`);
+    }
+
+    await openView(app, 'Pulpit', BUDGET_VIEW);
+    await typeInto(app, AMOUNT, '25.05');
+    await clickButton(app, 'Dodaj do celu', '.entry-form-card');
+    const items = await pickerItems(app);
+    await clickButton(app, items.find((i) => i.startsWith('Auto')), '.goal-picker-card');
+    assert.equal(await answerDialog(app), 'Dodano 25.05 zł do celu.');
+    await clickButton(app, 'Usuń wpis Cel: Dom', '.history-card');
+    await answerDialog(app, 'OK');
+    await openView(app, 'Cele oszczędnościowe', GOALS_PAGE);
+    await expectSums('after a contribution and a deletion in the history');
+
+    // Another part replaces the whole list (as an import does) and announces it.
+    await app.execute(
+      (prefix, list) => {
+        const id = localStorage.getItem('kstv.activeAccount') || 'default';
+        localStorage.setItem(`${prefix}${id}:kstv.txs`, JSON.stringify(list));
+        window.dispatchEvent(new CustomEvent('budget_sync'));
+      },
+      '__kestavo_account__:',
+      ledger(700, 5000),
+    );
+    await expectSums('after the list was replaced');
   });
 });

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import { readsBackAsItself } from './jsonExact';
 import { createRecordListWriter } from './recordListJson';
 
 describe('the text of a record list', () => {
@@ -12,6 +13,7 @@ describe('the text of a record list', () => {
   ])('writes exactly what JSON.stringify writes: %s', (_name, list) => {
     const write = createRecordListWriter();
     expect(write(list)).toBe(JSON.stringify(list));
+    expect(write.readsBack()).toBe(readsBackAsItself(list));
     // A second write reuses the last text and still matches, as does a new writer.
     expect(write([...list])).toBe(JSON.stringify(list));
     expect(createRecordListWriter()(list)).toBe(JSON.stringify(list));
@@ -65,6 +67,8 @@ describe('createRecordListWriter', () => {
     for (let step = 0; step < 300; step++) {
       list = changes[random(changes.length)](list);
       expect(write(list)).toBe(JSON.stringify(list));
+      // Kept up to date from the changed records alone.
+      expect(write.readsBack()).toBe(readsBackAsItself(list));
     }
   });
 });

@@ -1,4 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { createRecordListWriter } from './recordListJson';
 import { createStoredList, parseSharedStoredText, readStoredArray } from './storedList';
 import { TestStorage } from './testStorage';
 
@@ -31,6 +32,53 @@ describe('a stored text parsed once for all its readers', () => {
     expect(parse).toHaveBeenCalledTimes(2);
     storage.setItem('k.list', '{"not":"a list"}');
     expect(list.reload()).toBeNull();
+  });
+});
+
+describe('a list written for the readers of a shared parse', () => {
+  afterEach(() => vi.restoreAllMocks());
+  const setUp = (initial: string) => {
+    const storage = new TestStorage({ 'k.written': initial });
+    const writer = createRecordListWriter();
+    const list = createStoredList<object[]>({
+      key: 'k.written',
+      parse: (items) => (items ?? []) as object[],
+      fallback: () => [],
+      storage,
+      stringify: writer,
+      sharedParse: true,
+      readsBack: writer.readsBack,
+    });
+    return { storage, list, loaded: list.load() };
+  };
+
+  it('is what the next reader of its text gets, with its very records and no parse', () => {
+    const { storage, list, loaded } = setUp('[{"id":1}]');
+    const added = { id: 2, desc: 'Żółć' };
+    const next = [added, ...loaded];
+    expect(list.save(next)).toBe(true);
+    const parse = vi.spyOn(JSON, 'parse');
+    const read = readStoredArray(storage, 'k.written', true);
+    expect(parse).not.toHaveBeenCalled();
+    expect(read.state === 'ok' && read.items).toEqual([{ id: 2, desc: 'Żółć' }, { id: 1 }]);
+    expect(read.state === 'ok' && read.items[0]).toBe(added);
+    // A copy: the holder's own array may still change.
+    expect(read.state === 'ok' && read.items).not.toBe(next);
+    expect(parseSharedStoredText('k.written', storage.getItem('k.written') as string)).toEqual(JSON.parse(storage.getItem('k.written') as string));
+  });
+
+  it.each<[string, (storage: TestStorage) => void, object]>([
+    ['a refused write', (s) => s.refused.add(s.writes + 1), { id: 3 }],
+    ['a record that does not read back as itself', () => {}, { id: 3, amount: NaN }],
+    ['another writer after it', (s) => queueMicrotask(() => s.setItem('k.written', '[{"id":4}]')), { id: 3 }],
+  ])('is not handed out after %s: the reader parses what storage holds', async (_name, before, record) => {
+    const { storage, list, loaded } = setUp('[{"id":1}]');
+    before(storage);
+    list.save([record, ...loaded]);
+    await Promise.resolve();
+    const read = readStoredArray(storage, 'k.written', true);
+    expect(read.state === 'ok' && read.items).toEqual(JSON.parse(storage.getItem('k.written') as string));
+    expect(read.state === 'ok' && read.items[0]).not.toBe(record);
   });
 });
 

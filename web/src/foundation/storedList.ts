@@ -27,6 +27,16 @@ export function parseSharedStoredText(key: string, text: string): unknown {
   return value;
 }
 
+/**
+ * Makes `value` what the next reader of `text` under `key` gets, as if it had parsed the text. The
+ * caller vouches that parsing the text gives exactly this value (see readsBackAsItself); the
+ * value is never changed in place afterwards. A writer that has the list in hand spares the next
+ * readers a parse of the whole text, and they get the very records it holds.
+ */
+export function shareStoredValue(key: string, text: string, value: unknown): void {
+  lastParse.set(key, { text, value });
+}
+
 /** Reads the key as a JSON array; a text that is not JSON or not an array is "unreadable". */
 export function readStoredArray(storage: StorageLike | undefined, key: string, shared = false): StoredArrayRead {
   let text: string | null;
@@ -90,6 +100,11 @@ export interface StoredListOptions<T> {
    * change does not build the whole text.
    */
   stringifyAhead?: boolean;
+  /**
+   * With `sharedParse`: true when the text `stringify` built last parses into exactly the list it
+   * was built from. A list so written is handed to the key's next readers instead of a parse.
+   */
+  readsBack?: () => boolean;
 }
 
 /** True when `value` is an array of exactly the parsed items, each the very same element. */
@@ -119,6 +134,11 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
   // list changed in place (a push on the very array read) is still written.
   let asRead: { value: T; items: readonly unknown[]; text: string } | null = null;
   let cancelAhead: (() => void) | null = null;
+
+  const shareWritten = (text: string, value: T) => {
+    // A copy: the list's holder may still change its own array.
+    if (options.sharedParse && Array.isArray(value) && options.readsBack?.()) shareStoredValue(key, text, value.slice());
+  };
 
   // The list of a readable text (missing counts as readable).
   const read = (reading: Exclude<StoredArrayRead, { state: 'unreadable' }>): T => {
@@ -168,9 +188,11 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
     if (holdsText(storage, key, text)) {
       // Rewriting the text just read (each mount writes its lists back) only costs time.
       failed = false;
+      shareWritten(text, value);
       return true;
     }
     failed = !guardedWrite(key, text, storage);
+    if (!failed) shareWritten(text, value);
     return !failed;
   };
 

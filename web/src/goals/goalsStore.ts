@@ -7,10 +7,12 @@ import {
   createStoredList,
   parseSharedStoredText,
   readStoredArray,
+  shareStoredValue,
   type StorageLike,
   type StoredList,
 } from '../foundation/storedList';
 import { guardedWrite } from '../foundation/writeGuard';
+import { readsBackAsItself } from '../foundation/jsonExact';
 import type { SavedColor } from '../foundation/records';
 import { goalIdKey, parseStoredGoals, withNormalizedDeadlines, type Goal } from './goal';
 import { goalSums, recomputeGoalAmounts, withGoalAmountFromEntries } from './goalAmounts';
@@ -131,7 +133,8 @@ export function addToGoal(ctx: GoalsPageContext, goalId: number, amountText: str
   if (value === null) return { status: 'badAmount', message: INVALID_AMOUNT_MESSAGE };
   logGoals('[GoalsPage] addToGoal start', goalId, value);
 
-  const stored = readStoredArray(ctx.storage, ENTRIES_KEY);
+  // The records the ledger and the goals hold already, so only the new entry is new to them.
+  const stored = readStoredArray(ctx.storage, ENTRIES_KEY, true);
   if (stored.state === 'unreadable') {
     // Writing now would replace entries that cannot be read.
     console.error('[GoalsPage] addToGoal error', new Error(`${ENTRIES_KEY} cannot be read`));
@@ -151,7 +154,10 @@ export function addToGoal(ctx: GoalsPageContext, goalId: number, amountText: str
     today: ctx.today,
   });
   const entries = [entry, ...(stored.state === 'ok' ? stored.items : [])];
-  if (!guardedWrite(ENTRIES_KEY, JSON.stringify(entries), ctx.storage)) return { status: 'notStored' };
+  const text = JSON.stringify(entries);
+  if (!guardedWrite(ENTRIES_KEY, text, ctx.storage)) return { status: 'notStored' };
+  // The rest is the stored list as read, so the whole list is what its text reads as.
+  if (readsBackAsItself(entry)) shareStoredValue(ENTRIES_KEY, text, entries);
 
   const moved = withGoalAmountFromEntries(ctx.goals, goalId, entries);
   ctx.goalsList.save(goalsForStorage(moved));
@@ -183,7 +189,7 @@ export function deleteGoal(ctx: GoalsPageContext, goalId: number): boolean {
   ctx.setGoals(rest);
   ctx.emitGoalsSync();
 
-  const stored = readStoredArray(ctx.storage, ENTRIES_KEY);
+  const stored = readStoredArray(ctx.storage, ENTRIES_KEY, true);
   if (stored.state === 'unreadable') {
     console.error('[GoalsPage] deleteGoal entries error', new Error(`${ENTRIES_KEY} cannot be read`));
     return true;
@@ -192,6 +198,10 @@ export function deleteGoal(ctx: GoalsPageContext, goalId: number): boolean {
   const kept = stored.items.filter(
     (e) => !(typeof e === 'object' && e !== null && goalIdKey((e as { linkedGoalId?: unknown }).linkedGoalId) === key),
   );
-  if (guardedWrite(ENTRIES_KEY, JSON.stringify(kept), ctx.storage)) ctx.emitBudgetSync();
+  const text = JSON.stringify(kept);
+  if (guardedWrite(ENTRIES_KEY, text, ctx.storage)) {
+    shareStoredValue(ENTRIES_KEY, text, kept);
+    ctx.emitBudgetSync();
+  }
   return true;
 }

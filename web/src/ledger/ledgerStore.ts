@@ -95,14 +95,16 @@ export function keepUnsavedEntries(memory: readonly Entry[], stored: readonly En
 }
 
 export function createLedgerStore(storage?: StorageLike): LedgerStore {
+  const entriesWriter = createRecordListWriter();
   const entries: StoredList<Entry[]> = createStoredList({
     key: ENTRIES_KEY,
     parse: parseStoredEntries,
     fallback: () => [],
     storage,
-    stringify: createRecordListWriter(),
+    stringify: entriesWriter,
     stringifyAhead: true,
     sharedParse: true,
+    readsBack: entriesWriter.readsBack,
   });
   const taxEntries: StoredList<TaxEntry[]> = createStoredList({
     key: TAX_ENTRIES_KEY,
