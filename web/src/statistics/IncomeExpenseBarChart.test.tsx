@@ -23,10 +23,12 @@ it('holds the chart\'s place with a box of its shape until the chart library has
     <IncomeExpenseBarChart totals={{ barIncome: 120, barExpenses: 80, axisMax: 1000 }} theme="classic" />,
   );
   // Full width and half as high, as Chart.js draws the bar chart.
-  expect(container.innerHTML).toBe('<div class="relative w-full aspect-[2/1]"></div>');
+  expect(container.innerHTML).toBe(
+    '<div class="relative w-full pb-[calc(50%+0.1px)]"><div class="absolute inset-0"></div></div>',
+  );
 
   const chart = await screen.findByTestId('bar');
-  expect(chart.parentElement).toBe(container.firstElementChild);
+  expect(chart.parentElement).toBe(container.firstElementChild!.firstElementChild);
 });
 
 it('gives the chart new options only when the axis changes, new data only when a figure does', async () => {
