@@ -1,11 +1,9 @@
-import { lazy, Suspense, useMemo } from 'react';
+import { useMemo } from 'react';
 import { useValueAfterPaint } from '../foundation/afterPaint';
 import { chartColors } from '../foundation/chartColors';
+import { Bar } from '../foundation/lazyCharts';
 import { incomeExpenseChartData, incomeExpenseChartOptions } from './incomeExpenseChart';
 import type { MonthTotals } from './monthStatistics';
-
-// The chart library loads after the first render.
-const Bar = lazy(() => import('../foundation/chartSetup').then((charts) => ({ default: charts.Bar })));
 
 export interface IncomeExpenseBarChartProps {
   totals: Pick<MonthTotals, 'barIncome' | 'barExpenses' | 'axisMax'>;
@@ -32,9 +30,7 @@ export function IncomeExpenseBarChart({ totals, theme }: IncomeExpenseBarChartPr
   return (
     <div className="relative w-full pb-[calc(50%+0.1px)]">
       <div className="absolute inset-0">
-        <Suspense fallback={null}>
-          <Bar data={shown.data} options={shown.options} />
-        </Suspense>
+        <Bar data={shown.data} options={shown.options} />
       </div>
     </div>
   );
