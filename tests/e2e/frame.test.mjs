@@ -131,11 +131,23 @@ describe('start and frame', () => {
       if (!canvas) return null;
       const b = box.getBoundingClientRect();
       const c = canvas.getBoundingClientRect();
-      return Math.abs(c.width - b.width) < 1 ? { box: [b.width, b.height], canvas: [c.width, c.height] } : null;
+      return Math.abs(c.width - b.width) < 1
+        ? { box: [b.width, b.height], canvas: [c.width, c.height], drawn: [parseFloat(canvas.style.width), parseFloat(canvas.style.height)] }
+        : null;
     }, { timeoutMs: 10000 });
     assert.ok(chart.box[0] > 200, `bar chart box ${chart.box}`);
     assert.ok(Math.abs(chart.box[0] / chart.box[1] - 2) < 0.01, `bar chart box ${chart.box}`);
     assert.ok(Math.abs(chart.canvas[1] - chart.box[1]) < 1, `bar chart ${chart.canvas} in its box ${chart.box}`);
+    // Half as high as wide, to Chart.js's tenth of a pixel: a chart cut to its box's height is
+    // drawn a second time when the box first reports its size, one more frame after the start.
+    // The box's size is reported in the next frame and the chart resized in the one after it.
+    const drawn = await app.evaluate(async () => {
+      for (let i = 0; i < 4; i++) await new Promise((resolve) => requestAnimationFrame(resolve));
+      const canvas = document.querySelector('.month-bar-chart canvas');
+      return [parseFloat(canvas.style.width), parseFloat(canvas.style.height)];
+    });
+    assert.deepEqual(drawn, chart.drawn, 'the bar chart was drawn again at another size');
+    assert.ok(Math.abs(drawn[1] - drawn[0] / 2) <= 0.05 + 1e-9, `bar chart drawn at ${drawn}`);
   });
 
   // Judged on the X screen, frame by frame, as a person sees the window: the pre-loader's logo

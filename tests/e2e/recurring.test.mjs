@@ -7,8 +7,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { ACCOUNT_PREFIX, answerDialog, clickButton, openView, seedBudget, startedApp, storedList, typeInto, typeOnKeyboard } from './lib/app.mjs';
-import { ensureOwnDisplay, useProfile } from './lib/harness.mjs';
+import { ACCOUNT_PREFIX, answerDialog, clickButton, markButton, openView, seedBudget, startedApp, storedList, typeInto, typeOnKeyboard } from './lib/app.mjs';
+import { WindowWatch, ensureOwnDisplay, startXvfb, useProfile } from './lib/harness.mjs';
 
 await ensureOwnDisplay();
 
@@ -319,5 +319,54 @@ describe('recurring items', () => {
     assert.equal(await answerDialog(app), `Wpis dodany na ${day.nextDueToday}`);
     assert.equal(await app.waitFor(async () => (await linkedEntries(app, item.id)).length, { timeoutMs: 5000 }), 2);
     assert.equal((await storedList(app, 'kstv.recurring_expenses'))[0].lastAddedDate.split('-').reverse().join('.'), day.nextDueToday);
+  });
+});
+
+describe('recurring list', () => {
+  // Judged on the X screen, frame by frame, with real clicks: once a change of a long list is on
+  // screen, nothing is drawn in the list's scroll bar any more.
+  test('a deletion in a long list leaves no scroll bar fading in and out', T, async (t) => {
+    const screen = await startXvfb();
+    t.after(() => screen.stop());
+    const profile = useProfile(t);
+    const env = { DISPLAY: screen.display };
+    const app = await startedApp(t, { profile, env, until: BUDGET_VIEW });
+    const day = await dates(app);
+    const due = await app.execute(() => {
+      const d = new Date();
+      const next = new Date(d.getFullYear(), d.getMonth() + 1, 1);
+      return `${next.getFullYear()}-${String(next.getMonth() + 1).padStart(2, '0')}-01`;
+    });
+    const items = Array.from({ length: 20 }, (_, i) => ({
+      id: 1_700_000_000_000 + i, name: `Pozycja ${i + 1}`, desc: `Pozycja ${i + 1}`, amount: 10 + i, type: 'expense',
+      dayOfMonth: 1, createdAt: day.lastMonth, nextDueDate: due,
+    }));
+    await seedBudget(app, { 'kstv.recurring_expenses': items }, { until: BUDGET_VIEW });
+    await openRecurringPage(app);
+    const list = await app.execute(() => {
+      const l = document.querySelector('.recurring-page .recurring-list');
+      const r = l.getBoundingClientRect();
+      return { right: r.right, overflows: l.scrollHeight > l.clientHeight };
+    });
+    assert.ok(list.overflows, 'the items overflow their list');
+    const watch = await WindowWatch.open({ pid: app.appPid(), env: profile.env(env), backgrounds: ['121212', '101113'] });
+    t.after(() => watch.close());
+    await watch.act('quiet', { quietMs: 1500 });
+    const inBar = (f) => f.box[2] > 0 && f.box[0] >= list.right - 16 && f.box[0] + f.box[2] <= list.right + 16;
+    const centre = () => app.execute(() => {
+      const r = document.querySelector('[data-e2e-target="1"]')?.getBoundingClientRect();
+      return r ? { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) } : null;
+    });
+    await markButton(app, 'Usuń pozycję Pozycja 1', '.recurring-page');
+    let at = await centre();
+    await watch.act(`click ${at.x} ${at.y}`, { tailMs: 800, watchMs: 4000 });
+    await app.waitForElement('.app-dialog', { timeoutMs: 5000 });
+    await markButton(app, 'OK', '.app-dialog');
+    at = await centre();
+    const seen = await watch.act(`click ${at.x} ${at.y}`, { tailMs: 2500, watchMs: 8000 });
+    const bar = seen.frames.filter((f) => f.t > seen.at && inBar(f));
+    assert.ok(bar.length <= 1, `${bar.length} frames of the scroll bar alone, ` +
+      `${bar.map((f) => Math.round(f.t - seen.at)).join(', ')} ms after the click (box ${bar[0]?.box})`);
+    assert.equal((await storedList(app, 'kstv.recurring_expenses')).length, 19);
   });
 });

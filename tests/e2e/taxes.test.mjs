@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { clickButton, openView, seedBudget, startedApp, storedList } from './lib/app.mjs';
-import { ensureDisplay, useProfile } from './lib/harness.mjs';
+import { clickButton, markButton, openView, seedBudget, startedApp, storedList } from './lib/app.mjs';
+import { WindowWatch, ensureDisplay, startXvfb, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
 
@@ -126,6 +126,56 @@ describe('taxed incomes', () => {
 
     await openView(app, 'Pulpit', 'section[aria-label="Saldo"]');
     await waitForText(app, 'Saldo', '+0.00 zł');
+  });
+});
+
+describe('tax history', () => {
+  // Judged on the X screen, frame by frame, with real clicks: once a change of a long month is on
+  // screen, nothing is drawn in the list's scroll bar any more.
+  test('a change of a long month leaves no scroll bar fading in and out', T, async (t) => {
+    const screen = await startXvfb();
+    t.after(() => screen.stop());
+    const profile = useProfile(t);
+    const env = { DISPLAY: screen.display };
+    const app = await startedApp(t, { profile, env });
+    const date = await app.execute(() => {
+      const d = new Date();
+      return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    });
+    const taxes = Array.from({ length: 30 }, (_, i) => ({
+      id: 1000 + 2 * i, gross: 100 + i, rate: 23, desc: `Faktura ${i + 1}`, date, addedDate: date, linkedTxId: 1001 + 2 * i,
+    }));
+    const incomes = taxes.map((x) => ({
+      id: x.linkedTxId, amount: x.gross, netAmount: x.gross * 0.77, desc: x.desc, date, type: 'income', linkedTaxId: x.id,
+    }));
+    await seedBudget(app, { 'kstv.tax.txs': taxes, 'kstv.txs': incomes });
+    await app.execute(() => localStorage.setItem('kstv.confirmDelete', 'false'));
+    await openView(app, 'Transakcje z podatkiem', 'section[aria-label="Historia (podatkowa)"] .history-row');
+    const list = await app.execute(() => {
+      const l = document.querySelector('section[aria-label="Historia (podatkowa)"] .history-list');
+      const r = l.getBoundingClientRect();
+      return { right: r.right, overflows: l.scrollHeight > l.clientHeight };
+    });
+    assert.ok(list.overflows, 'the month overflows its list');
+    const watch = await WindowWatch.open({ pid: app.appPid(), env: profile.env(env), backgrounds: ['121212', '101113'] });
+    t.after(() => watch.close());
+    await watch.act('quiet', { quietMs: 1500 });
+    // Frames that changed nothing but the strip where a scroll bar of the list is drawn.
+    const inBar = (f) => f.box[2] > 0 && f.box[0] >= list.right - 16 && f.box[0] + f.box[2] <= list.right + 16;
+    for (const button of ['Poprzedni miesiąc', 'Następny miesiąc', 'Usuń wpis podatkowy Faktura 1']) {
+      await markButton(app, button);
+      const at = await app.execute(() => {
+        const r = document.querySelector('[data-e2e-target="1"]')?.getBoundingClientRect();
+        return r ? { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) } : null;
+      });
+      assert.ok(at, `button ${button}`);
+      const seen = await watch.act(`click ${at.x} ${at.y}`, { tailMs: 2500, watchMs: 8000 });
+      const bar = seen.frames.filter((f) => f.t > seen.at && inBar(f));
+      // Where the list's length changed, its bar may be drawn anew once.
+      assert.ok(bar.length <= 1, `${button}: ${bar.length} frames of the scroll bar alone, ` +
+        `${bar.map((f) => Math.round(f.t - seen.at)).join(', ')} ms after the click (box ${bar[0]?.box})`);
+    }
+    assert.equal((await storedList(app, 'kstv.tax.txs')).length, 29);
   });
 });
 

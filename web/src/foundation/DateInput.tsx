@@ -52,7 +52,7 @@ function DateField({ value, className, onText, onRaw }: DateFieldProps) {
         aria-label="Wybierz datę"
         onClick={() => openDatePicker(inputRef.current)}
       >
-        <img className="date-icon" src={CALENDAR_ICON} alt="" />
+        <img className="date-icon" src={CALENDAR_ICON} alt="" decoding="sync" />
       </button>
     </div>
   );

@@ -1,10 +1,10 @@
-import { lazy, Suspense, useMemo } from 'react';
+import { useMemo } from 'react';
 import { useValueAfterPaint } from './afterPaint';
+import { Pie } from './lazyCharts';
 import { PIE_CHART_OPTIONS, pieChartData } from './pieShares';
 
 // The chart library loads after the first render; until then the canvas box stays empty
 // at its final size.
-const Pie = lazy(() => import('./chartSetup').then((charts) => ({ default: charts.Pie })));
 
 export interface PieChartItem {
   name: string;
@@ -43,9 +43,7 @@ export function PieChartWithLegend({ title, items, showHeader = true, compact = 
           }
         >
           <div className={compact ? 'pie-chart-canvas w-full h-28' : 'pie-chart-canvas w-full h-48'}>
-            <Suspense fallback={null}>
-              <Pie data={shownData} options={PIE_CHART_OPTIONS} />
-            </Suspense>
+            <Pie data={shownData} options={PIE_CHART_OPTIONS} />
           </div>
           <ul className={`pie-legend overflow-y-auto ${compact ? 'max-h-24 space-y-1' : 'max-h-48 space-y-1.5'}`}>
             {items.map((item) => (

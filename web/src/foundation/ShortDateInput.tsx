@@ -43,7 +43,7 @@ export function ShortDateInput({ value, onChange, className = '' }: ShortDateInp
         onKeyDown={handleKeyDown}
       />
       <button type="button" className="date-icon-btn" aria-label="Wybierz datę">
-        <img className="date-icon" src={CALENDAR_ICON} alt="" />
+        <img className="date-icon" src={CALENDAR_ICON} alt="" decoding="sync" />
       </button>
       <input
         ref={pickerRef}

@@ -13,3 +13,17 @@ export const PREV_ARROW_ICON =
 /** 24 × 24 chevron pointing right: month/year forward, expanding the sidebar. */
 export const NEXT_ARROW_ICON =
   'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAABgAAAAYCAYAAADgdz34AAAAj0lEQVRIx+2TsRGDMAxFHylck/G8ABu4gAFIoQmSBbQetZrQUAJBuviOwr/z3dd/Z/sLmppUbFCxr4qNkfmHwztHID8BuaQPMEUhneOpRmDejlMu6fVXQBTiAkQgboAXEgLsQJ65pGXP56np2Q2WI++9/qBqi6ruQTT8EkDFBuAdCQdfi9zhl6VifZXgJoAV42pMLS2TKbAAAAAASUVORK5CYII=';
+
+const heldPictures: HTMLImageElement[] = [];
+
+/**
+ * Starts reading the embedded icons before the first screen is built: an embedded picture still
+ * arrives a moment after the element that shows it, too late for the first frame otherwise.
+ */
+export function warmPictures(doc: Document = document): void {
+  for (const src of [CALENDAR_ICON, PREV_ARROW_ICON, NEXT_ARROW_ICON]) {
+    const img = doc.createElement('img');
+    img.src = src;
+    heldPictures.push(img);
+  }
+}

@@ -17,7 +17,7 @@ export function MonthNavigation({ viewedMonth, onStep }: MonthNavigationProps) {
         title="Poprzedni miesiąc"
         onClick={() => onStep(-1)}
       >
-        <img className="icon-btn" src={PREV_ARROW_ICON} alt="" />
+        <img className="icon-btn" src={PREV_ARROW_ICON} alt="" decoding="sync" />
       </button>
       <div className="month-navigation-period" aria-live="polite">
         <span className="month-navigation-label">MIESIĄC</span>
@@ -30,7 +30,7 @@ export function MonthNavigation({ viewedMonth, onStep }: MonthNavigationProps) {
         title="Następny miesiąc"
         onClick={() => onStep(1)}
       >
-        <img className="icon-btn" src={NEXT_ARROW_ICON} alt="" />
+        <img className="icon-btn" src={NEXT_ARROW_ICON} alt="" decoding="sync" />
       </button>
     </div>
   );

@@ -37,7 +37,7 @@ export function Sidebar({ tab, setTab, onOpenAbout }: SidebarProps) {
     <aside className="sidebar">
       <div className="sidebar-brand">
         <div className="sidebar-logo">
-          <img src={LOGO_URL} alt="" draggable={false} />
+          <img src={LOGO_URL} alt="" draggable={false} decoding="sync" />
         </div>
         <div className="sidebar-wordmark">
           <strong>Kestavo</strong>

@@ -24,7 +24,7 @@ export function TopBar({ view, sidebarExpanded, setSidebarExpanded, monthNavigat
           aria-expanded={sidebarExpanded}
           onClick={() => setSidebarExpanded((expanded) => !expanded)}
         >
-          <img className="icon-btn" src={sidebarExpanded ? PREV_ARROW_ICON : NEXT_ARROW_ICON} alt="" />
+          <img className="icon-btn" src={sidebarExpanded ? PREV_ARROW_ICON : NEXT_ARROW_ICON} alt="" decoding="sync" />
         </button>
         <div>
           <div className="workspace-eyebrow">KESTAVO</div>

@@ -1,5 +1,5 @@
 // The workspace's modal dialogs, in their fixed order. The dialog host is always mounted; every
-// other dialog only while it is open.
+// other dialog only while it is open, so the start screen neither draws nor fetches them.
 import type { BudgetsState } from '../budgets/useBudgets';
 import { DialogHost } from '../foundation/DialogHost';
 import { lazyComponent } from '../foundation/lazyComponent';
@@ -33,12 +33,14 @@ export function WorkspaceDialogs({ ledger, dashboard, budgets, goalList, goalCon
     <>
       <DialogHost />
       <AboutDialog open={about.open} onClose={about.close} cardRef={about.cardRef} logoUrl={LOGO_URL} />
-      <TransferDialog
-        transfers={budgets.transfers}
-        accounts={budgets.accounts}
-        activeAccountId={budgets.activeAccountId}
-        entries={ledger.entries}
-      />
+      {budgets.transfers.dialog.open && (
+        <TransferDialog
+          transfers={budgets.transfers}
+          accounts={budgets.accounts}
+          activeAccountId={budgets.activeAccountId}
+          entries={ledger.entries}
+        />
+      )}
       {goalContribution.pickerOpen && (
         <GoalPicker
           goals={goalList.goals}
@@ -46,18 +48,22 @@ export function WorkspaceDialogs({ ledger, dashboard, budgets, goalList, goalCon
           onCancel={goalContribution.closePicker}
         />
       )}
-      <EntryEditDialog
-        dashboard={dashboard}
-        tags={ledger.tags}
-        taxEntries={ledger.taxEntries}
-        categories={ledger.categories}
-      />
-      <PresetDialog
-        state={dashboard.presetDialog}
-        onChange={dashboard.updatePresetDialog}
-        onSave={dashboard.savePreset}
-        onCancel={dashboard.closePresetDialog}
-      />
+      {dashboard.editState && (
+        <EntryEditDialog
+          dashboard={dashboard}
+          tags={ledger.tags}
+          taxEntries={ledger.taxEntries}
+          categories={ledger.categories}
+        />
+      )}
+      {dashboard.presetDialog.editedDesc !== null && (
+        <PresetDialog
+          state={dashboard.presetDialog}
+          onChange={dashboard.updatePresetDialog}
+          onSave={dashboard.savePreset}
+          onCancel={dashboard.closePresetDialog}
+        />
+      )}
     </>
   );
 }

@@ -18,6 +18,7 @@ vi.mock('./AccountScopedRoot', () => ({
   },
 }));
 
+import { CALENDAR_ICON, NEXT_ARROW_ICON, PREV_ARROW_ICON } from '../foundation/pictures';
 import { bootstrap } from './bootstrap';
 import { armStartupGuard, disarmStartupGuard } from './startupGuard';
 
@@ -75,6 +76,23 @@ describe('bootstrap', () => {
     expect(document.getElementById('preloader')).toBeNull();
     expect(overlays()).toHaveLength(1);
     expect(overlays()[0].textContent).toContain('Render nie powiódł się');
+  });
+
+  it('asks for the embedded icons before the application is drawn, so the first frame has them', () => {
+    const asked: { src: string; drawn: boolean }[] = [];
+    const src = vi.spyOn(HTMLImageElement.prototype, 'src', 'set').mockImplementation(function (this: HTMLImageElement, value: string) {
+      asked.push({ src: value, drawn: document.querySelector('#root .app-shell') !== null });
+      this.setAttribute('src', value);
+    });
+    try {
+      bootstrap();
+    } finally {
+      src.mockRestore();
+    }
+    expect(asked).toEqual(
+      [CALENDAR_ICON, PREV_ARROW_ICON, NEXT_ARROW_ICON].map((icon) => ({ src: icon, drawn: false })),
+    );
+    expect(document.querySelector('#root .app-shell')).not.toBeNull();
   });
 
   it('mounts normally and leaves the pre-loader to the application', async () => {

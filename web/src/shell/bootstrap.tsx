@@ -3,6 +3,7 @@ import { flushSync } from 'react-dom';
 import { createRoot } from 'react-dom/client';
 import { reportUncaughtError } from '../foundation/ErrorOverlay';
 import { preloadLazyComponentsWhenIdle } from '../foundation/lazyComponent';
+import { warmPictures } from '../foundation/pictures';
 import { installAccountStorage } from '../foundation/storage';
 import { AccountScopedRoot } from './AccountScopedRoot';
 import { isStartupGuardArmed, reportStartupFailure } from './startupGuard';
@@ -25,6 +26,7 @@ function onUncaughtError(error: unknown): void {
  */
 export function bootstrap(doc: Document = document): void {
   try {
+    warmPictures(doc);
     installAccountStorage();
     const container = doc.getElementById('root');
     if (!container) throw new Error('Brak elementu „root” na stronie.');

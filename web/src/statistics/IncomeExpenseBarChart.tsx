@@ -1,11 +1,9 @@
-import { lazy, Suspense, useMemo } from 'react';
+import { useMemo } from 'react';
 import { useValueAfterPaint } from '../foundation/afterPaint';
 import { chartColors } from '../foundation/chartColors';
+import { Bar } from '../foundation/lazyCharts';
 import { incomeExpenseChartData, incomeExpenseChartOptions } from './incomeExpenseChart';
 import type { MonthTotals } from './monthStatistics';
-
-// The chart library loads after the first render.
-const Bar = lazy(() => import('../foundation/chartSetup').then((charts) => ({ default: charts.Bar })));
 
 export interface IncomeExpenseBarChartProps {
   totals: Pick<MonthTotals, 'barIncome' | 'barExpenses' | 'axisMax'>;
@@ -25,12 +23,15 @@ export function IncomeExpenseBarChart({ totals, theme }: IncomeExpenseBarChartPr
   // The chart redraws after the change has been painted, off the path of the change itself.
   const shown = useValueAfterPaint(useMemo(() => ({ data, options }), [data, options]));
   // The box has the chart's own shape (full width, half as high: Chart.js's default aspect
-  // ratio), so it holds the chart's place while the library loads and nothing below moves.
+  // ratio), so it holds the chart's place while the library loads and nothing below moves. It is
+  // a tenth of a pixel higher than half its width: Chart.js rounds the chart's height to tenths,
+  // and a box even slightly lower than that height cuts the chart when the box reports its size,
+  // which draws it a second time, a fraction of a pixel smaller, a frame after the first.
   return (
-    <div className="relative w-full aspect-[2/1]">
-      <Suspense fallback={null}>
+    <div className="relative w-full pb-[calc(50%+0.1px)]">
+      <div className="absolute inset-0">
         <Bar data={shown.data} options={shown.options} />
-      </Suspense>
+      </div>
     </div>
   );
 }
