@@ -293,6 +293,7 @@ class GtkEngine final : public Engine {
 
     gtk::drawPreloaderOn(window_, gdkColor(settings.background));
     gtk_widget_realize(window_);
+    gtk::readyPreloaderPaint(window_);
     // The X server fills the window with this colour itself: nothing else
     // paints it before the event loop runs.
     const GdkRGBA background = gdkColor(settings.background);

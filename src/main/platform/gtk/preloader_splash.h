@@ -24,6 +24,10 @@ PreloaderLogo preparePreloaderLogo(const std::vector<std::uint8_t>& png, int wid
 // Hands `logo` (owned from now on) to the drawing; a window of another size scales again.
 void givePreloaderLogo(GtkWidget* window, PreloaderLogo logo);
 
+// Readies the realized `window`'s drawing before it is shown, so that paintPreloaderNow
+// waits for no answer of the X server.
+void readyPreloaderPaint(GtkWidget* window);
+
 // Paints the shown `window` at once, outside the event loop: GTK's first drawing of a new
 // window comes a hundred ms or more later, after the web engine has loaded. The X server
 // takes it after the map request; should a window manager hold the map back, that first
