@@ -28,10 +28,10 @@ void givePreloaderLogo(GtkWidget* window, PreloaderLogo logo);
 // waits for no answer of the X server.
 void readyPreloaderPaint(GtkWidget* window);
 
-// Paints the shown `window` at once, outside the event loop: GTK's first drawing of a new
-// window comes a hundred ms or more later, after the web engine has loaded. The X server
-// takes it after the map request; should a window manager hold the map back, that first
-// drawing shows the logo instead.
+// Paints the logo on the shown `window` at once, outside the event loop (the X server fills
+// the rest with the window's background): GTK's first drawing of a new window comes a hundred
+// ms or more later, after the web engine has loaded. The X server takes it right after the map
+// request; should a window manager hold the map back, that first drawing shows the logo instead.
 void paintPreloaderNow(GtkWidget* window);
 
 // The page's first screen has been through the engine's compositor (the page saw the frame
