@@ -140,13 +140,16 @@ describe('rasterisation', () => {
 
   // This machine has no GPU device, so its GL is software: pages are painted on the CPU there,
   // GTK goes without GL and the engine without GPU compositing, unless the user chose otherwise.
-  // Machines with a GPU are covered by the unit tests.
+  // The test build chooses the same, so the other tests see what the user gets. Machines with a
+  // GPU are covered by the unit tests.
   const names = ['WEBKIT_SKIA_ENABLE_CPU_RENDERING', 'GDK_GL', 'WEBKIT_DISABLE_COMPOSITING_MODE'];
-  for (const [what, env, expected] of [
+  const softwareOnly = { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1', GDK_GL: 'disable', WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+  for (const [what, env, expected, binary] of [
     ['without a GPU: pages painted on the CPU, no GL in GTK, no GPU compositing, nothing on stderr', {},
-      { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1', GDK_GL: 'disable', WEBKIT_DISABLE_COMPOSITING_MODE: '1' }],
+      softwareOnly],
     ["the user's own choices stay", { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '0', GDK_GL: 'gles' },
       { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '0', GDK_GL: 'gles', WEBKIT_DISABLE_COMPOSITING_MODE: null }],
+    ['the test build renders as the shipped program does', {}, softwareOnly, appBinary()],
   ]) {
     test(what, T, async (t) => {
       if (fs.existsSync('/dev/dri') || fs.existsSync('/dev/nvidiactl')) {
@@ -154,7 +157,7 @@ describe('rasterisation', () => {
         return;
       }
       const profile = useProfile(t);
-      const proc = startApp({ profile, env });
+      const proc = startApp({ profile, env, binary });
       await proc.waitForWindow();
       const settings = {};
       for (const name of names) {
@@ -165,7 +168,7 @@ describe('rasterisation', () => {
         settings[name] = setting.value;
       }
       assert.deepEqual(settings, expected);
-      if (Object.keys(env).length) {
+      if (Object.keys(env).length || binary) {
         proc.kill();
         return;
       }

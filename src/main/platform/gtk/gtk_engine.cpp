@@ -118,13 +118,12 @@ class GtkEngine final : public Engine {
   // than the rest of GTK), and the web view hands its frames to the window without a round
   // through the software GL, which made every frame several times slower. A machine with a
   // GPU keeps both; a value set by the user stays. Set before any other thread runs. The test
-  // build keeps the engine's compositing: WebDriver's screenshots never come without it.
+  // build chooses the same, so that its tests see what the user gets.
   void chooseRendering() const {
     if (glIsSoftwareOnly(gtk::graphicsFacts())) {
       g_setenv(kCpuRasterisationVariable, "1", FALSE);
-      if (!automation_) g_setenv(kToolkitGlVariable, "disable", FALSE);
+      g_setenv(kToolkitGlVariable, "disable", FALSE);
     }
-    if (automation_) return;
     // Without GTK's GL the engine cannot composite on the GPU: told so, it does not try (and
     // warns of nothing).
     const gchar* toolkitGl = g_getenv(kToolkitGlVariable);
