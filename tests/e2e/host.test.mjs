@@ -139,10 +139,17 @@ describe('rasterisation', () => {
   }
 
   // This machine has no GPU device, so its GL is software: pages are painted on the CPU there,
-  // unless the user chose otherwise. Machines with a GPU are covered by the unit tests.
-  for (const [what, env, expected] of [
-    ['without a GPU the web process paints on the CPU', {}, '1'],
-    ["the user's own choice stays", { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '0' }, '0'],
+  // GTK goes without GL and the engine without GPU compositing, unless the user chose otherwise.
+  // The test build chooses the same, so the other tests see what the user gets. Machines with a
+  // GPU are covered by the unit tests.
+  const names = ['WEBKIT_SKIA_ENABLE_CPU_RENDERING', 'GDK_GL', 'WEBKIT_DISABLE_COMPOSITING_MODE'];
+  const softwareOnly = { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '1', GDK_GL: 'disable', WEBKIT_DISABLE_COMPOSITING_MODE: '1' };
+  for (const [what, env, expected, binary] of [
+    ['without a GPU: pages painted on the CPU, no GL in GTK, no GPU compositing, nothing on stderr', {},
+      softwareOnly],
+    ["the user's own choices stay", { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '0', GDK_GL: 'gles' },
+      { WEBKIT_SKIA_ENABLE_CPU_RENDERING: '0', GDK_GL: 'gles', WEBKIT_DISABLE_COMPOSITING_MODE: null }],
+    ['the test build renders as the shipped program does', {}, softwareOnly, appBinary()],
   ]) {
     test(what, T, async (t) => {
       if (fs.existsSync('/dev/dri') || fs.existsSync('/dev/nvidiactl')) {
@@ -150,14 +157,27 @@ describe('rasterisation', () => {
         return;
       }
       const profile = useProfile(t);
-      const proc = startApp({ profile, env });
+      const proc = startApp({ profile, env, binary });
       await proc.waitForWindow();
-      const setting = await waitFor(() => {
-        const s = webProcessSetting(proc.pid, 'WEBKIT_SKIA_ENABLE_CPU_RENDERING');
-        return s.found ? s : null;
-      }, { timeoutMs: 30000, message: 'a web process' });
-      assert.equal(setting.value, expected);
-      proc.kill();
+      const settings = {};
+      for (const name of names) {
+        const setting = await waitFor(() => {
+          const s = webProcessSetting(proc.pid, name);
+          return s.found ? s : null;
+        }, { timeoutMs: 30000, message: 'a web process' });
+        settings[name] = setting.value;
+      }
+      assert.deepEqual(settings, expected);
+      if (Object.keys(env).length || binary) {
+        proc.kill();
+        return;
+      }
+      // The engine finds nothing to warn about.
+      await sleep(1000);
+      assert.ok(proc.closeWindow());
+      const result = await proc.exited();
+      assert.equal(result.code, 0, `stderr: ${result.stderr}`);
+      assert.equal(result.stderr, '');
     });
   }
 });

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace kestavo {
 namespace {
 
@@ -26,6 +28,24 @@ TEST(RenderingChoice, CpuRasterisationOnlyWhereGlIsSoftware) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(glIsSoftwareOnly(c.facts), c.softwareOnly) << c.what;
+  }
+}
+
+TEST(RenderingChoice, ToolkitGlSwitchedOffByItsFlag) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", false},
+      {"disable", true},
+      {"DISABLE", true},
+      {"gles,disable", true},
+      {"always:disable", true},
+      {"debug disable", true},
+      {"all", true},
+      {"gles", false},
+      {"disabled", false},
+      {"no-disable", false},
+  };
+  for (const auto& [flags, off] : cases) {
+    EXPECT_EQ(toolkitGlSwitchedOff(flags), off) << '"' << flags << '"';
   }
 }
 

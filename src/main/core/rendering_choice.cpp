@@ -20,4 +20,29 @@ bool glIsSoftwareOnly(const GraphicsFacts& facts) {
   return !facts.gpuDeviceNode;
 }
 
+bool toolkitGlSwitchedOff(std::string_view flags) {
+  // GLib reads the flags as it reads every debug list: any of ":;, \t" between them, letters
+  // in any case, "-" and "_" alike.
+  auto same = [](std::string_view flag, std::string_view name) {
+    if (flag.size() != name.size()) return false;
+    for (std::size_t i = 0; i < flag.size(); ++i) {
+      char c = flag[i];
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+      if (c == '-') c = '_';
+      if (c != name[i]) return false;
+    }
+    return true;
+  };
+  constexpr std::string_view separators = ":;, \t";
+  std::size_t start = 0;
+  while (start <= flags.size()) {
+    std::size_t end = flags.find_first_of(separators, start);
+    if (end == std::string_view::npos) end = flags.size();
+    const std::string_view flag = flags.substr(start, end - start);
+    if (same(flag, "disable") || same(flag, "all")) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 }  // namespace kestavo

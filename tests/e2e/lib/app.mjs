@@ -97,12 +97,26 @@ export async function openView(app, navLabel, marker) {
   });
 }
 
+// WebDriver takes tens of milliseconds per typed key (more where the engine draws without its
+// compositing), so a long text goes in parts, each well inside one command's time limit. A
+// modifier stays held only within its command: such a text goes whole.
+const KEYS_PER_COMMAND = 64;
+const MODIFIER_KEYS = /[\uE008-\uE00A\uE03D\uE050-\uE053]/;
+
+async function typeKeys(app, el, text) {
+  const keys = Array.from(text);
+  if (MODIFIER_KEYS.test(text)) return app.sendKeys(el, text);
+  for (let at = 0; at < keys.length; at += KEYS_PER_COMMAND) {
+    await app.sendKeys(el, keys.slice(at, at + KEYS_PER_COMMAND).join(''));
+  }
+}
+
 // Typed, so the page sees every change as the user makes it.
 export async function typeInto(app, css, text) {
   const el = await app.waitForElement(css, { timeoutMs: 5000 });
   const length = await app.execute((sel) => document.querySelector(sel).value.length, css);
-  if (length > 0) await app.sendKeys(el, Keys.END + Keys.BACKSPACE.repeat(length));
-  if (text !== '') await app.sendKeys(el, text);
+  if (length > 0) await typeKeys(app, el, Keys.END + Keys.BACKSPACE.repeat(length));
+  if (text !== '') await typeKeys(app, el, text);
 }
 
 const KEYSYMS = { ',': 'comma', '.': 'period', '-': 'minus', '+': 'plus', ' ': 'space' };

@@ -40,7 +40,8 @@
 //   app.appPid(), app.x11Title(), app.x11Size()   the app process and its X window
 //   app.pressKey('comma')   types one key into its window through the X server (XTest);
 //                           modifiers first, as in 'shift+Tab'; false without a window
-//   app.screenshot(file) (PNG of the page), screenshotScreen(file) (whole X screen)
+//   app.screenshot(file) (PNG of the page, grabbed from its X window), app.screenshotWindow(file)
+//   (the same without asking the page), screenshotScreen(file) (whole X screen)
 //   await app.quit()   deletes the session; the app exits by itself -> {code}
 //   await app.kill()   SIGKILL to the whole process group (app, driver, helpers)
 //   app.exitStatus(), app.appStderr(), app.driverOutput(), app.startedAtNs() (exec time)
@@ -63,7 +64,7 @@
 //
 // Inside node:test
 //   const profile = useProfile(t)            makeProfile() removed after the test
-//   const app = await useApp(t, {profile})   launchApp(); after the test: a screenshot
+//   const app = await useApp(t, {profile})   launchApp(); after the test: a window grab
 //                                            to tests/e2e/.out/ if the session is still
 //                                            open (the test did not get to quit), then kill
 //
@@ -78,6 +79,7 @@ import os from 'node:os';
 import path from 'node:path';
 import readline from 'node:readline';
 import { fileURLToPath } from 'node:url';
+import { readPpm, writePng } from './png.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const repoRoot = path.resolve(here, '..', '..', '..');
@@ -631,11 +633,23 @@ export class App {
     return runX11('size', this.appPid()).out || null;
   }
 
+  // The page as the X server shows it (not the engine's own snapshot of it): the web view
+  // fills the window, so the window's pixels are the page's, at the page's own coordinates.
   async screenshot(file) {
-    const b64 = await this.cmd('GET', '/screenshot');
-    fs.mkdirSync(path.dirname(file), { recursive: true });
-    fs.writeFileSync(file, Buffer.from(b64, 'base64'));
-    return file;
+    const page = await this.execute(() => ({
+      width: Math.round(window.innerWidth * window.devicePixelRatio),
+      height: Math.round(window.innerHeight * window.devicePixelRatio),
+    }));
+    const image = grabWindow(null, this.appPid());
+    if (image.width !== page.width || image.height !== page.height) {
+      throw new Error(`the window (${image.width}x${image.height}) is not the page (${page.width}x${page.height})`);
+    }
+    return writePngFile(file, image);
+  }
+
+  // The window's pixels without asking the page anything: safe on a page that hangs.
+  screenshotWindow(file) {
+    return writePngFile(file, grabWindow(null, this.appPid()));
   }
 
   // The app's own process id (the launcher's child), once it runs.
@@ -732,12 +746,13 @@ export class App {
 
 let x11HelperPath = null;
 
-// Compiled on first use from x11-window.c next to this file (needs cc and Xlib headers).
+// Compiled on first use from x11-window.c next to this file (needs cc, Xlib, XTest, XDamage,
+// XComposite).
 export function x11Helper() {
   if (x11HelperPath) return x11HelperPath;
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kestavo-e2e-x11-'));
   const out = path.join(dir, 'x11-window');
-  execFileSync('cc', ['-O1', '-o', out, path.join(here, 'x11-window.c'), '-lX11', '-lXtst'],
+  execFileSync('cc', ['-O1', '-o', out, path.join(here, 'x11-window.c'), '-lX11', '-lXtst', '-lXdamage', '-lXcomposite'],
     { stdio: 'inherit' });
   process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
   x11HelperPath = out;
@@ -754,6 +769,22 @@ function runX11On(display, cmd, pid, ...extra) {
 
 function runX11(cmd, pid, ...extra) {
   return runX11On(null, cmd, pid, ...extra);
+}
+
+// The pixels of PID's window, off-screen as well, so other windows on the screen do not cover
+// them; bounded, as it also runs after a failed test.
+function grabWindow(display, pid) {
+  if (!pid) throw new Error('no app process to grab the window of');
+  const env = display ? { ...process.env, DISPLAY: display } : process.env;
+  const r = spawnSync(x11Helper(), ['grab', String(pid)], { env, timeout: 10000, maxBuffer: 64 << 20 });
+  if (r.status !== 0) throw new Error(`x11-window grab: ${r.error?.message ?? r.stderr?.toString() ?? r.signal}`);
+  return readPpm(r.stdout);
+}
+
+function writePngFile(file, { width, height, rgb }) {
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, writePng(width, height, rgb));
+  return file;
 }
 
 let x11FramesPath = null;
@@ -941,7 +972,7 @@ export async function useApp(t, options = {}) {
   t.after(async () => {
     if (app.sessionId) {
       try {
-        await app.screenshot(path.join(outDir, `${safeName(t.name)}.png`));
+        app.screenshotWindow(path.join(outDir, `${safeName(t.name)}.png`));
       } catch {
         // the app may be gone already
       }

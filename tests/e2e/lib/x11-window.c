@@ -16,14 +16,21 @@
  *   x11-window focus PID         gives the first one the input focus
  *   x11-window focused PID       prints 1 when the input focus is in a window of
  *                                PID, else 0
+ *   x11-window grab PID          writes the first one's pixels to stdout as a binary PPM
+ *                                (P6): its own pixels, also where other windows cover it
+ *                                (Composite keeps it off-screen too while it is grabbed)
  */
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xcomposite.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 /* A window may go away between listing and reading it: that one is skipped. */
 static int ignoreVanishedWindow(Display* d, XErrorEvent* e) {
@@ -47,11 +54,62 @@ static long windowPid(Display* d, Window w, Atom pidAtom) {
   return pid;
 }
 
+static double nowMs(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+}
+
+/* Off-screen, a window covered by others is drawn again whole; its drawings are waited
+ * for until none came for 150 ms (at most 2 s), so the grab is what the program shows. */
+static int grabWindow(Display* d, Window w, const XWindowAttributes* attrs) {
+  int damageEvent, damageError;
+  if (!XDamageQueryExtension(d, &damageEvent, &damageError)) {
+    fprintf(stderr, "no XDamage\n");
+    return 3;
+  }
+  XCompositeRedirectWindow(d, w, CompositeRedirectAutomatic);
+  Damage damage = XDamageCreate(d, w, XDamageReportNonEmpty);
+  XSync(d, False);
+  double start = nowMs(), lastDrawing = start;
+  while (nowMs() - lastDrawing < 150 && nowMs() - start < 2000) {
+    while (XPending(d)) {
+      XEvent ev;
+      XNextEvent(d, &ev);
+      if (ev.type == damageEvent + XDamageNotify) {
+        XDamageSubtract(d, damage, None, None);
+        lastDrawing = nowMs();
+      }
+    }
+    struct pollfd fd = {ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, 20);
+  }
+  XImage* img =
+      XGetImage(d, w, 0, 0, (unsigned)attrs->width, (unsigned)attrs->height, AllPlanes, ZPixmap);
+  XDamageDestroy(d, damage);
+  if (!img) {
+    fprintf(stderr, "cannot read the window's pixels\n");
+    return 3;
+  }
+  printf("P6\n%d %d\n255\n", attrs->width, attrs->height);
+  for (int y = 0; y < attrs->height; y++) {
+    for (int x = 0; x < attrs->width; x++) {
+      unsigned long p = XGetPixel(img, x, y);
+      unsigned char rgb[3] = {(unsigned char)((p & img->red_mask) >> 16),
+                              (unsigned char)((p & img->green_mask) >> 8),
+                              (unsigned char)(p & img->blue_mask)};
+      fwrite(rgb, 1, 3, stdout);
+    }
+  }
+  XDestroyImage(img);
+  return 0;
+}
+
 int main(int argc, char** argv) {
   int isKey = argc == 4 && strcmp(argv[1], "key") == 0;
   if (argc != 3 && !isKey) {
     fprintf(stderr,
-            "usage: %s count|close|size|title|class|icons|focus|focused PID | key PID KEYS\n",
+            "usage: %s count|close|size|title|class|icons|focus|focused|grab PID | key PID KEYS\n",
             argv[0]);
     return 64;
   }
@@ -86,6 +144,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   unsigned int count = 0, found = 0;
+  int status = 0;
   XQueryTree(d, root, &rootRet, &parent, &children, &count);
   for (unsigned int i = 0; i < count; i++) {
     if (windowPid(d, children[i], pidAtom) != pid) continue;
@@ -162,6 +221,8 @@ int main(int argc, char** argv) {
       XSync(d, False);
       for (int k = 0; k < n; k++) XTestFakeKeyEvent(d, codes[k], True, 0);
       for (int k = n - 1; k >= 0; k--) XTestFakeKeyEvent(d, codes[k], False, 0);
+    } else if (strcmp(argv[1], "grab") == 0 && found == 1) {
+      status = grabWindow(d, children[i], &attrs);
     } else if (strcmp(argv[1], "focus") == 0 && found == 1) {
       XRaiseWindow(d, children[i]);
       XSetInputFocus(d, children[i], RevertToParent, CurrentTime);
@@ -181,5 +242,6 @@ int main(int argc, char** argv) {
   if (children) XFree(children);
   XSync(d, False);
   XCloseDisplay(d);
+  if (status != 0) return status;
   return (strcmp(argv[1], "count") != 0 && found == 0) ? 2 : 0;
 }

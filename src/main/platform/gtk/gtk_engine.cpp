@@ -44,6 +44,8 @@ constexpr const char* kAutomationHelperFolderVariable = "KESTAVO_E2E_WEBKIT_HELP
 constexpr const char* kDesktopId = "pl.kestavo.app";
 
 constexpr const char* kCpuRasterisationVariable = "WEBKIT_SKIA_ENABLE_CPU_RENDERING";
+constexpr const char* kToolkitGlVariable = "GDK_GL";
+constexpr const char* kCompositingOffVariable = "WEBKIT_DISABLE_COMPOSITING_MODE";
 
 std::string cssColor(const config::Rgba& c) {
   char text[32];
@@ -96,7 +98,7 @@ class GtkEngine final : public Engine {
     usePolishLocale();
     // The desktop entry's name: GTK takes the Wayland app id from it.
     g_set_prgname(kDesktopId);
-    chooseRasterisation();
+    chooseRendering();
     // gtk_init would end the process by itself without a display.
     if (!gtk_init_check(nullptr, nullptr)) {
       const gchar* display = gdk_get_display_arg_name();
@@ -111,12 +113,23 @@ class GtkEngine final : public Engine {
     return Status::success();
   }
 
-  // Where GL is software only, the web processes (which inherit this) paint pages on the CPU:
-  // faster there than through the software GL. A machine with a GPU keeps it; a value set
-  // by the user stays. Set before any other thread runs.
-  static void chooseRasterisation() {
-    if (g_getenv(kCpuRasterisationVariable) != nullptr) return;
-    if (glIsSoftwareOnly(gtk::graphicsFacts())) g_setenv(kCpuRasterisationVariable, "1", FALSE);
+  // Where GL is software only, the web processes (which inherit this) paint pages on the CPU,
+  // and GTK does without GL: its start opens no GL (the software one alone takes longer to load
+  // than the rest of GTK), and the web view hands its frames to the window without a round
+  // through the software GL, which made every frame several times slower. A machine with a
+  // GPU keeps both; a value set by the user stays. Set before any other thread runs. The test
+  // build chooses the same, so that its tests see what the user gets.
+  void chooseRendering() const {
+    if (glIsSoftwareOnly(gtk::graphicsFacts())) {
+      g_setenv(kCpuRasterisationVariable, "1", FALSE);
+      g_setenv(kToolkitGlVariable, "disable", FALSE);
+    }
+    // Without GTK's GL the engine cannot composite on the GPU: told so, it does not try (and
+    // warns of nothing).
+    const gchar* toolkitGl = g_getenv(kToolkitGlVariable);
+    if (toolkitGl != nullptr && toolkitGlSwitchedOff(toolkitGl)) {
+      g_setenv(kCompositingOffVariable, "1", FALSE);
+    }
   }
 
   bool webRuntimeAvailable() override {
@@ -293,6 +306,7 @@ class GtkEngine final : public Engine {
 
     gtk::drawPreloaderOn(window_, gdkColor(settings.background));
     gtk_widget_realize(window_);
+    gtk::readyPreloaderPaint(window_);
     // The X server fills the window with this colour itself: nothing else
     // paints it before the event loop runs.
     const GdkRGBA background = gdkColor(settings.background);

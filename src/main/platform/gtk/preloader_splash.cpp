@@ -154,12 +154,26 @@ void endPreloader(GtkWidget* window) {
   if (splash != nullptr && !splash->ended) finish(window, splash);
 }
 
+void readyPreloaderPaint(GtkWidget* window) {
+  GdkWindow* surface = gtk_widget_get_window(window);
+  if (surface == nullptr) return;
+  // The first drawing surface of a display asks the X server about its drawing extensions, a
+  // wait for each answer: asked now, while the server is idle, not behind the map's fill.
+  cairo_surface_t* probe = gdk_window_create_similar_surface(surface, CAIRO_CONTENT_COLOR, 1, 1);
+  cairo_surface_destroy(probe);
+}
+
 void paintPreloaderNow(GtkWidget* window) {
   GdkWindow* surface = gtk_widget_get_window(window);
-  if (surface == nullptr || splashOf(window) == nullptr) return;
-  const cairo_rectangle_int_t whole{0, 0, gdk_window_get_width(surface),
-                                    gdk_window_get_height(surface)};
-  cairo_region_t* region = cairo_region_create_rectangle(&whole);
+  Splash* splash = splashOf(window);
+  if (surface == nullptr || splash == nullptr || splash->ended || splash->logo == nullptr) return;
+  // Only the logo's box: the X server has filled the rest with the background colour. A
+  // drawing of the whole window would first fill a window-sized buffer, which costs the
+  // server as much as that fill did again.
+  const LogoPlace place = preloaderLogoPlace(gtk_widget_get_allocated_width(window),
+                                             gtk_widget_get_allocated_height(window));
+  const cairo_rectangle_int_t box{place.x, place.y, place.size, place.size};
+  cairo_region_t* region = cairo_region_create_rectangle(&box);
   GdkDrawingContext* context = gdk_window_begin_draw_frame(surface, region);
   drawSplash(window, gdk_drawing_context_get_cairo_context(context), nullptr);
   gdk_window_end_draw_frame(surface, context);

@@ -24,10 +24,14 @@ PreloaderLogo preparePreloaderLogo(const std::vector<std::uint8_t>& png, int wid
 // Hands `logo` (owned from now on) to the drawing; a window of another size scales again.
 void givePreloaderLogo(GtkWidget* window, PreloaderLogo logo);
 
-// Paints the shown `window` at once, outside the event loop: GTK's first drawing of a new
-// window comes a hundred ms or more later, after the web engine has loaded. The X server
-// takes it after the map request; should a window manager hold the map back, that first
-// drawing shows the logo instead.
+// Readies the realized `window`'s drawing before it is shown, so that paintPreloaderNow
+// waits for no answer of the X server.
+void readyPreloaderPaint(GtkWidget* window);
+
+// Paints the logo on the shown `window` at once, outside the event loop (the X server fills
+// the rest with the window's background): GTK's first drawing of a new window comes a hundred
+// ms or more later, after the web engine has loaded. The X server takes it right after the map
+// request; should a window manager hold the map back, that first drawing shows the logo instead.
 void paintPreloaderNow(GtkWidget* window);
 
 // The page's first screen has been through the engine's compositor (the page saw the frame
