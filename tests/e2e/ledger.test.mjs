@@ -4,10 +4,10 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  answerDialog, clickButton, markButton, markElement, openView, seedBudget, startedApp, storedList, typeInto,
+  answerDialog, clickButton, markElement, openView, seedBudget, startedApp, storedList, typeInto, watchScrollBar,
   waitUntilUsable,
 } from './lib/app.mjs';
-import { Keys, START_PAGE, WindowWatch, ensureDisplay, startXvfb, useProfile } from './lib/harness.mjs';
+import { Keys, START_PAGE, ensureDisplay, startXvfb, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
 
@@ -208,32 +208,14 @@ describe('month history', () => {
     });
     await app.execute(() => localStorage.setItem('kstv.confirmDelete', 'false'));
     await waitForRows(app, (r) => r.length >= 20, 'the long month');
-    const list = await app.execute(() => {
-      const l = document.querySelector('.history-card .history-list');
-      const r = l.getBoundingClientRect();
-      return { right: r.right, overflows: l.scrollHeight > l.clientHeight };
-    });
-    assert.ok(list.overflows, 'the month overflows its list');
-    const watch = await WindowWatch.open({ pid: app.appPid(), env: profile.env(env), backgrounds: ['121212', '101113'] });
-    t.after(() => watch.close());
-    await watch.act('quiet', { quietMs: 1500 });
-    // Frames that changed nothing but the strip where a scroll bar of the list is drawn.
-    const inBar = (f) => f.box[2] > 0 && f.box[0] >= list.right - 16 && f.box[0] + f.box[2] <= list.right + 16;
+    const bar = await watchScrollBar(t, app, profile.env(env), '.history-card .history-list');
     const firstDelete = await app.execute(
       () => document.querySelector('.history-card button[aria-label^="Usuń wpis"]').getAttribute('aria-label'),
     );
     for (const button of ['Poprzedni miesiąc', 'Następny miesiąc', firstDelete]) {
-      await markButton(app, button);
-      const at = await app.execute(() => {
-        const r = document.querySelector('[data-e2e-target="1"]')?.getBoundingClientRect();
-        return r ? { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) } : null;
-      });
-      assert.ok(at, `button ${button}`);
-      const seen = await watch.act(`click ${at.x} ${at.y}`, { tailMs: 2500, watchMs: 8000 });
-      const bar = seen.frames.filter((f) => f.t > seen.at && inBar(f));
+      const seen = await bar.click(button);
       // Where the list's length changed, its bar may be drawn anew once.
-      assert.ok(bar.length <= 1, `${button}: ${bar.length} frames of the scroll bar alone, ` +
-        `${bar.map((f) => Math.round(f.t - seen.at)).join(', ')} ms after the click (box ${bar[0]?.box})`);
+      assert.ok(seen.count <= 1, `${button}: ${seen.summary}`);
     }
     assert.equal((await storedList(app, 'kstv.txs')).length, 39);
   });

@@ -7,8 +7,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { ACCOUNT_PREFIX, answerDialog, clickButton, markButton, openView, seedBudget, startedApp, storedList, typeInto, typeOnKeyboard } from './lib/app.mjs';
-import { WindowWatch, ensureOwnDisplay, startXvfb, useProfile } from './lib/harness.mjs';
+import { ACCOUNT_PREFIX, answerDialog, clickButton, openView, seedBudget, startedApp, storedList, typeInto, typeOnKeyboard, watchScrollBar } from './lib/app.mjs';
+import { ensureOwnDisplay, startXvfb, useProfile } from './lib/harness.mjs';
 
 await ensureOwnDisplay();
 
@@ -343,30 +343,11 @@ describe('recurring list', () => {
     }));
     await seedBudget(app, { 'kstv.recurring_expenses': items }, { until: BUDGET_VIEW });
     await openRecurringPage(app);
-    const list = await app.execute(() => {
-      const l = document.querySelector('.recurring-page .recurring-list');
-      const r = l.getBoundingClientRect();
-      return { right: r.right, overflows: l.scrollHeight > l.clientHeight };
-    });
-    assert.ok(list.overflows, 'the items overflow their list');
-    const watch = await WindowWatch.open({ pid: app.appPid(), env: profile.env(env), backgrounds: ['121212', '101113'] });
-    t.after(() => watch.close());
-    await watch.act('quiet', { quietMs: 1500 });
-    const inBar = (f) => f.box[2] > 0 && f.box[0] >= list.right - 16 && f.box[0] + f.box[2] <= list.right + 16;
-    const centre = () => app.execute(() => {
-      const r = document.querySelector('[data-e2e-target="1"]')?.getBoundingClientRect();
-      return r ? { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) } : null;
-    });
-    await markButton(app, 'Usuń pozycję Pozycja 1', '.recurring-page');
-    let at = await centre();
-    await watch.act(`click ${at.x} ${at.y}`, { tailMs: 800, watchMs: 4000 });
+    const bar = await watchScrollBar(t, app, profile.env(env), '.recurring-page .recurring-list');
+    await bar.click('Usuń pozycję Pozycja 1', '.recurring-page', { tailMs: 800, watchMs: 4000 });
     await app.waitForElement('.app-dialog', { timeoutMs: 5000 });
-    await markButton(app, 'OK', '.app-dialog');
-    at = await centre();
-    const seen = await watch.act(`click ${at.x} ${at.y}`, { tailMs: 2500, watchMs: 8000 });
-    const bar = seen.frames.filter((f) => f.t > seen.at && inBar(f));
-    assert.ok(bar.length <= 1, `${bar.length} frames of the scroll bar alone, ` +
-      `${bar.map((f) => Math.round(f.t - seen.at)).join(', ')} ms after the click (box ${bar[0]?.box})`);
+    const seen = await bar.click('OK', '.app-dialog');
+    assert.ok(seen.count <= 1, seen.summary);
     assert.equal((await storedList(app, 'kstv.recurring_expenses')).length, 19);
   });
 });

@@ -4,8 +4,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { clickButton, markButton, openView, seedBudget, startedApp, storedList } from './lib/app.mjs';
-import { WindowWatch, ensureDisplay, startXvfb, useProfile } from './lib/harness.mjs';
+import { clickButton, openView, seedBudget, startedApp, storedList, watchScrollBar } from './lib/app.mjs';
+import { ensureDisplay, startXvfb, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
 
@@ -151,29 +151,11 @@ describe('tax history', () => {
     await seedBudget(app, { 'kstv.tax.txs': taxes, 'kstv.txs': incomes });
     await app.execute(() => localStorage.setItem('kstv.confirmDelete', 'false'));
     await openView(app, 'Transakcje z podatkiem', 'section[aria-label="Historia (podatkowa)"] .history-row');
-    const list = await app.execute(() => {
-      const l = document.querySelector('section[aria-label="Historia (podatkowa)"] .history-list');
-      const r = l.getBoundingClientRect();
-      return { right: r.right, overflows: l.scrollHeight > l.clientHeight };
-    });
-    assert.ok(list.overflows, 'the month overflows its list');
-    const watch = await WindowWatch.open({ pid: app.appPid(), env: profile.env(env), backgrounds: ['121212', '101113'] });
-    t.after(() => watch.close());
-    await watch.act('quiet', { quietMs: 1500 });
-    // Frames that changed nothing but the strip where a scroll bar of the list is drawn.
-    const inBar = (f) => f.box[2] > 0 && f.box[0] >= list.right - 16 && f.box[0] + f.box[2] <= list.right + 16;
+    const bar = await watchScrollBar(t, app, profile.env(env), 'section[aria-label="Historia (podatkowa)"] .history-list');
     for (const button of ['Poprzedni miesiąc', 'Następny miesiąc', 'Usuń wpis podatkowy Faktura 1']) {
-      await markButton(app, button);
-      const at = await app.execute(() => {
-        const r = document.querySelector('[data-e2e-target="1"]')?.getBoundingClientRect();
-        return r ? { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) } : null;
-      });
-      assert.ok(at, `button ${button}`);
-      const seen = await watch.act(`click ${at.x} ${at.y}`, { tailMs: 2500, watchMs: 8000 });
-      const bar = seen.frames.filter((f) => f.t > seen.at && inBar(f));
+      const seen = await bar.click(button);
       // Where the list's length changed, its bar may be drawn anew once.
-      assert.ok(bar.length <= 1, `${button}: ${bar.length} frames of the scroll bar alone, ` +
-        `${bar.map((f) => Math.round(f.t - seen.at)).join(', ')} ms after the click (box ${bar[0]?.box})`);
+      assert.ok(seen.count <= 1, `${button}: ${seen.summary}`);
     }
     assert.equal((await storedList(app, 'kstv.tax.txs')).length, 29);
   });

@@ -18,8 +18,13 @@
 //   answerDialog(app, button?)                    answers the app's message; returns its text
 //   storedList(app, key) / seedBudget(app, data)  the active budget's stored lists; seeding
 //                                                 reloads the start page on the new data
+//   watchScrollBar(t, app, env, listCss)          watches the window of an app whose list
+//                                                 `listCss` overflows; its click(label, scope?)
+//                                                 clicks a button on the X screen and returns the
+//                                                 frames that drew only the list's scroll bar
 
-import { Keys, START_PAGE, launchApp, useApp } from './harness.mjs';
+import assert from 'node:assert/strict';
+import { Keys, START_PAGE, WindowWatch, launchApp, useApp } from './harness.mjs';
 
 export const ACCOUNT_PREFIX = '__kestavo_account__:';
 const MARK = 'data-e2e-target';
@@ -168,4 +173,34 @@ export async function seedBudget(app, data, { arg, until, timeoutMs } = {}) {
   await app.navigate(START_PAGE);
   await waitUntilUsable(app, { until, timeoutMs });
   return result;
+}
+
+// A change of a long list may draw its scroll bar anew once; a bar that keeps fading in and
+// out repaints the window for seconds after the change.
+export async function watchScrollBar(t, app, env, listCss) {
+  const list = await app.execute((sel) => {
+    const l = document.querySelector(sel);
+    const r = l.getBoundingClientRect();
+    return { right: r.right, overflows: l.scrollHeight > l.clientHeight };
+  }, listCss);
+  assert.ok(list.overflows, `${listCss} overflows`);
+  const watch = await WindowWatch.open({ pid: app.appPid(), env, backgrounds: ['121212', '101113'] });
+  t.after(() => watch.close());
+  await watch.act('quiet', { quietMs: 1500 });
+  // Frames that changed nothing but the strip where a scroll bar of the list is drawn.
+  const inBar = (f) => f.box[2] > 0 && f.box[0] >= list.right - 16 && f.box[0] + f.box[2] <= list.right + 16;
+  return {
+    async click(label, scope = 'body', { tailMs = 2500, watchMs = 8000 } = {}) {
+      await markButton(app, label, scope);
+      const at = await app.execute(() => {
+        const r = document.querySelector('[data-e2e-target="1"]')?.getBoundingClientRect();
+        return r ? { x: Math.round(r.left + r.width / 2), y: Math.round(r.top + r.height / 2) } : null;
+      });
+      assert.ok(at, `button ${label}`);
+      const seen = await watch.act(`click ${at.x} ${at.y}`, { tailMs, watchMs });
+      const bar = seen.frames.filter((f) => f.t > seen.at && inBar(f));
+      return { count: bar.length, summary: `${bar.length} frames of the scroll bar alone, ` +
+        `${bar.map((f) => Math.round(f.t - seen.at)).join(', ')} ms after the click (box ${bar[0]?.box})` };
+    },
+  };
 }
