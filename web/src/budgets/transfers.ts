@@ -1,8 +1,9 @@
 // Transfers between budgets: an expense in the source budget and an income in the target budget
 // that share one random `linkedTransferId`, written, changed and removed together. Every change
-// that wrote one budget puts it back when a later write is refused.
+// that wrote one budget puts it back when a later write is refused, with the restore points that
+// gave way to it.
 import { todayIso } from '../foundation/dates';
-import { accountKeyPrefix } from '../foundation/storage';
+import { accountKeyPrefix, inWriteScope, type WriteScope } from '../foundation/storage';
 import type { Entry } from '../foundation/records';
 import { ENTRIES_KEY } from '../foundation/storageKeys';
 import { browserBudgetStorage, randomIdentifier, type BudgetStorage } from './budgetStorage';
@@ -52,20 +53,10 @@ export function readStoredEntries(storage: BudgetStorage, accountId: string): St
   }
 }
 
-/** Puts a key back to the text it held (removing it when it held none); false when that failed. */
-function putBack(storage: BudgetStorage, key: string, text: string | null): boolean {
+/** A write of the operation; false when the storage refused it (the scope can put it back). */
+function tryWrite(scope: WriteScope, storage: BudgetStorage, key: string, text: string): boolean {
   try {
-    if (text === null) storage.removeItem(key);
-    else storage.setItem(key, text);
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-function tryWrite(storage: BudgetStorage, key: string, text: string): boolean {
-  try {
-    storage.setItem(key, text);
+    scope.set(storage, key, text);
     return true;
   } catch {
     return false;
@@ -133,12 +124,17 @@ export function createTransfer(transfer: NewTransfer, deps: TransferDeps = {}): 
     linkedTransferId,
   };
 
-  const sourceKey = entriesKeyOf(sourceId);
-  if (!tryWrite(storage, sourceKey, prependToArrayText(sourceList.text, expense))) return fail('refused');
-  if (!tryWrite(storage, entriesKeyOf(targetId), prependToArrayText(targetList.text, income))) {
-    putBack(storage, sourceKey, sourceList.text);
-    return fail('refused');
-  }
+  const stored = inWriteScope((scope) => {
+    if (
+      tryWrite(scope, storage, entriesKeyOf(sourceId), prependToArrayText(sourceList.text, expense)) &&
+      tryWrite(scope, storage, entriesKeyOf(targetId), prependToArrayText(targetList.text, income))
+    ) {
+      return true;
+    }
+    scope.rollBack();
+    return false;
+  });
+  if (!stored) return fail('refused');
   const written = new Map<string, unknown[]>([
     [sourceId, [expense, ...sourceList.list]],
     [targetId, [income, ...targetList.list]],
@@ -160,7 +156,7 @@ export type TransferChange = (entry: Entry) => Entry | null;
  */
 export function rewriteTransferPair(linkId: string, change: TransferChange, deps: TransferDeps = {}): TransferResult {
   const storage = deps.storage ?? browserBudgetStorage;
-  const noted: Array<{ accountId: string; key: string; oldText: string | null; list: unknown[] }> = [];
+  const noted: Array<{ accountId: string; key: string; list: unknown[] }> = [];
   let carriers = 0;
   for (const account of storage.loadAccounts()) {
     const read = readStoredEntries(storage, account.id);
@@ -178,18 +174,16 @@ export function rewriteTransferPair(linkId: string, change: TransferChange, deps
     }
     if (found === 0) continue;
     carriers += found;
-    noted.push({ accountId: account.id, key: entriesKeyOf(account.id), oldText: read.text, list });
+    noted.push({ accountId: account.id, key: entriesKeyOf(account.id), list });
   }
   if (carriers !== 2 || noted.length !== 2) return fail('notPair');
 
-  const written: typeof noted = [];
-  for (const item of noted) {
-    if (!tryWrite(storage, item.key, JSON.stringify(item.list))) {
-      for (const done of written.reverse()) putBack(storage, done.key, done.oldText);
-      return fail('refused');
-    }
-    written.push(item);
-  }
+  const stored = inWriteScope((scope) => {
+    if (noted.every((item) => tryWrite(scope, storage, item.key, JSON.stringify(item.list)))) return true;
+    scope.rollBack();
+    return false;
+  });
+  if (!stored) return fail('refused');
   return { ok: true, written: new Map(noted.map((item) => [item.accountId, item.list])) };
 }
 

@@ -112,31 +112,110 @@ function takeRoom(): (() => void) | null {
   }
 }
 
+// An operation of several writes puts its earlier writes back when a later one is refused. The
+// restore points that gave way to those earlier writes must come back with them, so each write
+// inside a write scope leaves what puts back the room it took, the operation adds what puts back
+// its own data, and rolling back runs them all, newest first: the data, then the points that
+// made room for it (they fitted together before).
+interface OpenScope {
+  putBacks: Array<() => void>;
+  rollingBack: boolean;
+}
+
+const openScopes: OpenScope[] = [];
+
+/** A storage whose writes a scope can put back. */
+export type UndoableStorage = Pick<Storage, 'getItem' | 'setItem'> & Partial<Pick<Storage, 'removeItem'>>;
+
+export interface WriteScope {
+  /** Notes what puts one of the operation's own writes back. */
+  onRollBack(putBack: () => void): void;
+  /**
+   * Writes the value (raising the storage's refusal) and notes how the key goes back to what it
+   * held.
+   */
+  set(storage: UndoableStorage, key: string, value: string): void;
+  /** Puts back every write noted and every restore point that gave way to a write, newest first. */
+  rollBack(): void;
+}
+
+function rollBackScope(scope: OpenScope): void {
+  scope.rollingBack = true;
+  try {
+    for (let putBack = scope.putBacks.pop(); putBack !== undefined; putBack = scope.putBacks.pop()) {
+      try {
+        putBack();
+      } catch {
+        // the rest is still put back
+      }
+    }
+  } finally {
+    scope.rollingBack = false;
+  }
+}
+
+/**
+ * Runs an operation of several writes that is all or nothing: the operation calls `rollBack`
+ * when a later write is refused, and an operation that ends with an error is rolled back too.
+ * What an inner scope leaves without rolling back belongs to the scope around it.
+ */
+export function inWriteScope<T>(operation: (scope: WriteScope) => T): T {
+  const own: OpenScope = { putBacks: [], rollingBack: false };
+  openScopes.push(own);
+  try {
+    return operation({
+      onRollBack: (putBack) => void own.putBacks.push(putBack),
+      set: (storage, key, value) => {
+        const before = storage.getItem(key);
+        storage.setItem(key, value);
+        own.putBacks.push(() => (before === null ? storage.removeItem?.(key) : storage.setItem(key, before)));
+      },
+      rollBack: () => rollBackScope(own),
+    });
+  } catch (error) {
+    rollBackScope(own);
+    throw error;
+  } finally {
+    openScopes.splice(openScopes.lastIndexOf(own), 1);
+    openScopes.at(-1)?.putBacks.push(...own.putBacks);
+  }
+}
+
+function putBackAll(undo: ReadonlyArray<() => void>): void {
+  for (let i = undo.length - 1; i >= 0; i--) {
+    try {
+      undo[i]();
+    } catch {
+      // the rest is still put back
+    }
+  }
+}
+
 /**
  * Runs the write; a refusal for lack of space frees room and tries again while room can be freed.
- * When the write fails in the end, what was freed for it is put back before the error is raised.
+ * When the write fails in the end, what was freed for it is put back before the error is raised;
+ * when it goes through inside a write scope, the scope keeps what puts the freed room back.
  */
 export function writeMakingRoom(write: () => void): void {
   const undo: Array<() => void> = [];
   for (;;) {
     try {
       write();
-      return;
+      break;
     } catch (error) {
       const putBack = isQuotaError(error) ? takeRoom() : null;
       if (putBack === null) {
-        for (let i = undo.length - 1; i >= 0; i--) {
-          try {
-            undo[i]();
-          } catch {
-            // the rest is still put back
-          }
-        }
+        putBackAll(undo);
         throw error;
       }
       undo.push(putBack);
     }
   }
+  const scope = openScopes.at(-1);
+  if (scope === undefined || undo.length === 0) return;
+  // Room taken while rolling back is put back last, once the rest of the data is back in place.
+  if (scope.rollingBack) scope.putBacks.unshift(...undo);
+  else scope.putBacks.push(...undo);
 }
 
 /**
@@ -156,6 +235,9 @@ export function rawSetItemExact(key: string, value: string): void {
 export function rawRemoveItem(key: string): void {
   need(nativeRemoveItem).call(localStore(), String(key));
 }
+
+/** The unscoped operations as a storage; its writes make room as `rawSetItem` does. */
+const rawStorage: UndoableStorage = { getItem: rawGetItem, setItem: rawSetItem, removeItem: rawRemoveItem };
 
 /** The stored key at an index, over every budget and the global keys. */
 export function rawKey(index: number): string | null {
@@ -401,30 +483,20 @@ function giveSafeIds(accounts: Account[], makeId: () => string): Account[] {
     const id = typeof element === 'object' && element !== null ? (element as { id?: unknown }).id : undefined;
     return typeof id === 'string' && fresh.has(id) ? { ...(element as object), id: fresh.get(id) } : element;
   });
-  const written: string[] = [];
-  try {
-    for (const [, to, value] of moves) {
-      written.push(to);
-      rawSetItem(to, value);
-    }
-    rawSetItem(ACCOUNTS_KEY, JSON.stringify(storedList));
-    const active = activeText === null ? undefined : fresh.get(activeText);
-    if (active !== undefined) rawSetItem(ACTIVE_ACCOUNT_KEY, active);
-  } catch {
-    for (const key of written) {
-      try {
-        rawRemoveItem(key);
-      } catch {
-        // removing frees room; nothing to do when even that fails
-      }
-    }
+  const stored = inWriteScope((scope) => {
+    const write = (key: string, value: string) => scope.set(rawStorage, key, value);
     try {
-      if (listText !== null && rawGetItem(ACCOUNTS_KEY) !== listText) rawSetItem(ACCOUNTS_KEY, listText);
+      for (const [, to, value] of moves) write(to, value);
+      write(ACCOUNTS_KEY, JSON.stringify(storedList));
+      const active = activeText === null ? undefined : fresh.get(activeText);
+      if (active !== undefined) write(ACTIVE_ACCOUNT_KEY, active);
+      return true;
     } catch {
-      // the list was written whole or not at all; the old text fits where the new one did
+      scope.rollBack();
+      return false;
     }
-    return accounts;
-  }
+  });
+  if (!stored) return accounts;
   for (const [from] of moves) {
     try {
       rawRemoveItem(from);

@@ -3,8 +3,8 @@
 // the user changes the list, and is first copied to "<key>.unreadable".
 import { afterPaint } from './afterPaint';
 import { UNREADABLE_SUFFIX } from './storageKeys';
-import { defaultStorage, type StorageLike } from './storage';
-import { guardedWrite } from './writeGuard';
+import { defaultStorage, type StorageLike, type WriteScope } from './storage';
+import { guardedWrite, guardedWriteIn } from './writeGuard';
 
 export type { StorageLike };
 
@@ -73,10 +73,10 @@ export interface StoredList<T> {
   /** Writes the list; false when refused (or when unreadable text could not be set aside). */
   save(value: T): boolean;
   /**
-   * Writes the list as `save` does, for a change that belongs with a later write: gives the
-   * function that puts back what was stored before, or null when the write was refused.
+   * Writes the list as `save` does, for a change that belongs with other writes: the scope of
+   * that operation can put back whatever this wrote. False when refused.
    */
-  saveUndoable(value: T): (() => void) | null;
+  saveIn(scope: WriteScope, value: T): boolean;
   /** True while stored text that could not be read is being kept in place. */
   isHoldingUnreadable(): boolean;
   /** True when the last save was refused, so the list should be written again. */
@@ -151,7 +151,11 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
     return value;
   };
 
-  const save = (value: T): boolean => {
+  // Inside an operation's scope, a write notes how its key goes back.
+  const write = (target: string, text: string, scope: WriteScope | undefined): boolean =>
+    scope ? guardedWriteIn(scope, target, text, storage) : guardedWrite(target, text, storage);
+
+  const save = (value: T, scope?: WriteScope): boolean => {
     if (
       asRead !== null &&
       value === asRead.value &&
@@ -179,7 +183,7 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
         failed = false;
         return true;
       }
-      if (held.text !== null && !guardedWrite(key + UNREADABLE_SUFFIX, held.text, storage)) {
+      if (held.text !== null && !write(key + UNREADABLE_SUFFIX, held.text, scope)) {
         failed = true;
         return false;
       }
@@ -191,7 +195,7 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
       shareWritten(text, value);
       return true;
     }
-    failed = !guardedWrite(key, text, storage);
+    failed = !write(key, text, scope);
     if (!failed) shareWritten(text, value);
     return !failed;
   };
@@ -214,26 +218,11 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
       held = { text: reading.text, untouchedText: null };
       return null;
     },
-    save,
-    saveUndoable(value) {
-      let before: string | null;
-      try {
-        if (!storage) return null;
-        before = storage.getItem(key);
-      } catch {
-        return null;
-      }
+    save: (value) => save(value),
+    saveIn(scope, value) {
       const state = { held, failed };
-      if (!save(value)) return null;
-      return () => {
-        try {
-          if (before !== null) storage.setItem(key, before);
-          else (storage as Partial<Storage>).removeItem?.(key);
-        } catch {
-          // The earlier text was stored until now, so it fits; nothing else is to be done.
-        }
-        ({ held, failed } = state);
-      };
+      scope.onRollBack(() => void ({ held, failed } = state));
+      return save(value, scope);
     },
     isHoldingUnreadable() {
       return held !== null;

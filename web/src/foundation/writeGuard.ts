@@ -1,6 +1,6 @@
 // The one place where a refused storage write is caught and made known to the user.
 import { appAlertIfPresent } from './dialogs';
-import { defaultStorage, holdsKeptRestorePoints, isQuotaError, writeMakingRoom } from './storage';
+import { defaultStorage, holdsKeptRestorePoints, isQuotaError, writeMakingRoom, type UndoableStorage, type WriteScope } from './storage';
 
 export const WRITE_REFUSED_MESSAGE = 'Nie udało się zapisać zmian: brak miejsca na dane aplikacji.';
 /** Added when restore points that no write may remove (the user's own) take room. */
@@ -67,6 +67,31 @@ export function guardedWrite(key: string, text: string, storage: StorageWriter |
     announceRefusal(key, error);
     return false;
   }
+}
+
+/**
+ * `guardedWrite` as one write of an all-or-nothing operation: the scope can put the key back to
+ * what it held (`held`, when the caller has just read it; otherwise it is read here).
+ */
+export function guardedWriteIn(
+  scope: WriteScope,
+  key: string,
+  text: string,
+  storage: UndoableStorage | undefined = defaultStorage(),
+  held?: string | null,
+): boolean {
+  let before: string | null;
+  try {
+    if (!storage) throw new Error('storage unavailable');
+    before = held === undefined ? storage.getItem(key) : held;
+  } catch (error) {
+    // What the key held is unknown, so the write could not be taken back: it is not made.
+    announceRefusal(key, error);
+    return false;
+  }
+  if (!guardedWrite(key, text, storage)) return false;
+  scope.onRollBack(() => (before === null ? storage.removeItem?.(key) : storage.setItem(key, before)));
+  return true;
 }
 
 /** For tests: forget the current burst and every listener. */

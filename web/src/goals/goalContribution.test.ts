@@ -32,7 +32,7 @@ function contribute(storage: TestStorage, fields: Partial<ContributionInput>) {
     goals: [wakacje],
     now: NOW,
     today: TODAY,
-    saveEntries: (list) => ledgerStore.saveEntries(list),
+    saveEntriesWith: (list, alongside) => ledgerStore.saveEntriesWith(list, alongside),
     saveGoals: (list) => goalsList.save(list),
     ...fields,
   });

@@ -17,8 +17,11 @@ export interface ContributionInput {
   goals: readonly Goal[];
   now: number;
   today: string;
-  /** Stores the ledger's entries; false when refused. */
-  saveEntries(entries: Entry[]): boolean;
+  /**
+   * Stores the ledger's entries, then `alongside`; when either is refused, both are put back
+   * (the ledger store's saveEntriesWith). False when refused.
+   */
+  saveEntriesWith(entries: Entry[], alongside: () => boolean): boolean;
   /** Stores the goal list; false when refused. */
   saveGoals(goals: Goal[]): boolean;
 }
@@ -38,7 +41,7 @@ export function contributionMessage(signedValue: number): string {
  * Books the contribution at the head of the ledger's entries and sets the goal's amount from its
  * entries (stepping the amount and flooring each step would drift from them). Both
  * lists are stored before anything is reported; when the goals are refused, the entries are put
- * back, so neither list shows a change that storage does not hold.
+ * back (and the room they took), so neither list shows a change that storage does not hold.
  */
 export function addGoalContribution(input: ContributionInput): ContributionResult {
   const evaluation = evaluateAmountExpression(input.amountText);
@@ -57,12 +60,7 @@ export function addGoalContribution(input: ContributionInput): ContributionResul
     today: input.today,
   });
   const entries = [entry, ...input.entries];
-  if (!input.saveEntries(entries)) return { status: 'notStored' };
   const goals = withGoalAmountFromEntries(input.goals, input.goalId, entries);
-  if (!input.saveGoals(goals)) {
-    // The shorter list that was there a moment ago fits again.
-    input.saveEntries([...input.entries]);
-    return { status: 'notStored' };
-  }
+  if (!input.saveEntriesWith(entries, () => input.saveGoals(goals))) return { status: 'notStored' };
   return { status: 'done', entries, goals, message: contributionMessage(value) };
 }

@@ -276,7 +276,7 @@ describe('a change of one entry', () => {
       goals,
       now: 42,
       today: '2026-03-02',
-      saveEntries: (list) => ledger.saveEntries(list),
+      saveEntriesWith: (list, alongside) => ledger.saveEntriesWith(list, alongside),
       saveGoals: (list) => goalsList.save(list),
     });
     expect(result.status).toBe('done');

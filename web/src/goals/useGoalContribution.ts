@@ -36,7 +36,7 @@ export function useGoalContribution(
       goals: goalList.goals,
       now: now.getTime(),
       today: todayIso(now),
-      saveEntries: (list) => ledger.store.saveEntries(list),
+      saveEntriesWith: (list, alongside) => ledger.store.saveEntriesWith(list, alongside),
       saveGoals: goalList.saveGoals,
     });
     if (result.status === 'refused') {

@@ -5,6 +5,7 @@ import { createStoredList, recordsOnly, type StorageLike, type StoredList } from
 import { DEFAULT_TAGS, normalizeTagList, normalizeTags } from '../tags/tagModel';
 import { type Entry, type LegacyCategory, type Tag, type TaxEntry } from '../foundation/records';
 import { isNested } from '../foundation/plainValues';
+import { inWriteScope } from '../foundation/storage';
 
 export interface LedgerLists {
   entries: Entry[];
@@ -25,7 +26,8 @@ export interface LedgerStore {
   saveTaxEntries(taxEntries: TaxEntry[]): boolean;
   /**
    * Writes the entries, then `alongside` (another write that belongs with them); when that is
-   * refused, the entries' earlier stored text is put back. False when either was refused.
+   * refused, the entries' earlier stored text is put back, and with it every restore point that
+   * gave way to either write. False when either was refused.
    */
   saveEntriesWith(entries: Entry[], alongside: () => boolean): boolean;
   /**
@@ -142,16 +144,16 @@ export function createLedgerStore(storage?: StorageLike): LedgerStore {
     saveEntries: (list) => entries.save(list),
     saveTaxEntries: (list) => taxEntries.save(list),
     saveEntriesWith(list, alongside) {
-      const putBack = entries.saveUndoable(list);
-      if (!putBack) return false;
-      let ok = false;
-      try {
-        ok = alongside();
-      } catch {
-        ok = false;
-      }
-      if (!ok) putBack();
-      return ok;
+      return inWriteScope((scope) => {
+        let ok = false;
+        try {
+          ok = entries.saveIn(scope, list) && alongside();
+        } catch {
+          ok = false;
+        }
+        if (!ok) scope.rollBack();
+        return ok;
+      });
     },
     saveChanged(changed, current) {
       let ok = true;

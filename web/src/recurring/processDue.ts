@@ -5,9 +5,9 @@ import { todayIso } from '../foundation/dates';
 import type { Entry } from '../foundation/records';
 import { ENTRIES_KEY, RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
 import { parseStoredEntries } from '../ledger/ledgerStore';
-import { defaultStorage } from '../foundation/storage';
+import { defaultStorage, inWriteScope } from '../foundation/storage';
 import { isRecord, type StorageLike } from '../foundation/storedList';
-import { guardedWrite } from '../foundation/writeGuard';
+import { guardedWriteIn } from '../foundation/writeGuard';
 import type { BookingClock } from './catchUp';
 import { nextMonthDueDate, readDayOfMonth } from './dueDates';
 import {
@@ -120,16 +120,6 @@ export interface ProcessDueOptions extends BookingClock {
 
 export type ProcessDueOutcome = 'nothing' | 'entriesUnreadable' | 'booked' | 'refused';
 
-/** Puts the entries' earlier text back after the items' write was refused. */
-function takeBackEntries(storage: BookingStorage, previous: string | null): void {
-  try {
-    if (previous !== null) storage.setItem(ENTRIES_KEY, previous);
-    else storage.removeItem?.(ENTRIES_KEY);
-  } catch {
-    // The earlier text is no longer than the booked list, so this is not expected to fail.
-  }
-}
-
 /**
  * One run: the entries are written first, the items' new due dates only after that succeeded,
  * and the ledger gets the new list only after both. A refused write leaves storage and memory
@@ -138,9 +128,10 @@ function takeBackEntries(storage: BookingStorage, previous: string | null): void
 export function processDueRecurring(options: ProcessDueOptions): ProcessDueOutcome {
   const storage = options.storage ?? defaultStorage();
   try {
+    const items = readArrayText(storage, RECURRING_ITEMS_KEY);
     let entriesText: string | null = null;
     const plan = planDueBookings(
-      readArrayText(storage, RECURRING_ITEMS_KEY),
+      items,
       () => {
         const read = readArrayText(storage, ENTRIES_KEY);
         entriesText = read?.text ?? null;
@@ -148,12 +139,19 @@ export function processDueRecurring(options: ProcessDueOptions): ProcessDueOutco
       },
       options,
     );
-    if (plan.kind !== 'book' || !storage) return plan.kind === 'book' ? 'nothing' : plan.kind;
-    if (!guardedWrite(ENTRIES_KEY, JSON.stringify(plan.entries), storage)) return 'refused';
-    if (!guardedWrite(RECURRING_ITEMS_KEY, JSON.stringify(plan.items), storage)) {
-      takeBackEntries(storage, entriesText);
-      return 'refused';
-    }
+    if (plan.kind !== 'book' || !storage || !items) return plan.kind === 'book' ? 'nothing' : plan.kind;
+    // The texts just read are what each write puts back when the other is refused.
+    const stored = inWriteScope((scope) => {
+      if (
+        guardedWriteIn(scope, ENTRIES_KEY, JSON.stringify(plan.entries), storage, entriesText) &&
+        guardedWriteIn(scope, RECURRING_ITEMS_KEY, JSON.stringify(plan.items), storage, items.text)
+      ) {
+        return true;
+      }
+      scope.rollBack();
+      return false;
+    });
+    if (!stored) return 'refused';
     options.replaceEntries(plan.entries);
     return 'booked';
   } catch {
