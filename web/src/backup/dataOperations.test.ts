@@ -4,7 +4,7 @@ import type { Tag } from '../foundation/records';
 import { applyBackupPayload, buildExport, clearAllData, CLEAR_QUESTION, CLEARED_MESSAGE, EXPORT_UNREADABLE_MESSAGE, exportJson, importJson, type AppEvent, type DataDeps, type LedgerHandle } from './dataOperations';
 import { createAutoBackupTriggers } from './autoBackupTriggers';
 import { MemoryStore } from './rawStore';
-import { RestorePointEngine } from './restorePointEngine';
+import { macrotask, RestorePointEngine } from './restorePointEngine';
 import { FREE_ROOM_PROBE_CHARS } from './yieldingWrites';
 
 const A = '__kestavo_account__:';
@@ -14,7 +14,7 @@ const accounts = [
   { id: 'b2', name: 'Firma', createdAt: 'c' },
 ];
 
-function setup(opts: { confirm?: boolean; answers?: boolean[] } = {}) {
+function setup(opts: { confirm?: boolean; answers?: boolean[]; yieldToPage?: () => Promise<void> } = {}) {
   const store = new MemoryStore({
     'kstv.accounts': JSON.stringify(accounts),
     'kstv.activeAccount': 'default',
@@ -28,7 +28,7 @@ function setup(opts: { confirm?: boolean; answers?: boolean[] } = {}) {
     now: () => new Date('2026-02-20T10:00:00Z'),
     accounts: () => JSON.parse(store.get('kstv.accounts')!),
     activeAccountId: () => store.get('kstv.activeAccount') || 'default',
-    yieldToPage: () => Promise.resolve(),
+    yieldToPage: opts.yieldToPage ?? (() => Promise.resolve()),
   });
   const alerts: string[] = [];
   const questions: string[] = [];
@@ -144,11 +144,11 @@ describe('importing a file', () => {
     t.store.quotaBytes = t.store.usedBytes() + 400_000 + 2 * FREE_ROOM_PROBE_CHARS + 100_000;
     const file = JSON.stringify({ txs: [{ id: 5, amount: 1, desc: 'x'.repeat(400_000), date: '2026-02-01' }], taxTxs: [] });
     const made: string[] = [];
-    const create = t.engine.createBackup.bind(t.engine);
-    t.engine.createBackup = async (...args) => {
-      const key = await create(...args);
-      made.push(key);
-      return key;
+    const request = t.engine.requestBackup.bind(t.engine);
+    t.engine.requestBackup = async (...args) => {
+      const outcome = await request(...args);
+      made.push(outcome.key);
+      return outcome;
     };
     const before = t.store.snapshot().filter(([k]) => k !== 'kstv.backup.lastStamp').sort();
     for (const attempt of [1, 2, 3]) {
@@ -333,6 +333,25 @@ describe('clearing and exporting', () => {
       expect(t.dataKeys().filter(([k]) => k !== 'kstv.backup.lastStamp')).toEqual(before);
       expect(t.alerts).toEqual([]);
       expect(t.handed).toEqual({});
+    }
+  });
+
+  it('clearing while an automatic point is being made: the pre-clear request is dropped, and no lack of room is claimed', async () => {
+    vi.useFakeTimers({ now: new Date('2026-02-20T10:00:00Z') });
+    try {
+      // A second question would be answered with Anuluj and nothing cleared.
+      const t = setup({ answers: [true, false], yieldToPage: macrotask });
+      const automatic = t.engine.createBackup('1.6.7', t.ledger.txs, [], 'onchange');
+      const clearing = clearAllData(t.deps, t.ledger);
+      await vi.advanceTimersByTimeAsync(1);
+      await clearing;
+      expect(await automatic).toMatch(/\.onchange\./);
+      expect(t.questions).toEqual([CLEAR_QUESTION]);
+      expect(t.points()).toEqual([expect.stringMatching(/\.onchange\./)]); // dropped, not queued
+      expect(t.store.get(`${A}b2:kstv.txs`)).toBeNull();
+      expect(t.alerts).toEqual([CLEARED_MESSAGE]);
+    } finally {
+      vi.useRealTimers();
     }
   });
 

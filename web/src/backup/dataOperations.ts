@@ -28,7 +28,7 @@ import {
 } from '../foundation/storageKeys';
 import { applyAllOrNothing, type RawStore } from './rawStore';
 import { parseList, readStoredLists } from './storedLists';
-import type { RestorePointEngine } from './restorePointEngine';
+import type { BackupOutcome, RestorePointEngine } from './restorePointEngine';
 import { parseRestorePointKey } from './restorePointKeys';
 import { buildExportFile, exportFileName, SECTION_KEYS, type ExportFile } from './snapshot';
 import { applyMakingRoom } from './yieldingWrites';
@@ -98,18 +98,23 @@ function wantsOperationPoint(deps: DataDeps, kind: 'preclear' | 'preimport'): bo
 }
 
 /**
- * The restore point made before clearing or importing, from the stored lists; its key (the
- * empty text when none was made). Failures are ignored: the operation goes on.
+ * The restore point made before clearing or importing, from the stored lists: its key, or why
+ * none was made; null when the settings ask for none. Failures are ignored: the operation goes on.
  */
-export async function makeOperationPoint(deps: DataDeps, kind: 'preclear' | 'preimport'): Promise<string> {
+export async function requestOperationPoint(deps: DataDeps, kind: 'preclear' | 'preimport'): Promise<BackupOutcome | null> {
   try {
-    if (!wantsOperationPoint(deps, kind)) return '';
+    if (!wantsOperationPoint(deps, kind)) return null;
     const lists = readStoredLists(deps.store, deps.activeAccountId());
-    if (!lists) return '';
-    return await deps.engine.createBackup(deps.version, lists.txs, lists.taxTxs, kind);
+    if (!lists) return { key: '', dropped: 'unreadable' };
+    return await deps.engine.requestBackup(deps.version, lists.txs, lists.taxTxs, kind);
   } catch {
-    return '';
+    return { key: '', dropped: 'unreadable' };
   }
+}
+
+/** The key of the operation's restore point (the empty text when none was made). */
+export async function makeOperationPoint(deps: DataDeps, kind: 'preclear' | 'preimport'): Promise<string> {
+  return (await requestOperationPoint(deps, kind))?.key ?? '';
 }
 
 /**
@@ -324,9 +329,11 @@ export async function exportJson(
 
 /** Clears the data of every budget after a restore point and a question. */
 export async function clearAllData(deps: DataDeps, ledger: LedgerHandle, afterClear?: () => void): Promise<void> {
-  const pointKey = await makeOperationPoint(deps, 'preclear');
-  // The copy the user asked for is missing: say so once more before nothing can be undone.
-  const unguarded = pointKey === '' && wantsOperationPoint(deps, 'preclear');
+  const point = await requestOperationPoint(deps, 'preclear');
+  const pointKey = point?.key ?? '';
+  // The copy the user asked for found no room: say so once more before nothing can be undone. A
+  // request dropped because another point was being made is not a lack of room.
+  const unguarded = point?.dropped === 'noRoom';
   deps.engine.spare(pointKey);
   try {
     if (!(await deps.confirm(CLEAR_QUESTION))) return;

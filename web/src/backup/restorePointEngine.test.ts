@@ -81,6 +81,37 @@ describe('making a restore point', () => {
     expect(await create(r, 'daily')).toMatch(/daily/);
   });
 
+  // A caller that must tell the user why its point is missing (clearing) learns the reason.
+  it.each([
+    ['another request is in progress', 'busy', (r: Rig): void => void r.engine.createBackup('v', [], [], 'startup')],
+    ['the storage has no room for it', 'noRoom', (r: Rig): void => void (r.store.quotaBytes = r.store.usedBytes() + KIB)],
+    ['automatic requests wait after a refusal for space', 'paused', async (r: Rig): Promise<void> => {
+      r.store.quotaBytes = r.store.usedBytes() + KIB;
+      await create(r, 'manual');
+      r.store.quotaBytes = Number.POSITIVE_INFINITY;
+    }],
+    ['the thinning takes it at once', 'thinned', (r: Rig): void => {
+      for (let i = 0; i < 10; i++) r.store.set(pointKey(`2027010100000${i}`, 'onchange'), '{}');
+    }],
+    ['the budget id would make a point that cannot be restored', 'unreadable', (r: Rig): void => {
+      r.store.set('kstv.accounts', JSON.stringify([{ id: 'a b', name: 'A', createdAt: 'c' }]));
+      r.store.set('kstv.activeAccount', 'a b');
+    }],
+  ] as const)('says why no point was made when %s', async (_case, dropped, arrange) => {
+    const r = rig();
+    await arrange(r);
+    const outcome = r.engine.requestBackup('v', [], [], 'onchange');
+    await r.flush();
+    expect(await outcome).toEqual({ key: '', dropped });
+  });
+
+  it('a point made is told by its key alone', async () => {
+    const r = rig();
+    const outcome = r.engine.requestBackup('v', [], [], 'preclear');
+    await r.flush();
+    expect(await outcome).toEqual({ key: pointKey('20261214194810', 'preclear') });
+  });
+
   it('two requests of one kind in the same second leave one point with the later data', async () => {
     const r = rig();
     await create(r, 'onchange', [{ id: 1 }]);

@@ -46,6 +46,24 @@ export const REFUSAL_PAUSE_MS = 60_000;
 /** Kinds the pause holds back; the manual button, pre-clear and pre-import always try. */
 const PAUSED_KINDS: ReadonlySet<BackupKind> = new Set(['onchange', 'startup', 'daily', 'monthly']);
 
+/** Why a request made no restore point. */
+export type BackupDrop =
+  /** Another request was in progress: this one is dropped, neither queued nor retried. */
+  | 'busy'
+  /** Automatic requests wait after a refusal for space. */
+  | 'paused'
+  /** The storage has no room for it, or it would leave none for the user's data. */
+  | 'noRoom'
+  /** The stored data would make a point that cannot be restored. */
+  | 'unreadable'
+  /** The thinning removed it at once (the clock was set back). */
+  | 'thinned'
+  /** It is stored, but its markers were refused. */
+  | 'unmarked';
+
+/** What a request made: the key of its restore point, or why there is none. */
+export type BackupOutcome = { key: string; dropped?: undefined } | { key: ''; dropped: BackupDrop };
+
 export function macrotask(): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
@@ -156,14 +174,20 @@ export class RestorePointEngine {
    * thinning. Building the snapshot may fail; the caller receives that failure.
    */
   async createBackup(version: string, txs: readonly unknown[], taxTxs: readonly unknown[], kindWord: unknown = 'onchange'): Promise<string> {
-    if (this.inProgress) return '';
+    return (await this.requestBackup(version, txs, taxTxs, kindWord)).key;
+  }
+
+  /** `createBackup`, telling why no restore point was made. */
+  async requestBackup(version: string, txs: readonly unknown[], taxTxs: readonly unknown[], kindWord: unknown = 'onchange'): Promise<BackupOutcome> {
+    const drop = (dropped: BackupDrop): BackupOutcome => ({ key: '', dropped });
+    if (this.inProgress) return drop('busy');
     const kind = normalizeBackupKind(kindWord);
     const now = this.deps.now();
-    if (PAUSED_KINDS.has(kind) && this.isPaused(now)) return '';
+    if (PAUSED_KINDS.has(kind) && this.isPaused(now)) return drop('paused');
     this.inProgress = true;
     try {
       const text = this.buildSnapshotText(version, txs, taxTxs, now);
-      if (text === null) return '';
+      if (text === null) return drop('unreadable');
       const key = makeRestorePointKey(backupStamp(now), kind, this.deps.activeAccountId());
       const { store } = this.deps;
       // What gave way to this point is written back when the point is given up.
@@ -173,12 +197,12 @@ export class RestorePointEngine {
       } catch (error) {
         if (!isQuotaError(error)) throw error;
         this.refusedAtMs = now.getTime();
-        return '';
+        return drop('noRoom');
       }
       const thinned = this.thin();
       if (thinned.some((p) => p.key === key)) {
         putBack(store, madeRoom);
-        return '';
+        return drop('thinned');
       }
       const room = keepFreeRoom(store, new Set(this.spared).add(key));
       if (!room.fits) {
@@ -186,7 +210,7 @@ export class RestorePointEngine {
         store.remove(key);
         putBack(store, [...madeRoom, ...thinned, ...room.removed]);
         this.refusedAtMs = now.getTime();
-        return '';
+        return drop('noRoom');
       }
 
       await this.deps.yieldToPage();
@@ -197,9 +221,9 @@ export class RestorePointEngine {
         if (kind === 'daily') setMakingRoom(store, LAST_DAILY_KEY, markedAt.toISOString(), this.spared);
         if (kind === 'monthly') setMakingRoom(store, LAST_MONTHLY_KEY, markedAt.toISOString(), this.spared);
       } catch {
-        return '';
+        return drop('unmarked');
       }
-      return key;
+      return { key };
     } finally {
       this.inProgress = false;
     }
