@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { installAccountStorage, rawGetItem, rawRemoveItem, rawSetItem, rawSetItemExact, registerSpaceMaker, uninstallAccountStorage } from './storage';
+import { inWriteScope, installAccountStorage, rawGetItem, rawRemoveItem, rawSetItem, rawSetItemExact, registerSpaceMaker, uninstallAccountStorage, writeMakingRoom, type UndoableStorage } from './storage';
 import { TestStorage } from './testStorage';
 import { guardedWrite, onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from './writeGuard';
 
@@ -94,5 +94,70 @@ describe('the message of a refused write', () => {
     };
     expect(guardedWrite('kstv.txs', '[]', storage)).toBe(false);
     expect(told).toEqual([message]);
+  });
+});
+
+describe('a write scope', () => {
+  // Points in memory that give way one at a time; a storage whose listed keys are refused once
+  // for room, so each of their writes takes a point.
+  function rig() {
+    const points = new Map([
+      ['p1', 'a'],
+      ['p2', 'b'],
+      ['p3', 'c'],
+    ]);
+    registerSpaceMaker({
+      makeRoom: () => {
+        const first = [...points][0];
+        if (!first) return null;
+        points.delete(first[0]);
+        return () => void points.set(...first);
+      },
+      holdsKeptPoints: () => false,
+    });
+    const data = new Map([['kept', 'old']]);
+    const tight = new Set(['x', 'y', 'kept']);
+    const storage: UndoableStorage = {
+      getItem: (key) => data.get(key) ?? null,
+      setItem: (key, value) =>
+        writeMakingRoom(() => {
+          if (tight.delete(key)) throw new DOMException('full', 'QuotaExceededError');
+          data.set(key, value);
+        }),
+      removeItem: (key) => void data.delete(key),
+    };
+    const state = () => ({ data: Object.fromEntries(data), points: [...points.keys()].sort() });
+    return { storage, state };
+  }
+
+  it('rolled back, puts back the writes of an inner scope that went through and the room every write took', () => {
+    const { storage, state } = rig();
+    const before = state();
+    inWriteScope((outer) => {
+      inWriteScope((inner) => inner.set(storage, 'x', '1'));
+      outer.set(storage, 'kept', 'new');
+      outer.set(storage, 'y', '2');
+      expect(state().points).toEqual([]);
+      outer.rollBack();
+    });
+    expect(state()).toEqual(before);
+  });
+
+  it('an operation that ends with an error is rolled back, and the error reaches the caller', () => {
+    const { storage, state } = rig();
+    const before = state();
+    expect(() =>
+      inWriteScope((scope) => {
+        scope.set(storage, 'x', '1');
+        throw new Error('przerwane');
+      }),
+    ).toThrow('przerwane');
+    expect(state()).toEqual(before);
+  });
+
+  it('a scope that goes through keeps its writes and the room they took', () => {
+    const { storage, state } = rig();
+    inWriteScope((scope) => scope.set(storage, 'x', '1'));
+    expect(state()).toEqual({ data: { kept: 'old', x: '1' }, points: ['p2', 'p3'] });
   });
 });
