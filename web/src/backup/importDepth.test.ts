@@ -1,54 +1,10 @@
 // Whatever an import accepts can be exported, kept as a restore point and imported again: a value
 // is accepted only as deep as the documents built from it can carry it.
 import { describe, expect, it } from 'vitest';
-import { isGlobalKey } from '../foundation/storageKeys';
-import type { Tag } from '../foundation/records';
-import { exportJson, importJson, type DataDeps, type LedgerHandle } from './dataOperations';
-import { MemoryStore } from './rawStore';
-import { RestorePointEngine } from './restorePointEngine';
+import { exportJson, importJson, type LedgerHandle } from './dataOperations';
+import { ACCOUNT_PREFIX as A, DEFAULT_ACCOUNT as account, dataOperationsSetup as setup } from './testDataDeps';
 
-const A = '__kestavo_account__:';
-const account = { id: 'default', name: 'Moje konto', createdAt: 'c' };
 const TOO_DEEP = 'Import nie powiódł się: plik jest zbyt głęboko zagnieżdżony.';
-
-function setup() {
-  const store = new MemoryStore({ 'kstv.accounts': JSON.stringify([account]), 'kstv.activeAccount': 'default' });
-  const activeAccountId = () => store.get('kstv.activeAccount') || 'default';
-  const now = () => new Date('2026-02-20T10:00:00Z');
-  const engine = new RestorePointEngine({
-    store,
-    now,
-    accounts: () => JSON.parse(store.get('kstv.accounts')!),
-    activeAccountId,
-    yieldToPage: () => Promise.resolve(),
-  });
-  const alerts: string[] = [];
-  const deps: DataDeps = {
-    engine,
-    store,
-    isGlobalKey,
-    accounts: () => JSON.parse(store.get('kstv.accounts')!),
-    activeAccountId,
-    alert: async (text) => {
-      alerts.push(text);
-    },
-    confirm: async () => true,
-    emit: () => {},
-    now,
-    todayIso: () => '2026-02-20',
-    recurring: { catchUp: (items) => ({ items, booked: [] }), rollForward: (items) => items },
-    version: '1.6.7',
-  };
-  const ledger: LedgerHandle = {
-    txs: [],
-    taxTxs: [],
-    tags: [] as Tag[],
-    setTxs: () => {},
-    setTaxTxs: () => {},
-    setTags: () => {},
-  };
-  return { store, engine, deps, ledger, alerts };
-}
 
 type Setup = ReturnType<typeof setup>;
 
