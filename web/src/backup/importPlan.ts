@@ -22,6 +22,7 @@ import {
   type RebuiltTaxEntry,
 } from './importRebuild';
 import { normalizeDescriptionPresets } from '../ledger/quickDescriptions';
+import { dateOutsideYears, EARLIEST_ITEM_YEAR, LATEST_ITEM_YEAR, MAX_CATCH_UP_BOOKINGS } from '../recurring/catchUp';
 import {
   CATEGORIES_KEY,
   DESC_PRESETS_KEY,
@@ -42,6 +43,12 @@ export const ALL_IMPORTED_MESSAGE = 'Dane wszystkich kont zaimportowane.';
 export const ALL_RESTORED_MESSAGE = 'Dane wszystkich kont przywrócone z kopii.';
 export const REPLACE_ALL_QUESTION = 'Ten plik zawiera wszystkie konta i zastąpi ich obecne dane. Kontynuować?';
 
+/** A recurring item dated so far back (or ahead) that no booking of it could be right. */
+export function recurringDateMessage(name: string, date: string): string {
+  return `Pozycja cykliczna „${name}” ma datę spoza lat ${EARLIEST_ITEM_YEAR}–${LATEST_ITEM_YEAR}: ${date}.`;
+}
+export const TOO_MANY_BOOKINGS_MESSAGE = `Pozycje cykliczne dodałyby ponad ${MAX_CATCH_UP_BOOKINGS} zaległych wpisów, więcej, niż mieści pamięć aplikacji.`;
+
 /** The closing note of a one-budget import, with the figures that could not be read. */
 export function singleImportedMessage(unreadableFigures: number): string {
   if (unreadableFigures === 0) return SINGLE_IMPORTED_MESSAGE;
@@ -50,8 +57,16 @@ export function singleImportedMessage(unreadableFigures: number): string {
 
 /** The recurring rules the restore and import bring items up to date with. */
 export interface RecurringCatchUp {
-  /** Books the occurrences missed since each item's due date; gives the updated items and the booked entries. */
-  catchUp(items: RebuiltRecurringItem[], entriesUpToToday: RebuiltEntry[], today: string): { items: unknown[]; booked: RebuiltEntry[] };
+  /**
+   * Books the occurrences missed since each item's due date; gives the updated items and the
+   * booked entries, or stops (`overLimit`) once it would book more than `maxBookings`.
+   */
+  catchUp(
+    items: RebuiltRecurringItem[],
+    entriesUpToToday: RebuiltEntry[],
+    today: string,
+    maxBookings: number,
+  ): { items: unknown[]; booked: RebuiltEntry[]; overLimit?: boolean };
   /** Moves every due date past today, so nothing is left due. */
   rollForward(items: unknown[], today: string): unknown[];
 }
@@ -95,17 +110,21 @@ class Writes {
   }
 }
 
-/** Recurring items brought up to date; the entries they booked, or null when the step failed. */
-function recurringStep(
-  list: unknown[],
-  mode: RebuildMode,
-  entries: RebuiltEntry[],
-  ctx: PlanContext,
-  tally: FigureTally,
-): { items: unknown[]; booked: RebuiltEntry[] } | null {
+type RecurringStep = { items: unknown[]; booked: RebuiltEntry[] } | { refused: string } | null;
+
+/**
+ * Recurring items brought up to date and the entries they booked; a refusal of the whole
+ * document when an item's dates or bookings are beyond reason; null when the step failed.
+ */
+function recurringStep(list: unknown[], mode: RebuildMode, entries: RebuiltEntry[], ctx: PlanContext, tally: FigureTally): RecurringStep {
   try {
     const rebuilt = rebuildRecurringItems(list, mode, ctx.today, tally);
-    const caught = ctx.recurring.catchUp(rebuilt, entriesUpTo(entries, ctx.today), ctx.today);
+    for (const item of rebuilt) {
+      const date = dateOutsideYears(item);
+      if (date !== null) return { refused: recurringDateMessage(item.name, date) };
+    }
+    const caught = ctx.recurring.catchUp(rebuilt, entriesUpTo(entries, ctx.today), ctx.today, MAX_CATCH_UP_BOOKINGS);
+    if (caught.overLimit) return { refused: TOO_MANY_BOOKINGS_MESSAGE };
     return { items: ctx.recurring.rollForward(caught.items, ctx.today), booked: caught.booked };
   } catch {
     return null;
@@ -164,6 +183,7 @@ export function planSingleBudgetImport(doc: unknown, ctx: PlanContext): PlanResu
   }
   if (Array.isArray(doc.recurringExpenses)) {
     const step = recurringStep(doc.recurringExpenses, 'import', txs, ctx, tally);
+    if (step && 'refused' in step) return { ok: false, message: step.refused };
     if (step) {
       txs = [...step.booked, ...txs];
       writes.put(RECURRING_ITEMS_KEY, step.items);
@@ -211,6 +231,7 @@ export function planSingleBudgetRestore(doc: unknown, ctx: Omit<PlanContext, 'st
   }
   if (Array.isArray(doc.recurringExpenses)) {
     const step = recurringStep(doc.recurringExpenses, 'restore', txs, ctx as PlanContext, tally);
+    if (step && 'refused' in step) return { ok: false, message: step.refused };
     if (step) {
       txs = [...step.booked, ...txs];
       writes.put(RECURRING_ITEMS_KEY, step.items);

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Entry } from '../foundation/records';
-import { catchUpRecurring, rollForwardDueDates } from './catchUp';
+import { catchUpRecurring, dateOutsideYears, rollForwardDueDates } from './catchUp';
 
 function counter(start = 1000) {
   let n = start;
@@ -130,5 +130,29 @@ describe('rollForwardDueDates', () => {
     const [withoutCreation, withCreation] = rollForwardDueDates([{ ...rent, createdAt: '' }, { ...rent, nextDueDate: '2026-06-10' }], today);
     expect(withoutCreation).toEqual({ ...rent, createdAt: today, nextDueDate: '2026-06-10' });
     expect(withCreation).toEqual({ ...rent, nextDueDate: '2026-06-10' });
+  });
+});
+
+describe('dates no booking can be right for', () => {
+  it.each([
+    ['dates within the years', { createdAt: '1900-01-01', lastAddedDate: '2026-02-10', nextDueDate: '9999-12-31' }, null],
+    ['a creation day before 1900', { createdAt: '1899-12-31' }, '1899-12-31'],
+    ['a last booking in year 1', { lastAddedDate: '0001-01-01' }, '0001-01-01'],
+    ['a due year of five digits', { nextDueDate: '10000-01-01' }, '10000-01-01'],
+    ['texts that name no year', { createdAt: 'wczoraj', nextDueDate: '' }, null],
+  ])('%s', (_l, fields, outside) => {
+    expect(dateOutsideYears({ ...rent, ...fields })).toBe(outside);
+  });
+
+  it('the catch-up stops once it would book more than it may', () => {
+    const behind = { ...rent, lastAddedDate: '2025-02-10', nextDueDate: '2025-03-10' };
+    const items = [behind, { ...behind, id: 8 }];
+    const all = catchUpRecurring(items, [], { today: '2026-02-20', makeId: counter() });
+    expect(all.newTransactions).toHaveLength(24);
+    expect(all.overLimit).toBeUndefined();
+    expect(catchUpRecurring(items, [], { today: '2026-02-20', makeId: counter(), maxBookings: 24 }).overLimit).toBeUndefined();
+    const cut = catchUpRecurring(items, [], { today: '2026-02-20', makeId: counter(), maxBookings: 23 });
+    expect(cut.overLimit).toBe(true);
+    expect(cut.newTransactions).toHaveLength(23);
   });
 });

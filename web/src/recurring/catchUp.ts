@@ -21,11 +21,47 @@ export interface BookingClock {
   makeId?: () => number;
 }
 
+export interface CatchUpOptions extends BookingClock {
+  /** The catch-up stops once it would book more entries than this. */
+  maxBookings?: number;
+}
+
 export interface CatchUpResult {
   /** The items, updated, in the same order. */
   expenses: unknown[];
   /** The entries to book: item by item, month by month. */
   newTransactions: Entry[];
+  /** Set when the catch-up stopped at `maxBookings`: the lists are then incomplete. */
+  overLimit?: true;
+}
+
+/** The years an item's dates may name: from 1900 to the last year of four digits. */
+export const EARLIEST_ITEM_YEAR = 1900;
+export const LATEST_ITEM_YEAR = 9999;
+
+/**
+ * More entries than one catch-up may book: forty thousand booked entries alone take about as
+ * much as the whole storage holds, so a file that asks for more could never be stored.
+ */
+export const MAX_CATCH_UP_BOOKINGS = 40_000;
+
+const LEADING_YEAR = /^\s*(\d+)-/;
+
+/**
+ * The first of the item's dates (creation, last booking, due date) that names a year outside
+ * the years above, as written; null when there is none. Such a date would make the catch-up
+ * book every month since then.
+ */
+export function dateOutsideYears(item: unknown): string | null {
+  if (!isRecord(item)) return null;
+  for (const value of [item.createdAt, item.lastAddedDate, item.nextDueDate]) {
+    if (typeof value !== 'string') continue;
+    const match = LEADING_YEAR.exec(value);
+    if (!match) continue;
+    const year = Number(match[1]);
+    if (year < EARLIEST_ITEM_YEAR || year > LATEST_ITEM_YEAR) return value;
+  }
+  return null;
 }
 
 /** Dates already booked per item id, from the entries' `linkedRecurringExpenseId`. */
@@ -50,8 +86,9 @@ function bookedDatesByItem(entries: readonly Entry[]): Map<unknown, Set<unknown>
 export function catchUpRecurring(
   items: readonly unknown[],
   entries: readonly Entry[] = [],
-  clock: BookingClock = {},
+  clock: CatchUpOptions = {},
 ): CatchUpResult {
+  const maxBookings = clock.maxBookings ?? Number.POSITIVE_INFINITY;
   const today = clock.today ?? todayIso();
   const makeId = clock.makeId ?? (() => bookingId());
   const booked = bookedDatesByItem(entries);
@@ -79,6 +116,7 @@ export function catchUpRecurring(
     for (const { year, month } of monthsBetween(start, today)) {
       const occurrence = clampedDate(year, month, day);
       if (occurrence <= start || itemDates?.has(occurrence)) continue;
+      if (newTransactions.length >= maxBookings) return { expenses, newTransactions, overLimit: true };
       newTransactions.push(
         bookedEntry(item, {
           id: makeId(),
