@@ -274,15 +274,23 @@ export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText:
       return;
     }
     const active = deps.activeAccountId();
-    let result: PlanResult;
-    try {
-      result = planSingleBudgetImport(doc, {
+    const planImport = (): PlanResult =>
+      planSingleBudgetImport(doc, {
         currentTags: ledger.tags,
         storedGoals: parseList(deps.store.get(accountKeyPrefix(active) + GOALS_KEY)),
         today: deps.todayIso(),
         nowMs: deps.now().getTime(),
         recurring: deps.recurring,
       });
+    let result: PlanResult;
+    try {
+      result = planImport();
+      // A file that is refused anyway is refused without the question; once answered, the
+      // plan is worked out again from what the budget holds then, and written in that pass.
+      if (result.ok && missingForRoom) {
+        if (!(await goOnWithoutPoint())) return;
+        result = planImport();
+      }
     } catch (error) {
       await deps.alert(IMPORT_FAILED_PREFIX + errorMessage(error));
       return;
@@ -292,7 +300,6 @@ export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText:
       return;
     }
     const { plan } = result;
-    if (!(await goOnWithoutPoint())) return;
     try {
       whileAutomaticPointsWait(deps, () => writePlan(deps, active, plan));
     } catch (error) {
