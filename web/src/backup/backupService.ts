@@ -48,9 +48,9 @@ registerSpaceMaker({
 
 // The recurring items' own rules bring imported and restored items up to date.
 export const recurringCatchUp: RecurringCatchUp = {
-  catchUp: (items, entries, today, maxBookings) => {
-    const result = catchUpRecurring(items, entries as unknown as Entry[], { today, maxBookings });
-    return { items: result.expenses, booked: result.newTransactions as unknown as RebuiltEntry[], overLimit: result.overLimit };
+  catchUp: (items, entries, today) => {
+    const result = catchUpRecurring(items, entries as unknown as Entry[], { today });
+    return { items: result.expenses, booked: result.newTransactions as unknown as RebuiltEntry[] };
   },
   rollForward: (items, today) => rollForwardDueDates(items, today),
 };

@@ -1,7 +1,7 @@
 // What restoring or importing a document of one budget (an older restore point or file, without
 // a bundle of all budgets) writes, announces and hands to the ledger, worked out in full before
 // anything is written, so that the writing can be all or nothing.
-import type { Tag } from '../foundation/records';
+import type { Entry, Tag } from '../foundation/records';
 import { linkEntriesToGoals } from './goalLinking';
 import {
   entriesUpTo,
@@ -22,7 +22,7 @@ import {
   type RebuiltTaxEntry,
 } from './importRebuild';
 import { normalizeDescriptionPresets } from '../ledger/quickDescriptions';
-import { dateOutsideYears, EARLIEST_ITEM_YEAR, LATEST_ITEM_YEAR, MAX_CATCH_UP_BOOKINGS } from '../recurring/catchUp';
+import { countCatchUpBookings, dateOutsideYears, EARLIEST_ITEM_YEAR, LATEST_ITEM_YEAR, MAX_CATCH_UP_BOOKINGS } from '../recurring/catchUp';
 import {
   CATEGORIES_KEY,
   DESC_PRESETS_KEY,
@@ -57,16 +57,8 @@ export function singleImportedMessage(unreadableFigures: number): string {
 
 /** The recurring rules the restore and import bring items up to date with. */
 export interface RecurringCatchUp {
-  /**
-   * Books the occurrences missed since each item's due date; gives the updated items and the
-   * booked entries, or stops (`overLimit`) once it would book more than `maxBookings`.
-   */
-  catchUp(
-    items: RebuiltRecurringItem[],
-    entriesUpToToday: RebuiltEntry[],
-    today: string,
-    maxBookings: number,
-  ): { items: unknown[]; booked: RebuiltEntry[]; overLimit?: boolean };
+  /** Books the occurrences missed since each item's due date; gives the updated items and the booked entries. */
+  catchUp(items: RebuiltRecurringItem[], entriesUpToToday: RebuiltEntry[], today: string): { items: unknown[]; booked: RebuiltEntry[] };
   /** Moves every due date past today, so nothing is left due. */
   rollForward(items: unknown[], today: string): unknown[];
 }
@@ -123,8 +115,11 @@ function recurringStep(list: unknown[], mode: RebuildMode, entries: RebuiltEntry
       const date = dateOutsideYears(item);
       if (date !== null) return { refused: recurringDateMessage(item.name, date) };
     }
-    const caught = ctx.recurring.catchUp(rebuilt, entriesUpTo(entries, ctx.today), ctx.today, MAX_CATCH_UP_BOOKINGS);
-    if (caught.overLimit) return { refused: TOO_MANY_BOOKINGS_MESSAGE };
+    const upToToday = entriesUpTo(entries, ctx.today);
+    if (countCatchUpBookings(rebuilt, upToToday as unknown as Entry[], ctx.today) > MAX_CATCH_UP_BOOKINGS) {
+      return { refused: TOO_MANY_BOOKINGS_MESSAGE };
+    }
+    const caught = ctx.recurring.catchUp(rebuilt, upToToday, ctx.today);
     return { items: ctx.recurring.rollForward(caught.items, ctx.today), booked: caught.booked };
   } catch {
     return null;

@@ -9,9 +9,9 @@ import type { RebuiltEntry } from './importRebuild';
 import { ACCOUNT_PREFIX as A, dataOperationsSetup } from './testDataDeps';
 
 const recurring: RecurringCatchUp = {
-  catchUp: (items, entries, today, maxBookings) => {
-    const result = catchUpRecurring(items, entries as unknown as Entry[], { today, maxBookings, makeId: () => 1 });
-    return { items: result.expenses, booked: result.newTransactions as unknown as RebuiltEntry[], overLimit: result.overLimit };
+  catchUp: (items, entries, today) => {
+    const result = catchUpRecurring(items, entries as unknown as Entry[], { today, makeId: () => 1 });
+    return { items: result.expenses, booked: result.newTransactions as unknown as RebuiltEntry[] };
   },
   rollForward: (items, today) => rollForwardDueDates(items, today),
 };

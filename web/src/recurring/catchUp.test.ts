@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Entry } from '../foundation/records';
-import { catchUpRecurring, dateOutsideYears, rollForwardDueDates } from './catchUp';
+import { catchUpRecurring, countCatchUpBookings, dateOutsideYears, rollForwardDueDates } from './catchUp';
 
 function counter(start = 1000) {
   let n = start;
@@ -144,15 +144,22 @@ describe('dates no booking can be right for', () => {
     expect(dateOutsideYears({ ...rent, ...fields })).toBe(outside);
   });
 
-  it('the catch-up stops once it would book more than it may', () => {
-    const behind = { ...rent, lastAddedDate: '2025-02-10', nextDueDate: '2025-03-10' };
-    const items = [behind, { ...behind, id: 8 }];
-    const all = catchUpRecurring(items, [], { today: '2026-02-20', makeId: counter() });
-    expect(all.newTransactions).toHaveLength(24);
-    expect(all.overLimit).toBeUndefined();
-    expect(catchUpRecurring(items, [], { today: '2026-02-20', makeId: counter(), maxBookings: 24 }).overLimit).toBeUndefined();
-    const cut = catchUpRecurring(items, [], { today: '2026-02-20', makeId: counter(), maxBookings: 23 });
-    expect(cut.overLimit).toBe(true);
-    expect(cut.newTransactions).toHaveLength(23);
+  it.each([
+    ['nothing due', [rent], [], 0],
+    ['months behind, day clamped in short months', [{ ...rent, dayOfMonth: 31, lastAddedDate: '2025-01-31', nextDueDate: '2025-02-28' }], [], 13],
+    ['started mid-month after its day', [{ ...rent, lastAddedDate: '2025-06-15', nextDueDate: '2025-07-10' }], [], 8],
+    ['some occurrences already booked, one on another day', [{ ...rent, lastAddedDate: '2025-06-15', nextDueDate: '2025-07-10' }], [
+      { id: 1, linkedRecurringExpenseId: 7, date: '2025-08-10' },
+      { id: 2, linkedRecurringExpenseId: 7, date: '2025-08-10' },
+      { id: 3, linkedRecurringExpenseId: 7, date: '2025-09-11' },
+      { id: 4, linkedRecurringExpenseId: 7, date: '2025-06-10' },
+      { id: 5, linkedRecurringExpenseId: 8, date: '2025-10-10' },
+    ], 7],
+    ['two items sharing an id, one without a start', [{ ...rent, createdAt: '2024-12-31', lastAddedDate: undefined, nextDueDate: '' }, { ...rent, createdAt: '', lastAddedDate: undefined, nextDueDate: '' }], [{ id: 1, linkedRecurringExpenseId: 7, date: '2025-01-10' }], 13],
+    ['no records and odd dates', [null, 'x', { ...rent, lastAddedDate: 'wczoraj', nextDueDate: '' }, { ...rent, lastAddedDate: '2026-13-01', nextDueDate: '' }], [], 0],
+  ])('counts what the catch-up books: %s', (_l, items, entries, count) => {
+    const booked = catchUpRecurring(items, entries as Entry[], { today: '2026-02-20', makeId: counter() }).newTransactions;
+    expect(booked).toHaveLength(count);
+    expect(countCatchUpBookings(items, entries as Entry[], '2026-02-20')).toBe(count);
   });
 });
