@@ -271,6 +271,8 @@ describe('export, clearing and import', () => {
 // Storage nearly full: a thousand entries with long Polish descriptions (about 2.2 MB of the
 // 5 MiB quota) and three automatic restore points made when they still fitted. A new restore point
 // holds the entries twice and can never fit, even with the older points gone.
+const IMPORT_WITHOUT_POINT =
+  'Nie udało się utworzyć kopii zapasowej przed importem (za mało miejsca). Aby zachować dane, anuluj i wyeksportuj je do pliku JSON. Zaimportować mimo to i zastąpić obecne dane? Tego nie da się cofnąć.';
 const OLD_POINTS = ['20250101000000.daily', '20250102000000.startup', '20250103000000.onchange'].map((p) => `${POINT_PREFIX}${p}.account-default`);
 
 async function seedNearlyFull(app) {
@@ -342,11 +344,44 @@ describe('storage nearly full', () => {
       input.dispatchEvent(new Event('change', { bubbles: true }));
     });
     assert.equal(await answerDialog(app), 'Ten plik zawiera wszystkie konta i zastąpi ich obecne dane. Kontynuować?');
-    assert.equal(
-      await answerDialog(app),
-      'Import nie powiódł się: za mało miejsca na dane aplikacji. Usuń kopie zapasowe w widoku „Kopie zapasowe” albo wyłącz „Backup przed importem”.',
-    );
+    assert.equal(await answerDialog(app), IMPORT_WITHOUT_POINT);
+    // removing restore points would not help: the file alone needs more than the storage holds
+    assert.equal(await answerDialog(app), 'Import nie powiódł się: plik jest za duży dla pamięci aplikacji.');
     assert.deepEqual(await fingerprint(app), before);
+    await app.quit();
+  });
+
+  test('an import without its pre-import copy asks first; Anuluj keeps everything, OK imports', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await useApp(t, { profile });
+    await ready(app);
+    await seedNearlyFull(app);
+    const before = await fingerprint(app);
+    await openView(app, 'Ustawienia');
+    await app.waitForElement('#settings-data', { timeoutMs: 15000 });
+
+    const single = JSON.stringify({ txs: [{ id: 77, amount: 9.5, desc: 'Z pliku', date: '2026-01-05', type: 'expense' }], taxTxs: [] });
+    await pickFile(app, 'jedno-konto.json', single);
+    assert.equal(await answerDialog(app, 'Anuluj'), IMPORT_WITHOUT_POINT);
+    assert.deepEqual(await fingerprint(app), before);
+
+    const bundle = JSON.stringify({
+      accountBundle: {
+        accounts: [{ account: { id: 'default', name: 'Moje konto', createdAt: '2025-01-01T00:00:00.000Z' }, data: { 'kstv.txs': '[]' } }],
+        activeAccountId: 'default',
+      },
+    });
+    await pickFile(app, 'wszystkie.json', bundle);
+    assert.equal(await answerDialog(app), 'Ten plik zawiera wszystkie konta i zastąpi ich obecne dane. Kontynuować?');
+    assert.equal(await answerDialog(app, 'Anuluj'), IMPORT_WITHOUT_POINT);
+    assert.deepEqual(await fingerprint(app), before);
+
+    await pickFile(app, 'jedno-konto.json', single);
+    assert.equal(await answerDialog(app), IMPORT_WITHOUT_POINT);
+    assert.equal(await answerDialog(app), 'Dane zaimportowane.');
+    const stored = JSON.parse(await app.execute((key) => localStorage.getItem(key), `${ACCOUNT_PREFIX}default:kstv.txs`));
+    assert.deepEqual(stored.map((e) => e.id), [77]);
+    assert.deepEqual((await fingerprint(app)).points, before.points);
     await app.quit();
   });
 

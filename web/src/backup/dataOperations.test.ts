@@ -194,7 +194,7 @@ describe('importing a file', () => {
 
   it('a bundle whose texts stay within the limit is imported', async () => {
     const t = setup();
-    await importJson(t.deps, t.ledger, async () => bundleOf(`[{"id":1,"desc":${nest(62)}}]`));
+    await importJson(t.deps, t.ledger, async () => bundleOf(`[{"id":1,"desc":${nest(61)}}]`));
     expect(t.alerts).toEqual(['Dane wszystkich kont zaimportowane.']);
   });
 

@@ -26,7 +26,8 @@ import {
   TAGS_KEY,
   TAX_ENTRIES_KEY,
 } from '../foundation/storageKeys';
-import { applyAllOrNothing, type RawStore } from './rawStore';
+import { applyAllOrNothing, type RawStore, type StoreChange } from './rawStore';
+import { STORAGE_QUOTA_BYTES, writtenBytes } from './storageRoom';
 import { parseList, readStoredLists } from './storedLists';
 import type { BackupOutcome, RestorePointEngine } from './restorePointEngine';
 import { parseRestorePointKey } from './restorePointKeys';
@@ -41,6 +42,9 @@ export const CLEAR_WITHOUT_POINT_QUESTION =
   'Nie udało się utworzyć kopii zapasowej przed wyczyszczeniem (za mało miejsca). Aby zachować dane, anuluj i wyeksportuj je do pliku JSON. Wyczyścić mimo to wszystkie dane? Tego nie da się cofnąć.';
 export const IMPORT_NO_ROOM_MESSAGE =
   'Import nie powiódł się: za mało miejsca na dane aplikacji. Usuń kopie zapasowe w widoku „Kopie zapasowe” albo wyłącz „Backup przed importem”.';
+export const IMPORT_TOO_LARGE_MESSAGE = 'Import nie powiódł się: plik jest za duży dla pamięci aplikacji.';
+export const IMPORT_WITHOUT_POINT_QUESTION =
+  'Nie udało się utworzyć kopii zapasowej przed importem (za mało miejsca). Aby zachować dane, anuluj i wyeksportuj je do pliku JSON. Zaimportować mimo to i zastąpić obecne dane? Tego nie da się cofnąć.';
 /** An export that its own import would refuse (a budget id or list it does not take) is not saved. */
 export const EXPORT_UNREADABLE_MESSAGE = 'Eksport nie powiódł się: zapisanych danych nie dałoby się wczytać z tego pliku.';
 
@@ -76,6 +80,8 @@ export interface DataDeps {
    * until it is mounted again; the returned function lets them go on while it stays mounted.
    */
   suspendAutomaticPoints?(): () => void;
+  /** The storage's whole room in bytes; the web view's fixed quota by default. */
+  storageQuotaBytes?: number;
 }
 
 function errorMessage(error: unknown): string {
@@ -119,15 +125,33 @@ export async function makeOperationPoint(deps: DataDeps, kind: 'preclear' | 'pre
 
 /**
  * An import whose writes were refused: a refusal for room takes its pre-import point with it
- * (that point is what left no room, and each retry would add one) and says how to make room.
+ * (that point is what left no room, and each retry would add one) and says how to make room,
+ * unless what the file writes would not fit even into empty storage.
  */
-async function reportImportRefused(deps: DataDeps, pointKey: string, error: unknown): Promise<void> {
+async function reportImportRefused(deps: DataDeps, pointKey: string, error: unknown, writes: () => readonly StoreChange[]): Promise<void> {
   if (!isQuotaError(error)) {
     await deps.alert(IMPORT_FAILED_PREFIX + errorMessage(error));
     return;
   }
   if (pointKey) deps.engine.deleteBackup({ key: pointKey });
-  await deps.alert(IMPORT_NO_ROOM_MESSAGE);
+  let tooLarge = false;
+  try {
+    tooLarge = writtenBytes(writes()) > (deps.storageQuotaBytes ?? STORAGE_QUOTA_BYTES);
+  } catch {
+    // the general advice stays
+  }
+  await deps.alert(tooLarge ? IMPORT_TOO_LARGE_MESSAGE : IMPORT_NO_ROOM_MESSAGE);
+}
+
+/**
+ * Whether the pre-import point the settings ask for was not made because storage had no room
+ * for it (not because another point was being made at that moment).
+ */
+async function makePreImportPoint(deps: DataDeps): Promise<{ pointKey: string; missingForRoom: boolean }> {
+  const busy = deps.engine.isBusy();
+  const pointKey = await makeOperationPoint(deps, 'preimport');
+  const missingForRoom = pointKey === '' && !busy && wantsOperationPoint(deps, 'preimport') && deps.engine.isPaused();
+  return { pointKey, missingForRoom };
 }
 
 function hasBundle(doc: unknown): doc is { accountBundle: unknown } {
@@ -164,13 +188,13 @@ function writeBundle(deps: DataDeps, bundleValue: unknown): 'invalid' | 'written
   return 'written';
 }
 
-function writePlan(deps: DataDeps, accountId: string, plan: SingleBudgetPlan): void {
+function planChanges(accountId: string, plan: SingleBudgetPlan): StoreChange[] {
   const prefix = accountKeyPrefix(accountId);
-  const result = applyMakingRoom(
-    deps.store,
-    plan.writes.map(([key, text]) => [prefix + key, text] as const),
-    deps.engine.sparedPoints(),
-  );
+  return plan.writes.map(([key, text]) => [prefix + key, text] as const);
+}
+
+function writePlan(deps: DataDeps, accountId: string, plan: SingleBudgetPlan): void {
+  const result = applyMakingRoom(deps.store, planChanges(accountId, plan), deps.engine.sparedPoints());
   if (!result.ok) throw result.error;
 }
 
@@ -215,8 +239,10 @@ export async function applyBackupPayload(deps: DataDeps, ledger: LedgerHandle, d
 
 /** Imports a picked file; reports the outcome itself. */
 export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText: () => Promise<string>): Promise<void> {
-  const pointKey = await makeOperationPoint(deps, 'preimport');
+  const { pointKey, missingForRoom } = await makePreImportPoint(deps);
   deps.engine.spare(pointKey);
+  // The copy the user asked for is missing: say so before anything is replaced.
+  const goOnWithoutPoint = async () => !missingForRoom || (await deps.confirm(IMPORT_WITHOUT_POINT_QUESTION));
   try {
     let doc: unknown;
     try {
@@ -236,15 +262,16 @@ export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText:
     }
     if (hasBundle(doc)) {
       if (!(await deps.confirm(REPLACE_ALL_QUESTION))) return;
-      let outcome: 'invalid' | 'written';
-      try {
-        outcome = writeBundle(deps, doc.accountBundle);
-      } catch (error) {
-        await reportImportRefused(deps, pointKey, error);
+      const check = checkAccountBundle(doc.accountBundle);
+      if (!check.ok) {
+        await deps.alert(IMPORT_FAILED_PREFIX + INVALID_BUNDLE_MESSAGE);
         return;
       }
-      if (outcome === 'invalid') {
-        await deps.alert(IMPORT_FAILED_PREFIX + INVALID_BUNDLE_MESSAGE);
+      if (!(await goOnWithoutPoint())) return;
+      try {
+        writeBundle(deps, check.bundle);
+      } catch (error) {
+        await reportImportRefused(deps, pointKey, error, () => bundleImportChanges(deps.store, check.bundle, deps.isGlobalKey));
         return;
       }
       await deps.alert(ALL_IMPORTED_MESSAGE);
@@ -252,21 +279,25 @@ export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText:
       return;
     }
     const active = deps.activeAccountId();
-    let result: PlanResult;
-    try {
-      result = planSingleBudgetImport(doc, {
+    const planImport = (): PlanResult =>
+      planSingleBudgetImport(doc, {
         currentTags: ledger.tags,
         storedGoals: parseList(deps.store.get(accountKeyPrefix(active) + GOALS_KEY)),
         today: deps.todayIso(),
         nowMs: deps.now().getTime(),
         recurring: deps.recurring,
       });
-      if (result.ok) {
-        const { plan } = result;
-        whileAutomaticPointsWait(deps, () => writePlan(deps, active, plan));
+    let result: PlanResult;
+    try {
+      result = planImport();
+      // A file that is refused anyway is refused without the question; once answered, the
+      // plan is worked out again from what the budget holds then, and written in that pass.
+      if (result.ok && missingForRoom) {
+        if (!(await goOnWithoutPoint())) return;
+        result = planImport();
       }
     } catch (error) {
-      await reportImportRefused(deps, pointKey, error);
+      await deps.alert(IMPORT_FAILED_PREFIX + errorMessage(error));
       return;
     }
     if (!result.ok) {
@@ -274,6 +305,12 @@ export async function importJson(deps: DataDeps, ledger: LedgerHandle, readText:
       return;
     }
     const { plan } = result;
+    try {
+      whileAutomaticPointsWait(deps, () => writePlan(deps, active, plan));
+    } catch (error) {
+      await reportImportRefused(deps, pointKey, error, () => planChanges(active, plan));
+      return;
+    }
     if (plan.tags) ledger.setTags(plan.tags);
     if (plan.goals) ledger.setGoals?.(plan.goals as never[]);
     for (const event of plan.events) deps.emit(event);

@@ -1,7 +1,7 @@
 // What restoring or importing a document of one budget (an older restore point or file, without
 // a bundle of all budgets) writes, announces and hands to the ledger, worked out in full before
 // anything is written, so that the writing can be all or nothing.
-import type { Tag } from '../foundation/records';
+import type { Entry, Tag } from '../foundation/records';
 import { linkEntriesToGoals } from './goalLinking';
 import {
   entriesUpTo,
@@ -22,6 +22,7 @@ import {
   type RebuiltTaxEntry,
 } from './importRebuild';
 import { normalizeDescriptionPresets } from '../ledger/quickDescriptions';
+import { countCatchUpBookings, dateOutsideYears, EARLIEST_ITEM_YEAR, LATEST_ITEM_YEAR, MAX_CATCH_UP_BOOKINGS } from '../recurring/catchUp';
 import {
   CATEGORIES_KEY,
   DESC_PRESETS_KEY,
@@ -41,6 +42,12 @@ export const SINGLE_IMPORTED_MESSAGE = 'Dane zaimportowane.';
 export const ALL_IMPORTED_MESSAGE = 'Dane wszystkich kont zaimportowane.';
 export const ALL_RESTORED_MESSAGE = 'Dane wszystkich kont przywrócone z kopii.';
 export const REPLACE_ALL_QUESTION = 'Ten plik zawiera wszystkie konta i zastąpi ich obecne dane. Kontynuować?';
+
+/** A recurring item dated so far back (or ahead) that no booking of it could be right. */
+export function recurringDateMessage(name: string, date: string): string {
+  return `Pozycja cykliczna „${name}” ma datę spoza lat ${EARLIEST_ITEM_YEAR}–${LATEST_ITEM_YEAR}: ${date}.`;
+}
+export const TOO_MANY_BOOKINGS_MESSAGE = `Pozycje cykliczne dodałyby ponad ${MAX_CATCH_UP_BOOKINGS} zaległych wpisów, więcej, niż mieści pamięć aplikacji.`;
 
 /** The closing note of a one-budget import, with the figures that could not be read. */
 export function singleImportedMessage(unreadableFigures: number): string {
@@ -95,17 +102,24 @@ class Writes {
   }
 }
 
-/** Recurring items brought up to date; the entries they booked, or null when the step failed. */
-function recurringStep(
-  list: unknown[],
-  mode: RebuildMode,
-  entries: RebuiltEntry[],
-  ctx: PlanContext,
-  tally: FigureTally,
-): { items: unknown[]; booked: RebuiltEntry[] } | null {
+type RecurringStep = { items: unknown[]; booked: RebuiltEntry[] } | { refused: string } | null;
+
+/**
+ * Recurring items brought up to date and the entries they booked; a refusal of the whole
+ * document when an item's dates or bookings are beyond reason; null when the step failed.
+ */
+function recurringStep(list: unknown[], mode: RebuildMode, entries: RebuiltEntry[], ctx: PlanContext, tally: FigureTally): RecurringStep {
   try {
     const rebuilt = rebuildRecurringItems(list, mode, ctx.today, tally);
-    const caught = ctx.recurring.catchUp(rebuilt, entriesUpTo(entries, ctx.today), ctx.today);
+    for (const item of rebuilt) {
+      const date = dateOutsideYears(item);
+      if (date !== null) return { refused: recurringDateMessage(item.name, date) };
+    }
+    const upToToday = entriesUpTo(entries, ctx.today);
+    if (countCatchUpBookings(rebuilt, upToToday as unknown as Entry[], ctx.today) > MAX_CATCH_UP_BOOKINGS) {
+      return { refused: TOO_MANY_BOOKINGS_MESSAGE };
+    }
+    const caught = ctx.recurring.catchUp(rebuilt, upToToday, ctx.today);
     return { items: ctx.recurring.rollForward(caught.items, ctx.today), booked: caught.booked };
   } catch {
     return null;
@@ -164,6 +178,7 @@ export function planSingleBudgetImport(doc: unknown, ctx: PlanContext): PlanResu
   }
   if (Array.isArray(doc.recurringExpenses)) {
     const step = recurringStep(doc.recurringExpenses, 'import', txs, ctx, tally);
+    if (step && 'refused' in step) return { ok: false, message: step.refused };
     if (step) {
       txs = [...step.booked, ...txs];
       writes.put(RECURRING_ITEMS_KEY, step.items);
@@ -211,6 +226,7 @@ export function planSingleBudgetRestore(doc: unknown, ctx: Omit<PlanContext, 'st
   }
   if (Array.isArray(doc.recurringExpenses)) {
     const step = recurringStep(doc.recurringExpenses, 'restore', txs, ctx as PlanContext, tally);
+    if (step && 'refused' in step) return { ok: false, message: step.refused };
     if (step) {
       txs = [...step.booked, ...txs];
       writes.put(RECURRING_ITEMS_KEY, step.items);

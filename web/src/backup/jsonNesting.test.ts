@@ -23,7 +23,9 @@ describe('bundleNestsTooDeep', () => {
 
   it.each([
     ['a stored text nested too deep', bundle(`[{"name":${nest(64)}}]`), true],
-    ['texts within the limit', bundle(`[{"name":${nest(62)}}]`), false],
+    ['texts within the limit', bundle(`[{"name":${nest(61)}}]`), false],
+    // the export and restore points carry the goals one level deeper than their text
+    ['goals that the documents built from them would carry too deep', bundle(`[{"name":${nest(62)}}]`), true],
     ['a value that is no text (never stored)', bundle(JSON.parse(nest(100))), false],
     ['no bundle shape', 'x', false],
   ])('%s', (_label, value, deep) => {

@@ -1,6 +1,16 @@
 // How deep a JSON text nests, found by scanning it rather than parsing it: a document nested
 // thousands of levels deep may parse, but every later step that walks it can run out of stack.
 // The program's own data never nests deeper than a few levels.
+import {
+  CATEGORIES_KEY,
+  DESC_PRESETS_KEY,
+  ENTRIES_KEY,
+  GOAL_CUSTOM_COLORS_KEY,
+  GOALS_KEY,
+  RECURRING_ITEMS_KEY,
+  TAG_CUSTOM_COLORS_KEY,
+  TAX_ENTRIES_KEY,
+} from '../foundation/storageKeys';
 
 export const MAX_JSON_NESTING = 64;
 
@@ -34,8 +44,30 @@ export function nestsDeeperThan(text: string, limit = MAX_JSON_NESTING): boolean
 }
 
 /**
+ * A budget's stored texts whose parsed value the export file and every restore point carry as
+ * a field of the document itself (once that budget is active): the value then sits one level
+ * deeper than in its own text. The other texts travel only as texts inside the bundle.
+ */
+const PLACED_IN_DOCUMENT: ReadonlySet<string> = new Set([
+  ENTRIES_KEY,
+  TAX_ENTRIES_KEY,
+  DESC_PRESETS_KEY,
+  CATEGORIES_KEY,
+  GOALS_KEY,
+  GOAL_CUSTOM_COLORS_KEY,
+  TAG_CUSTOM_COLORS_KEY,
+  RECURRING_ITEMS_KEY,
+]);
+
+/** How deep a budget's stored text may nest so that every document built from it stays readable. */
+export function storedTextNestingLimit(key: string): number {
+  return PLACED_IN_DOCUMENT.has(key) ? MAX_JSON_NESTING - 1 : MAX_JSON_NESTING;
+}
+
+/**
  * Whether a bundle of all budgets carries a stored text nested too deep: each text of a budget's
- * `data` is parsed by the program once it is stored.
+ * `data` is parsed by the program once it is stored, and some are placed inside the export and
+ * the restore points made from it, so that the same data can be exported, kept and read again.
  */
 export function bundleNestsTooDeep(bundle: unknown): boolean {
   if (typeof bundle !== 'object' || bundle === null) return false;
@@ -45,8 +77,8 @@ export function bundleNestsTooDeep(bundle: unknown): boolean {
     if (typeof element !== 'object' || element === null) continue;
     const { data } = element as { data?: unknown };
     if (typeof data !== 'object' || data === null) continue;
-    for (const text of Object.values(data)) {
-      if (typeof text === 'string' && nestsDeeperThan(text)) return true;
+    for (const [key, text] of Object.entries(data)) {
+      if (typeof text === 'string' && nestsDeeperThan(text, storedTextNestingLimit(key))) return true;
     }
   }
   return false;

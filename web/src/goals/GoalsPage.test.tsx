@@ -63,6 +63,21 @@ afterEach(() => {
 });
 
 describe('GoalsPage', () => {
+  it('shows imported goals that share an id as cards of their own, also after a search hides one and shows it again', () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    openPage({ 'kstv.goals': [goal(4, { name: 'Rower' }), goal(4, { name: 'Dom' }), goal(4, { name: 'Auto' })] });
+    const names = () => Array.from(document.querySelectorAll('.goal-card .goal-name')).map((n) => n.textContent);
+    expect(names()).toEqual(['Rower', 'Dom', 'Auto']);
+    fireEvent.change(screen.getByRole('searchbox', { name: 'Szukaj celów' }), { target: { value: 'o' } });
+    expect(names()).toEqual(['Rower', 'Dom', 'Auto']);
+    fireEvent.change(screen.getByRole('searchbox', { name: 'Szukaj celów' }), { target: { value: 'Dom' } });
+    expect(names()).toEqual(['Dom']);
+    fireEvent.change(screen.getByRole('searchbox', { name: 'Szukaj celów' }), { target: { value: '' } });
+    expect(names()).toEqual(['Rower', 'Dom', 'Auto']);
+    expect(error.mock.calls.filter((call) => String(call[0]).includes('same key'))).toEqual([]);
+    error.mockRestore();
+  });
+
   it('opening stores the list with normalised deadlines and announces it once', () => {
     openPage({
       'kstv.goals': [goal(1, { deadline: '31.12.2026', currentAmount: 5 })],

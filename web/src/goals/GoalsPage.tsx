@@ -1,7 +1,8 @@
 import { Pencil, Trash2 } from 'lucide-react';
 import { displayText } from '../foundation/plainValues';
-import type { CSSProperties, ReactNode } from 'react';
+import { useMemo, type CSSProperties, type ReactNode } from 'react';
 import { ColorChooser } from '../foundation/ColorChooser';
+import { rowKeys } from '../foundation/rowKeys';
 import { DateTextInput } from '../foundation/DateInput';
 import { Dropdown } from '../foundation/Dropdown';
 import { formatMoney } from '../foundation/amounts';
@@ -210,6 +211,8 @@ function StatisticsCard({ page }: { page: GoalsPageState }) {
 export function GoalsPage(options: GoalsPageOptions = {}) {
   const page = useGoalsPage(options);
   const { form } = page;
+  // Imported goals may share an id; their cards may not share a key.
+  const goalKeys = useMemo(() => rowKeys(page.shownGoals.map((goal) => goal.id)), [page.shownGoals]);
 
   return (
     <div className="goals-page grid gap-6 lg:grid-cols-3">
@@ -277,8 +280,8 @@ export function GoalsPage(options: GoalsPageOptions = {}) {
               </div>
             ) : (
               <div className="grid items-start gap-4 md:grid-cols-2">
-                {page.shownGoals.map((goal) => (
-                  <GoalCard key={goal.id} goal={goal} page={page} />
+                {page.shownGoals.map((goal, index) => (
+                  <GoalCard key={goalKeys[index]} goal={goal} page={page} />
                 ))}
               </div>
             )}

@@ -80,6 +80,19 @@ describe('RecurringPage', () => {
     expect(stored()[1]).toMatchObject({ nextDueDate: '2026-06-01', dayOfMonth: 1 });
   });
 
+  it('shows imported items that share an id as rows of their own, also after a search hides one and shows it again', () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => {});
+    open(JSON.stringify([rent, { ...salary, id: rent.id }, { ...rent, name: 'Prąd', desc: 'Prąd' }]));
+    const names = () => rows().map((r) => r.querySelector('.scrollable-text')?.textContent);
+    expect(names()).toEqual(['Czynsz', 'Pensja', 'Prąd']);
+    fill('Szukaj po nazwie, dacie lub kategorii', 'p');
+    expect(names()).toEqual(['Pensja', 'Prąd']);
+    fill('Szukaj po nazwie, dacie lub kategorii', '');
+    expect(names()).toEqual(['Czynsz', 'Pensja', 'Prąd']);
+    expect(error.mock.calls.filter((call) => String(call[0]).includes('same key'))).toEqual([]);
+    error.mockRestore();
+  });
+
   it('keeps an unreadable stored list in place until the user adds an item, then sets it aside', () => {
     open('[{"id":1,');
     expect(screen.getByText('Brak wydatków cyklicznych')).toBeTruthy();

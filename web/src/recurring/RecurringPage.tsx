@@ -13,6 +13,7 @@ import { defaultStorage } from '../foundation/storage';
 import { ENTRIES_KEY, RECURRING_ITEMS_KEY, TAGS_KEY } from '../foundation/storageKeys';
 import { createStoredList, readStoredArray, type StorageLike } from '../foundation/storedList';
 import { useGrowingLimit } from '../foundation/useGrowingLimit';
+import { rowKeys } from '../foundation/rowKeys';
 import { normalizeTagList, sameTagName } from '../tags/tagModel';
 import { TagSelect } from '../tags/TagSelect';
 import type { RecurringItem } from './recurringItem';
@@ -135,6 +136,8 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
   );
 
   const shown = useMemo(() => filterItems(items, query, typeFilter), [items, query, typeFilter]);
+  // Imported items may share an id; their rows may not share a key.
+  const shownKeys = useMemo(() => rowKeys(shown.map((item) => item.id)), [shown]);
   const sums = useMemo(() => recurringSums(items), [items]);
   const filtering = query.trim() !== '' || typeFilter !== 'all';
   const { limit, more, listRef, sentinelRef } = useGrowingLimit(shown.length, `${typeFilter}:${query}`, ROWS_PAGE);
@@ -275,9 +278,9 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
               )}
             </div>
           ) : (
-            shown.slice(0, limit).map((item) =>
+            shown.slice(0, limit).map((item, index) =>
               item.id === editingId ? (
-                <div key={item.id} className="recurring-row is-editing rounded-lg p-3 space-y-2" style={{ border: `2px solid ${ACCENT_COLOR}` }}>
+                <div key={shownKeys[index]} className="recurring-row is-editing rounded-lg p-3 space-y-2" style={{ border: `2px solid ${ACCENT_COLOR}` }}>
                   <input
                     className="input text-sm w-full"
                     placeholder="Nazwa"
@@ -299,7 +302,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
                   </div>
                 </div>
               ) : (
-                <div key={item.id} className="recurring-row history-row rounded-lg border px-3 flex items-center justify-between">
+                <div key={shownKeys[index]} className="recurring-row history-row rounded-lg border px-3 flex items-center justify-between">
                   <div className="min-w-0">
                     <div className="flex flex-wrap items-center gap-x-2 gap-y-1">
                       <span className={`${item.type === 'income' ? 'amount-positive' : 'amount-negative'} font-extrabold whitespace-nowrap`}>

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Entry } from '../foundation/records';
-import { catchUpRecurring, rollForwardDueDates } from './catchUp';
+import { catchUpRecurring, countCatchUpBookings, dateOutsideYears, rollForwardDueDates } from './catchUp';
 
 function counter(start = 1000) {
   let n = start;
@@ -130,5 +130,36 @@ describe('rollForwardDueDates', () => {
     const [withoutCreation, withCreation] = rollForwardDueDates([{ ...rent, createdAt: '' }, { ...rent, nextDueDate: '2026-06-10' }], today);
     expect(withoutCreation).toEqual({ ...rent, createdAt: today, nextDueDate: '2026-06-10' });
     expect(withCreation).toEqual({ ...rent, nextDueDate: '2026-06-10' });
+  });
+});
+
+describe('dates no booking can be right for', () => {
+  it.each([
+    ['dates within the years', { createdAt: '1900-01-01', lastAddedDate: '2026-02-10', nextDueDate: '9999-12-31' }, null],
+    ['a creation day before 1900', { createdAt: '1899-12-31' }, '1899-12-31'],
+    ['a last booking in year 1', { lastAddedDate: '0001-01-01' }, '0001-01-01'],
+    ['a due year of five digits', { nextDueDate: '10000-01-01' }, '10000-01-01'],
+    ['texts that name no year', { createdAt: 'wczoraj', nextDueDate: '' }, null],
+  ])('%s', (_l, fields, outside) => {
+    expect(dateOutsideYears({ ...rent, ...fields })).toBe(outside);
+  });
+
+  it.each([
+    ['nothing due', [rent], [], 0],
+    ['months behind, day clamped in short months', [{ ...rent, dayOfMonth: 31, lastAddedDate: '2025-01-31', nextDueDate: '2025-02-28' }], [], 13],
+    ['started mid-month after its day', [{ ...rent, lastAddedDate: '2025-06-15', nextDueDate: '2025-07-10' }], [], 8],
+    ['some occurrences already booked, one on another day', [{ ...rent, lastAddedDate: '2025-06-15', nextDueDate: '2025-07-10' }], [
+      { id: 1, linkedRecurringExpenseId: 7, date: '2025-08-10' },
+      { id: 2, linkedRecurringExpenseId: 7, date: '2025-08-10' },
+      { id: 3, linkedRecurringExpenseId: 7, date: '2025-09-11' },
+      { id: 4, linkedRecurringExpenseId: 7, date: '2025-06-10' },
+      { id: 5, linkedRecurringExpenseId: 8, date: '2025-10-10' },
+    ], 7],
+    ['two items sharing an id, one without a start', [{ ...rent, createdAt: '2024-12-31', lastAddedDate: undefined, nextDueDate: '' }, { ...rent, createdAt: '', lastAddedDate: undefined, nextDueDate: '' }], [{ id: 1, linkedRecurringExpenseId: 7, date: '2025-01-10' }], 13],
+    ['no records and odd dates', [null, 'x', { ...rent, lastAddedDate: 'wczoraj', nextDueDate: '' }, { ...rent, lastAddedDate: '2026-13-01', nextDueDate: '' }], [], 0],
+  ])('counts what the catch-up books: %s', (_l, items, entries, count) => {
+    const booked = catchUpRecurring(items, entries as Entry[], { today: '2026-02-20', makeId: counter() }).newTransactions;
+    expect(booked).toHaveLength(count);
+    expect(countCatchUpBookings(items, entries as Entry[], '2026-02-20')).toBe(count);
   });
 });

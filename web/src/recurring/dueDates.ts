@@ -16,7 +16,7 @@ function pad2(n: number): string {
 }
 
 /** The year and month of a date text, or null when its first two dash-separated parts are no month. */
-function yearMonthOf(text: unknown): YearMonth | null {
+export function yearMonthOf(text: unknown): YearMonth | null {
   if (typeof text !== 'string') return null;
   const [yearText, monthText] = text.split('-');
   if (yearText === undefined || monthText === undefined) return null;

@@ -76,6 +76,14 @@ describe('processDueRecurring', () => {
     expect(items(storage)[0]).toMatchObject({ lastAddedDate: '2026-05-03', nextDueDate: '2026-06-20' });
   });
 
+  it('stored items dated in year 1 book one entry each at start, and keep every field but the booking ones', () => {
+    const ancient = Array.from({ length: 3 }, (_, i) => ({ ...fridge, id: i + 1, createdAt: '0001-01-01', lastAddedDate: '0001-01-01', nextDueDate: '0001-02-20' }));
+    const storage = storageWith(ancient);
+    run(storage, '2026-05-03');
+    expect((storage.json(ENTRIES) as Entry[]).map((e) => e.date)).toEqual(['2026-05-03', '2026-05-03', '2026-05-03', '2026-05-01']);
+    expect(items(storage)).toEqual(ancient.map((a) => ({ ...a, lastAddedDate: '2026-05-03', nextDueDate: '2026-06-20' })));
+  });
+
   it('books an item with an empty due date at the first run of every month', () => {
     const storage = storageWith([{ ...fridge, nextDueDate: '', lastAddedDate: undefined }]);
     expect(run(storage, '2026-05-03').outcome).toBe('booked');
