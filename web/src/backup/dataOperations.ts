@@ -144,14 +144,12 @@ async function reportImportRefused(deps: DataDeps, pointKey: string, error: unkn
 }
 
 /**
- * Whether the pre-import point the settings ask for was not made because storage had no room
- * for it (not because another point was being made at that moment).
+ * The pre-import point, and whether the one the settings ask for was not made because storage had
+ * no room for it (not because another point was being made at that moment).
  */
 async function makePreImportPoint(deps: DataDeps): Promise<{ pointKey: string; missingForRoom: boolean }> {
-  const busy = deps.engine.isBusy();
-  const pointKey = await makeOperationPoint(deps, 'preimport');
-  const missingForRoom = pointKey === '' && !busy && wantsOperationPoint(deps, 'preimport') && deps.engine.isPaused();
-  return { pointKey, missingForRoom };
+  const point = await requestOperationPoint(deps, 'preimport');
+  return { pointKey: point?.key ?? '', missingForRoom: point?.dropped === 'noRoom' };
 }
 
 function hasBundle(doc: unknown): doc is { accountBundle: unknown } {

@@ -63,7 +63,7 @@ describe('an import whose pre-import copy found no room', () => {
   it.each([
     ['the copy was made', (t: ReturnType<typeof fullStorage>) => (t.store.quotaBytes = Number.POSITIVE_INFINITY)],
     ['pre-import copies are switched off', (t: ReturnType<typeof fullStorage>) => t.engine.saveBackupPrefs({ preimport: false })],
-    ['another restore point was being made (the request was dropped)', (t: ReturnType<typeof fullStorage>) => (t.engine.isBusy = () => true)],
+    ['another restore point was being made (the request was dropped)', (t: ReturnType<typeof fullStorage>) => (t.engine.requestBackup = async () => ({ key: '', dropped: 'busy' }))],
   ])('no question when %s', async (_l, arrange) => {
     const t = fullStorage();
     arrange(t);
