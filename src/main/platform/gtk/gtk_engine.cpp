@@ -117,8 +117,9 @@ class GtkEngine final : public Engine {
   // and GTK does without GL: its start opens no GL (the software one alone takes longer to load
   // than the rest of GTK), and the web view hands its frames to the window without a round
   // through the software GL, which made every frame several times slower. A machine with a
-  // GPU keeps both; a value set by the user stays. Set before any other thread runs. The test
-  // build chooses the same, so that its tests see what the user gets.
+  // GPU keeps both; a value set by the user stays. Set before any other thread runs; a browser
+  // opened for a link does not get them. The test build chooses the same, so that its tests
+  // see what the user gets.
   void chooseRendering() const {
     if (glIsSoftwareOnly(gtk::graphicsFacts())) {
       setOwnEnvironmentDefault(kCpuRasterisationVariable, "1");
