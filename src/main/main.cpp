@@ -5,6 +5,7 @@
 
 #include "config/embedded_assets.h"
 #include "core/startup.h"
+#include "core/stop_signals.h"
 #include "engine.h"
 
 #ifndef KESTAVO_AUTOMATION
@@ -12,6 +13,8 @@
 #endif
 
 int main() {
+  // Before any thread or helper process starts, so that all of them inherit the block.
+  kestavo::blockStopSignals();
   try {
     auto engine = kestavo::makePlatformEngine(KESTAVO_AUTOMATION != 0);
     kestavo::ShellEnvironment environment;

@@ -180,6 +180,43 @@ describe('rasterisation', () => {
       assert.equal(result.stderr, '');
     });
   }
+
+  // The switches are for the program's own web processes: a browser opened from a link would
+  // otherwise run without GL until it is closed. The user's own value is the user's to pass on.
+  test('a browser opened from a link gets none of the switches the program set, the user\'s own and its signals unblocked', T, async (t) => {
+    if (fs.existsSync('/dev/dri') || fs.existsSync('/dev/nvidiactl')) {
+      t.skip('this machine has a GPU device');
+      return;
+    }
+    const profile = useProfile(t);
+    const browser = registerFakeBrowser(profile);
+    const app = await useApp(t, { profile, env: { GDK_GL: 'disable' } });
+    await app.waitForAppReady();
+    for (const name of names) {
+      const setting = await waitFor(() => {
+        const s = webProcessSetting(app.pgid, name);
+        return s.found ? s : null;
+      }, { timeoutMs: 30000, message: 'a web process' });
+      assert.equal(setting.value, softwareOnly[name], `the web processes keep ${name}`);
+    }
+    await app.execute(() => {
+      const a = document.createElement('a');
+      a.id = 'ext';
+      a.href = 'https://example.com/kestavo-e2e-environment';
+      a.target = '_blank';
+      a.textContent = 'Pobierz';
+      a.style.cssText = 'position:fixed;left:20px;top:20px;z-index:2147483647;padding:8px;background:#fff';
+      document.body.appendChild(a);
+    });
+    await app.click(await app.find('#ext'));
+    const [launch] = await waitFor(() => browser.launches().length && browser.launches(), { message: 'the fake browser to run' });
+    assert.equal(launch.address, 'https://example.com/kestavo-e2e-environment');
+    assert.deepEqual(names.map((n) => [n, launch.env[n] ?? null]),
+      [['WEBKIT_SKIA_ENABLE_CPU_RENDERING', null], ['GDK_GL', 'disable'], ['WEBKIT_DISABLE_COMPOSITING_MODE', null]]);
+    assert.equal(launch.env.XDG_DATA_HOME, profile.dataHome, 'the rest of the environment is passed on');
+    // SIGHUP, SIGINT and SIGTERM, which the program keeps blocked for its helpers.
+    assert.equal(BigInt(`0x${launch.blocked}`) & 0x4003n, 0n, `blocked: ${launch.blocked}`);
+  });
 });
 
 describe('persistence and exit', () => {
@@ -455,11 +492,13 @@ describe('missing web runtime', () => {
     });
   }
 
-  // How the dialog is closed: Esc, OK (the focused default button), the close box.
+  // How the dialog is closed: Esc, OK (the focused default button), the close box, or a stop
+  // signal (a session's end, Ctrl+C), which closes it as the close box does.
   for (const [how, close] of [
     ['Esc', (proc) => proc.pressKey('Escape')],
     ['OK', (proc) => proc.pressKey('Return')],
     ['the close box', (proc) => proc.closeWindow()],
+    ['a stop signal', (proc) => process.kill(proc.pid, 'SIGTERM')],
   ]) {
     test(`shows the error dialog; closed by ${how} the program exits 101 without a page`, T, async (t) => {
       const profile = useProfile(t);
@@ -477,6 +516,13 @@ describe('missing web runtime', () => {
         assert.ok(proc.pressKey('Tab') && proc.pressKey('Return'));
         await waitFor(() => browser.addresses().length > 0, { message: 'the download page to be opened' });
         assert.deepEqual(browser.addresses(), ['https://packages.debian.org/bookworm/libwebkit2gtk-4.1-0']);
+        // Started as a link of the window is: without the rendering switches the program set
+        // for itself, and with the stop signals unblocked.
+        const [launch] = browser.launches();
+        for (const name of ['WEBKIT_SKIA_ENABLE_CPU_RENDERING', 'GDK_GL', 'WEBKIT_DISABLE_COMPOSITING_MODE']) {
+          assert.equal(launch.env[name], undefined, name);
+        }
+        assert.equal(BigInt(`0x${launch.blocked}`) & 0x4003n, 0n, `blocked: ${launch.blocked}`);
         await sleep(300);
         assert.ok(proc.running, 'the dialog stays open');
       }

@@ -32,6 +32,8 @@ async function manifestServer(t) {
     body: '{"version":"1.6.7"}',
     // When set, writes the body itself (headers are sent): (res) => void.
     send: null,
+    // Further response headers.
+    headers: {},
     requests: [],
   };
   const http_ = http.createServer((req, res) => {
@@ -39,6 +41,7 @@ async function manifestServer(t) {
     res.writeHead(200, {
       'content-type': 'application/json',
       'access-control-allow-origin': req.headers.origin ?? '*',
+      ...server.headers,
     });
     if (server.send) server.send(res);
     else res.end(server.body);
@@ -186,6 +189,28 @@ function sendLarge(kib) {
   };
 }
 
+// A body without end (or short of a length it declared), 64 KiB every 20 ms, until the app
+// closes the connection.
+function sendEndless() {
+  const chunk = 'x'.repeat(64 * 1024);
+  const stream = { startedAt: 0, closedAt: 0, bytes: 0 };
+  stream.sent = () => stream.bytes;
+  stream.send = (res) => {
+    stream.startedAt = Date.now();
+    const timer = setInterval(() => {
+      if (res.writableLength > 1048576) return;
+      stream.bytes += chunk.length;
+      res.write(chunk);
+    }, 20);
+    res.on('close', () => {
+      clearInterval(timer);
+      stream.closedAt = Date.now();
+    });
+    res.write('{"version":"1.6.8","notes":"');
+  };
+  return stream;
+}
+
 // A body that starts at once and ends only after `ms`.
 function sendSlowly(ms) {
   return (res) => {
@@ -218,6 +243,25 @@ describe('update manifests that are too large, too slow or too long to show', ()
     assert.ok(waited >= 9_000 && waited < 13_000, `answered after ${waited} ms`);
     await answerDialog(app);
   });
+
+  // Sent at about 3 MiB/s, a fast line from the maker's site: the page's cut must end the
+  // transfer, not only its own reading.
+  for (const declared of [false, true]) {
+    test(`an endless manifest${declared ? ' declaring a length of 128 MiB' : ''}: the transfer itself is called off past 64 KiB, well within 10 s`, T, async (t) => {
+      const server = await manifestServer(t);
+      const stream = sendEndless();
+      server.send = stream.send;
+      if (declared) server.headers = { 'content-length': String(128 * 1048576) };
+      const profile = useProfile(t);
+      const app = await startedApp(t, { profile, env: updateEnv(server) });
+      await waitFor(() => stream.startedAt, { timeoutMs: 10000, message: 'the silent check' });
+      const closedAt = await waitFor(() => stream.closedAt, { timeoutMs: 12000, message: 'the app to close the transfer' });
+      const took = closedAt - stream.startedAt;
+      t.diagnostic(`closed after ${took} ms and ${(stream.sent() / 1048576).toFixed(1)} MiB sent`);
+      assert.ok(took < 5000, `closed after ${took} ms`);
+      assert.equal(await dialogText(app), null);
+    });
+  }
 
   test('a long note: the offer shows its first 2,000 characters, scrolls its text and keeps both buttons on screen', T, async (t) => {
     const server = await manifestServer(t);

@@ -282,6 +282,79 @@ TEST_P(PresentChannelOf, GoesToNoPeerOfAnotherUser) {
   EXPECT_EQ(stranger.heard(), "");
 }
 
+// What a process of another user gets from the running copy when it reaches the channel (an
+// abstract address is open to every local user; a path, once its folder is open to others):
+// the answer it read, or "unreachable" when it could not connect.
+std::string strangerAsks(const std::string& channel) {
+  int answer[2];
+  if (pipe(answer) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(answer[0]);
+    std::string result = "unreachable";
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, channel.data(), channel.size());
+    if (channel[0] == '@') address.sun_path[0] = '\0';
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + channel.size());
+    // Another user from the connect on: the listener reads the credentials of then.
+    if (setgid(65534) == 0 && setuid(65534) == 0 &&
+        connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
+      timeval wait{2, 0};
+      setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+      const char request[] = "present startup-id=id_TIME1\n";
+      send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
+      char buffer[16] = {};
+      const ssize_t got = recv(fd, buffer, sizeof buffer - 1, 0);
+      result = got > 0 ? std::string(buffer, static_cast<std::size_t>(got)) : "";
+    }
+    const bool sent =
+        write(answer[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
+    _exit(sent ? 0 : 1);
+  }
+  close(answer[1]);
+  if (child < 0) {
+    close(answer[0]);
+    return "no child";
+  }
+  test::whileServing<int>([child] {
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+  });
+  std::string result;
+  char buffer[64];
+  for (ssize_t got; (got = read(answer[0], buffer, sizeof buffer)) > 0;) result.append(buffer, got);
+  close(answer[0]);
+  return result;
+}
+
+// The running copy's side: a request from another user's process, which a folder open to
+// others or an abstract address lets through, presents nothing and is not answered.
+TEST_P(PresentChannelOf, ARequestFromAnotherUserPresentsNothing) {
+  if (getuid() != 0) GTEST_SKIP() << "acting out another user needs root";
+  const fs::path folder = dataFolder(tmp_, deep());
+  int presented = 0;
+  auto listener = listenForPresentRequests(folder.string(),
+                                           [&presented](const PresentRequest&) { ++presented; });
+  ASSERT_TRUE(listener);
+  const std::string channel = channelOf(folder);
+  if (!deep()) {
+    // The socket as a shared folder would leave it.
+    fs::permissions(tmp_.path(), fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folder, fs::perms::all);
+    fs::permissions(channel, fs::perms::all);
+  }
+  EXPECT_EQ(strangerAsks(channel), "");
+  EXPECT_EQ(presented, 0);
+  // The same request from this user is answered.
+  EXPECT_TRUE(test::whileServing<bool>([where = folder.string()] {
+    return askRunningCopyToPresent(where, {"id_TIME1", ""}, 3000);
+  }));
+  EXPECT_EQ(presented, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(SocketPathAndAbstractAddress, PresentChannelOf, ::testing::Bool());
 
 }  // namespace

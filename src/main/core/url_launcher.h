@@ -16,7 +16,9 @@ class UrlLauncher {
   virtual void launch(const std::string& url, std::function<void(Status)> done) = 0;
 };
 
-// GIO's g_app_info_launch_default_for_uri_async on the default main context.
+// The default handler as GIO finds it, started without the program's own environment
+// variables and with the signal mask the program was started with; `done` runs on the
+// default main context.
 std::shared_ptr<UrlLauncher> makeSystemUrlLauncher();
 
 }  // namespace kestavo

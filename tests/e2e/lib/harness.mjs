@@ -18,12 +18,16 @@
 //                                 (kills the apps started on it, removes it). Launch
 //                                 twice with one profile to test persistence.
 //   registerFakeBrowser(profile)  makes a script the default handler for http(s) and
-//                                 mailto links; returns {log, addresses()}
+//                                 mailto links; returns {log, addresses(), launches()}:
+//                                 launches() gives each start's {address, env, blocked}
+//                                 (its environment and its blocked-signal mask, a hex text)
 //
 // Driving the app (WebDriver)
-//   const app = await launchApp({profile, binary?, env?, timeoutMs?})
+//   const app = await launchApp({profile, binary?, env?, timeoutMs?, ownGroup?})
 //     starts WebKitWebDriver on a free port (own process group) and a session whose
 //     browser is the automation binary; app.exitStatusFile gets the app's exit code.
+//     ownGroup: the app runs in a session and process group of its own (setsid), as from
+//     a terminal, so a signal to its group reaches it and its helpers alone: app.appGroup()
 //   app.execute(fn | 'js source', ...args)      sync script; fn is stringified
 //   app.evaluate(fn, ...args)                   async: awaits a returned promise;
 //                                               a rejection throws Error(message)
@@ -295,7 +299,17 @@ export function makeProfile({ downloadsDir } = {}) {
 export function registerFakeBrowser(profile) {
   const log = path.join(profile.root, 'opened-urls.log');
   const script = path.join(profile.root, 'fake-browser.sh');
-  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${log}'\n`, { mode: 0o755 });
+  const seen = path.join(profile.root, 'fake-browser-launches');
+  fs.mkdirSync(seen, { recursive: true });
+  // What it was started with goes first: the address in the log marks a launch complete.
+  fs.writeFileSync(script, [
+    '#!/bin/sh',
+    `env > '${seen}/'$$.env`,
+    `sed -n 's/^SigBlk:[[:space:]]*//p' /proc/$$/status > '${seen}/'$$.blocked`,
+    `printf '%s\\n' "$1" > '${seen}/'$$.address`,
+    `printf '%s\\n' "$1" >> '${log}'`,
+    '',
+  ].join('\n'), { mode: 0o755 });
   const apps = path.join(profile.dataHome, 'applications');
   fs.mkdirSync(apps, { recursive: true });
   fs.writeFileSync(
@@ -328,6 +342,15 @@ export function registerFakeBrowser(profile) {
       } catch {
         return [];
       }
+    },
+    launches() {
+      const read = (pid, kind) => fs.readFileSync(path.join(seen, `${pid}.${kind}`), 'utf8');
+      return fs.readdirSync(seen).filter((f) => f.endsWith('.address')).map((f) => {
+        const pid = f.slice(0, -'.address'.length);
+        const env = Object.fromEntries(read(pid, 'env').split('\n').filter((l) => l.includes('='))
+          .map((l) => [l.slice(0, l.indexOf('=')), l.slice(l.indexOf('=') + 1)]));
+        return { address: read(pid, 'address').trim(), env, blocked: read(pid, 'blocked').trim() };
+      });
     },
   };
 }
@@ -410,7 +433,7 @@ export async function waitFor(predicate, { timeoutMs = 15000, intervalMs = 100, 
 
 // A tiny shell wrapper becomes the driver's "browser": it records the exec time
 // and the app's exit status, which the driver itself does not report.
-function writeLauncher(dir, binary) {
+function writeLauncher(dir, binary, ownGroup) {
   const launcher = path.join(dir, 'launch-app.sh');
   const started = path.join(dir, 'app-started-ns');
   const status = path.join(dir, 'app-exit-status');
@@ -420,7 +443,7 @@ function writeLauncher(dir, binary) {
     [
       '#!/bin/sh',
       `date +%s%N > '${started}'`,
-      `'${binary}' "$@" 2>>'${stderr}'`,
+      `${ownGroup ? 'setsid -w ' : ''}'${binary}' "$@" 2>>'${stderr}'`,
       `echo $? > '${status}'`,
       '',
     ].join('\n'),
@@ -429,12 +452,12 @@ function writeLauncher(dir, binary) {
   return { launcher, started, status, stderr };
 }
 
-export async function launchApp({ profile, binary = appBinary('automation'), env = {}, timeoutMs = 30000 } = {}) {
+export async function launchApp({ profile, binary = appBinary('automation'), env = {}, timeoutMs = 30000, ownGroup = false } = {}) {
   if (!profile) throw new Error('launchApp needs a profile');
   if (!fs.existsSync(binary)) throw new Error(`no app binary at ${binary}`);
   await ensureDisplay();
   const runDir = fs.mkdtempSync(path.join(profile.root, 'run-'));
-  const files = writeLauncher(runDir, binary);
+  const files = writeLauncher(runDir, binary, ownGroup);
   const port = await freePort();
   const driverLog = path.join(runDir, 'webdriver.log');
   const logFd = fs.openSync(driverLog, 'a');
@@ -652,7 +675,8 @@ export class App {
     return writePngFile(file, grabWindow(null, this.appPid()));
   }
 
-  // The app's own process id (the launcher's child), once it runs.
+  // The app's own process id (the launcher's child, in the driver's group or its own), once it
+  // runs.
   appPid() {
     const launcherPid = groupMembers(this.pgid).find((pid) => {
       try {
@@ -662,7 +686,8 @@ export class App {
       }
     });
     if (!launcherPid) return null;
-    const kids = groupMembers(this.pgid).filter((pid) => {
+    const candidates = fs.readdirSync('/proc').filter((e) => /^\d+$/.test(e)).map(Number);
+    const kids = candidates.filter((pid) => {
       try {
         const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
         return Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]) === launcherPid;
@@ -734,10 +759,28 @@ export class App {
     return code;
   }
 
+  // The process group of an app started with ownGroup (its pid), once it runs; else null.
+  appGroup() {
+    const pid = this.appPid();
+    if (!pid) return null;
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const pgid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[2]);
+      if (pgid === this.pgid) return null;
+      this.ownGroup = pgid;
+      liveGroups.add(pgid);
+      return pgid;
+    } catch {
+      return null;
+    }
+  }
+
   async kill() {
     this.sessionId = null;
     signalGroup(this.pgid, 'SIGKILL');
+    if (this.ownGroup) signalGroup(this.ownGroup, 'SIGKILL');
     await waitGroupGone(this.pgid, 3000);
+    if (this.ownGroup) await waitGroupGone(this.ownGroup, 3000);
   }
 }
 

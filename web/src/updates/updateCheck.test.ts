@@ -140,6 +140,36 @@ describe('checkForUpdates', () => {
   });
 });
 
+describe('the manifest\'s version', () => {
+  const longest = `1.${'2'.repeat(30)}`;
+  it.each([
+    ['1.6.8', true],
+    ['2', true],
+    ['1.6.7.1', true],
+    [longest, true],
+    [`${longest}3`, false],
+    ['1.6.8\nUWAGA: Twoje dane zostały usunięte. Pobierz program naprawczy.', false],
+    ['1.6.8 ', false],
+    [' 1.6.8', false],
+    ['v1.6.8', false],
+    ['1.6.8-beta', false],
+    ['1..8', false],
+    ['1.6.', false],
+    ['.1', false],
+    ['1,6,8', false],
+    ['١.٦.٨', false],
+    ['', false],
+  ])('%j is shown: %s', async (version, shown) => {
+    for (const manual of [true, false]) {
+      const check = harness(async () => respond(200, JSON.stringify({ version, notes: 'Poprawki' })));
+      await checkForUpdates(manual, check.deps);
+      expect(check.offers).toEqual(shown ? [`Dostępna nowa wersja ${version}.\n\nZmiany:\nPoprawki\n\nOtworzyć stronę pobierania?`] : []);
+      // Not one: the manifest counts as unreadable.
+      expect(check.alerts).toEqual(shown || !manual ? [] : [UPDATE_FETCH_FAILED]);
+    }
+  });
+});
+
 describe('the manifest\'s size and time', () => {
   afterEach(() => vi.useRealTimers());
 
@@ -161,10 +191,15 @@ describe('the manifest\'s size and time', () => {
     });
     return { response: new Response(body, { status: 200, headers }), pulls: () => pulls };
   }
+  // Endless as far as the limit can tell: 4 MiB of notes, then a whole manifest. A check
+  // without the limit reads it all quickly and offers 1.6.8, so the tests fail, never hang.
+  const ENDLESS_KIB = 4096;
   function* endless() {
     yield '{"version":"1.6.8","notes":"';
-    for (;;) yield 'x'.repeat(1024);
+    for (let kib = 0; kib < ENDLESS_KIB; kib++) yield 'x'.repeat(1024);
+    yield '"}';
   }
+  const signalOf = (fetchFn: ReturnType<typeof harness>['fetchFn']) => fetchFn.mock.calls[0][1]?.signal;
 
   it.each([
     ['exactly the limit is read', manifestOf(MANIFEST_MAX_BYTES), 1, []],
@@ -179,21 +214,23 @@ describe('the manifest\'s size and time', () => {
     }
   });
 
-  it('stops reading an endless body past the limit; the silent check says nothing', async () => {
+  it('stops reading an endless body past the limit and calls the transfer off; the silent check says nothing', async () => {
     const endlessBody = streamed(endless());
     const silent = harness(async () => endlessBody.response);
     await checkForUpdates(false, silent.deps);
     expect([silent.offers, silent.alerts]).toEqual([[], []]);
     expect(endlessBody.pulls()).toBeLessThan(MANIFEST_MAX_BYTES / 1024 + 4);
+    expect(signalOf(silent.fetchFn)?.aborted).toBe(true);
     expect(silent.deps.warn).toHaveBeenCalledWith('Update: manifest error', expect.anything());
   });
 
-  it('refuses a declared length over the limit without reading the body', async () => {
+  it('refuses a declared length over the limit without reading the body, and calls the transfer off', async () => {
     const declared = streamed(endless(), { 'content-length': String(4 * 1024 * 1024) });
     const manual = harness(async () => declared.response);
     await checkForUpdates(true, manual.deps);
     expect(manual.alerts).toEqual([UPDATE_FETCH_FAILED]);
     expect(declared.pulls()).toBeLessThanOrEqual(1);
+    expect(signalOf(manual.fetchFn)?.aborted).toBe(true);
   });
 
   it.each([

@@ -52,6 +52,14 @@ export function compareVersions(a: string, b: string): -1 | 0 | 1 {
 export const MANIFEST_MAX_BYTES = 64 * 1024;
 export const MANIFEST_TIME_LIMIT_MS = 10_000;
 export const NOTES_MAX_CHARS = 2000;
+// The dialog shows the version as it came: only a text that looks like one is taken, never a
+// long text or one with line breaks that could pass for the application's own words.
+export const VERSION_MAX_CHARS = 32;
+
+/** Digits separated by single dots ("1.6.8"), at most `VERSION_MAX_CHARS` characters. */
+export function looksLikeVersion(text: string): boolean {
+  return text.length <= VERSION_MAX_CHARS && /^\d+(?:\.\d+)*$/.test(text);
+}
 
 /** The body as text; fails as soon as it grows past the limit. */
 async function limitedBodyText(response: Response, maxBytes: number): Promise<string> {
@@ -90,12 +98,15 @@ async function requestManifest(
   if (typeof body !== 'object' || body === null || typeof (body as VersionManifest).version !== 'string') {
     throw new Error('Manifest bez wersji');
   }
+  if (!looksLikeVersion((body as VersionManifest).version)) throw new Error('Manifest z nieczytelną wersją');
   return body as VersionManifest;
 }
 
 /**
  * The manifest, or null after any failure (with a console warning): a body over
- * `MANIFEST_MAX_BYTES`, or one not complete within `MANIFEST_TIME_LIMIT_MS`, fails too.
+ * `MANIFEST_MAX_BYTES`, one not complete within `MANIFEST_TIME_LIMIT_MS`, or a version that
+ * does not look like one fails too. A failure calls the transfer off: the engine would
+ * otherwise go on downloading the rest of a huge body.
  */
 export async function fetchUpdateManifest(deps: Pick<UpdateCheckDeps, 'addresses' | 'fetch' | 'now' | 'warn'>): Promise<VersionManifest | null> {
   const controller = new AbortController();
@@ -110,6 +121,7 @@ export async function fetchUpdateManifest(deps: Pick<UpdateCheckDeps, 'addresses
     });
     return await Promise.race([requestManifest(deps, controller.signal), timeUp]);
   } catch (error) {
+    controller.abort();
     deps.warn('Update: manifest error', error);
     return null;
   } finally {

@@ -1,11 +1,9 @@
 // Linux backend: one GTK 3 window holding a WebKitGTK 4.1 web view.
-#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +17,8 @@
 
 #include "core/bridge_dispatcher.h"
 #include "core/date_locale.h"
+#include "core/launch_environment.h"
+#include "core/stop_signals.h"
 #include "engine.h"
 #include "platform/gtk/bridge_message_handler.h"
 #include "platform/gtk/downloads.h"
@@ -117,18 +117,19 @@ class GtkEngine final : public Engine {
   // and GTK does without GL: its start opens no GL (the software one alone takes longer to load
   // than the rest of GTK), and the web view hands its frames to the window without a round
   // through the software GL, which made every frame several times slower. A machine with a
-  // GPU keeps both; a value set by the user stays. Set before any other thread runs. The test
-  // build chooses the same, so that its tests see what the user gets.
+  // GPU keeps both; a value set by the user stays. Set before any other thread runs; a browser
+  // opened for a link does not get them. The test build chooses the same, so that its tests
+  // see what the user gets.
   void chooseRendering() const {
     if (glIsSoftwareOnly(gtk::graphicsFacts())) {
-      g_setenv(kCpuRasterisationVariable, "1", FALSE);
-      g_setenv(kToolkitGlVariable, "disable", FALSE);
+      setOwnEnvironmentDefault(kCpuRasterisationVariable, "1");
+      setOwnEnvironmentDefault(kToolkitGlVariable, "disable");
     }
     // Without GTK's GL the engine cannot composite on the GPU: told so, it does not try (and
     // warns of nothing).
     const gchar* toolkitGl = g_getenv(kToolkitGlVariable);
     if (toolkitGl != nullptr && toolkitGlSwitchedOff(toolkitGl)) {
-      g_setenv(kCompositingOffVariable, "1", FALSE);
+      setOwnEnvironmentDefault(kCompositingOffVariable, "1");
     }
   }
 
@@ -189,13 +190,12 @@ class GtkEngine final : public Engine {
   int runEventLoop() override {
     if (window_ == nullptr) return 0;
     // Told to stop (a session's end, a terminal's Ctrl+C): close as the window's
-    // close button does, so the web engine still writes out what the page stored.
-    std::vector<guint> stopWatches;
-    for (int stop : {SIGTERM, SIGHUP, SIGINT}) {
-      stopWatches.push_back(g_unix_signal_add(stop, G_SOURCE_FUNC(onStopSignal), this));
-    }
+    // close button does, so the web engine still writes out what the page stored. A
+    // repeat while the program closes stays blocked and changes nothing.
+    const StopSignalWatch stopWatch([this] {
+      if (window_ != nullptr) gtk_window_close(GTK_WINDOW(window_));
+    });
     gtk_main();
-    for (guint watch : stopWatches) g_source_remove(watch);
     return 0;
   }
 
@@ -409,12 +409,6 @@ class GtkEngine final : public Engine {
       wk().webkit_policy_decision_ignore(decision);
     }
     return TRUE;
-  }
-
-  static gboolean onStopSignal(gpointer data) {
-    auto* self = static_cast<GtkEngine*>(data);
-    if (self->window_ != nullptr) gtk_window_close(GTK_WINDOW(self->window_));
-    return G_SOURCE_CONTINUE;
   }
 
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }

@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "core/stop_signals.h"
+#include "core/url_launcher.h"
+
 namespace kestavo::gtk {
 namespace {
 
 gboolean onActivateLink(GtkLabel*, const gchar* uri, gpointer) {
   // Nothing useful can be shown if the browser does not start; the dialog stays.
-  g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+  makeSystemUrlLauncher()->launch(uri, [](Status) {});
   return TRUE;
 }
 
@@ -45,6 +48,9 @@ void runMissingRuntimeDialog() {
   gtk_box_pack_start(GTK_BOX(area), details, FALSE, FALSE, 0);
   gtk_widget_show(details);
 
+  // Told to stop, it closes as its close box would.
+  const StopSignalWatch stopWatch(
+      [dialog] { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT); });
   gtk_dialog_run(GTK_DIALOG(dialog));
   gtk_widget_destroy(dialog);
   // Let the window system see the dialog go before the process ends.
