@@ -42,8 +42,10 @@ FrameExtents frameOf(GdkWindow* window) {
   gdk_window_get_frame_extents(window, &outer);
   int x = 0, y = 0;
   gdk_window_get_origin(window, &x, &y);
-  const int width = gdk_window_get_width(window);
-  const int height = gdk_window_get_height(window);
+  // The size the display has now, as for the two above: GDK's own lags behind while more
+  // configure events are on their way, and the difference would count as frame.
+  int width = 0, height = 0;
+  gdk_window_get_geometry(window, nullptr, nullptr, &width, &height);
   FrameExtents frame{x - outer.x, outer.x + outer.width - (x + width), y - outer.y,
                      outer.y + outer.height - (y + height)};
   if (frame.left < 0 || frame.right < 0 || frame.top < 0 || frame.bottom < 0) return {};
