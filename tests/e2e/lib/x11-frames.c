@@ -402,8 +402,8 @@ int main(int argc, char** argv) {
       lastHash = hash;
       lastFrame = nowMs();
       if (share > drawnShare) drawn = 1;
-      printf("frame %.1f %.4f %08x",
-             drawnAt < lastFrame - start + 1 ? drawnAt : lastFrame - start, share, hash);
+      printf("frame %.1f %.4f %08x", drawnAt < lastFrame - start + 1 ? drawnAt : lastFrame - start,
+             share, hash);
       printChangedBox(&watched);
       uint32_t* keep = watched.previous;
       watched.previous = watched.samples;
