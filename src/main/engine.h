@@ -49,6 +49,9 @@ class Engine {
   virtual bool webRuntimeAvailable() = 0;
   // Blocks until the user closes the dialog.
   virtual void showMissingRuntimeDialog() = 0;
+  // The error dialog of a start that must not go on, with `message` for the user; blocks
+  // until it is closed. Only after createEventLoop succeeded.
+  virtual void showStartupError(const std::string& message) = 0;
   // Creates window "main" and its web view on the start page.
   virtual Status createMainWindow(const config::ShellConfiguration& config,
                                   const PageServices& services) = 0;

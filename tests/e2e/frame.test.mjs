@@ -150,13 +150,21 @@ describe('start and frame', () => {
     assert.ok(Math.abs(drawn[1] - drawn[0] / 2) <= 0.05 + 1e-9, `bar chart drawn at ${drawn}`);
   });
 
+  // Where index.html's pre-loader puts its 56 px spinner in a window of that size: 22 px below
+  // the logo (clamp(90px, 18vw, 160px) wide), the pair padded 24 px and centred both ways.
+  function spinnerBox(width, height) {
+    const logo = Math.min(160, Math.max(90, Math.floor(width * 0.18)));
+    const top = Math.trunc((height - (24 + logo + 22 + 56 + 24)) / 2) + 24;
+    return { x: Math.trunc((width - 56) / 2), y: top + logo + 22, size: 56 };
+  }
+
   // Judged on the X screen, frame by frame, as a person sees the window: the pre-loader's logo
-  // comes first, then the page's first screen, and nothing drops back to a bare background on
-  // the way (the window's #121212, the page's #101113).
+  // comes first, its spinner turns, then the page's first screen, and nothing drops back to a
+  // bare background on the way (the window's #121212, the page's #101113).
   test('the window shows the logo first, then the first screen, never a bare background between', T, async (t) => {
     for (let run = 0; run < 3; run++) {
       const profile = useProfile(t);
-      const { frames } = recordFrames({
+      const { map, frames } = recordFrames({
         command: [appBinary('shipped')],
         env: profile.env(),
         backgrounds: ['121212', '101113'],
@@ -175,6 +183,15 @@ describe('start and frame', () => {
         assert.ok(f.share >= most / 2, `run ${run}: a frame emptier than the ones before: ${shown}`);
         most = Math.max(most, f.share);
       }
+      // Before the first screen the spinner turns: frames that change nothing but its box
+      // (the grab samples every second pixel, so a box may reach a pixel further).
+      const spinner = spinnerBox(map.width, map.height);
+      const screenAt = frames.findIndex((f) => f.share > 0.5);
+      const turns = frames.slice(first + 1, screenAt).filter(({ box: [x, y, w, h] }) => w > 0 && h > 0 &&
+        x >= spinner.x - 2 && y >= spinner.y - 2 && x + w <= spinner.x + spinner.size + 2 &&
+        y + h <= spinner.y + spinner.size + 2);
+      assert.ok(turns.length >= 2, `run ${run}: the spinner did not turn before the first screen ` +
+        `(its box ${JSON.stringify(spinner)}): ${shown}`);
     }
   });
 

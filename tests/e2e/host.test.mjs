@@ -416,14 +416,16 @@ describe('one running copy per data folder', () => {
   });
 });
 
+// What a screen reader would read out: the windows of process `pid` besides its main window
+// (titled `mainTitle`), with their buttons and texts.
+function otherWindows(pid, env, mainTitle = 'Kestavo') {
+  const r = spawnSync('/usr/bin/python3', [path.join(import.meta.dirname, 'lib', 'atspi-windows.py'),
+    String(pid), mainTitle], { env: { ...process.env, ...env }, encoding: 'utf8', timeout: 10000 });
+  if (r.status !== 0) throw new Error(`atspi-windows.py: ${r.stderr}`);
+  return JSON.parse(r.stdout);
+}
+
 describe("the toolkit's own dialogs", () => {
-  // What a screen reader would read out: the windows besides the main one, with their buttons.
-  function otherWindows(app, env) {
-    const r = spawnSync('/usr/bin/python3', [path.join(import.meta.dirname, 'lib', 'atspi-windows.py'),
-      String(app.appPid()), 'Kestavo'], { env: { ...process.env, ...env }, encoding: 'utf8', timeout: 10000 });
-    if (r.status !== 0) throw new Error(`atspi-windows.py: ${r.stderr}`);
-    return JSON.parse(r.stdout);
-  }
 
   test('the colour chooser of a colour field speaks Polish', T, async (t) => {
     const profile = useProfile(t);
@@ -437,7 +439,7 @@ describe("the toolkit's own dialogs", () => {
       document.body.appendChild(input);
     });
     await app.click(await app.find('#e2e-colour'));
-    const dialog = await waitFor(() => otherWindows(app, env).find((w) => w.buttons.length > 0),
+    const dialog = await waitFor(() => otherWindows(app.appPid(), env).find((w) => w.buttons.length > 0),
       { timeoutMs: 15000, message: 'the colour chooser on the accessibility bus' });
     assert.equal(dialog.name, 'Wybór koloru');
     for (const label of ['Anuluj', 'Wybierz']) {
@@ -473,6 +475,50 @@ describe('start-up failures', () => {
     const lines = result.stderr.split('\n').filter((l) => l.trim() !== '');
     assert.equal(lines.length, 1, `stderr: ${JSON.stringify(result.stderr)}`);
     assert.equal(fs.readFileSync(profile.appDataFolder, 'utf8'), 'not a folder');
+  });
+});
+
+describe('a data folder that is not private to the user', () => {
+  // A shared, writable data home: the folder belongs to another user, whose running copy holds
+  // its lock. The program used to end silently with 0 there at every start.
+  test("another user's folder, locked by that user: the error dialog names it, exit 101", T, async (t) => {
+    if (process.getuid() !== 0) {
+      t.skip('acting as another user needs root');
+      return;
+    }
+    const other = process.getuid() + 12345;
+    const profile = useProfile(t);
+    // The other user reaches the folder through the profile's folders.
+    fs.chmodSync(profile.root, 0o711);
+    fs.chmodSync(profile.dataHome, 0o777);
+    fs.mkdirSync(profile.appDataFolder, { mode: 0o777 });
+    fs.chmodSync(profile.appDataFolder, 0o777);
+    fs.chownSync(profile.appDataFolder, other, other);
+    const lock = path.join(profile.appDataFolder, '.lock');
+    const holder = spawn('flock', ['--exclusive', lock, 'sleep', '120'],
+      { uid: other, gid: other, stdio: 'ignore', detached: true });
+    t.after(() => holder.kill('SIGKILL'));
+    await waitFor(() => fs.existsSync(lock) && spawnSync('flock', ['--nonblock', lock, 'true']).status === 1,
+      { message: "the other user's copy to hold the lock" });
+
+    const env = { ...(await sessionBus(t, true)), NO_AT_BRIDGE: null };
+    const proc = startApp({ profile, env });
+    await proc.waitForWindow();
+    assert.equal(proc.windowTitle(), 'Kestavo');
+    const dialog = await waitFor(() => otherWindows(proc.pid, env, '').find((w) => w.buttons.length > 0),
+      { timeoutMs: 15000, message: 'the error dialog on the accessibility bus' });
+    const text = dialog.texts.join('\n');
+    assert.ok(text.includes(`Folder danych „${profile.appDataFolder}” należy do innego użytkownika`), text);
+    assert.equal(proc.windowCount(), 1, 'only the dialog, no main window');
+
+    assert.ok(proc.pressKey('Return'));
+    const result = await proc.exited();
+    assert.equal(result.code, 101, `stderr: ${result.stderr}`);
+    assert.deepEqual(result.stderr.split('\n').filter((l) => l.trim() !== ''),
+      [`running the shell application failed: the data folder ${profile.appDataFolder} belongs to another user (uid ${other})`]);
+    // Nothing of the program's was written into the other user's folder.
+    assert.deepEqual(fs.readdirSync(profile.appDataFolder), ['.lock']);
+    assert.equal(fs.statSync(profile.appDataFolder).mode & 0o777, 0o777);
   });
 });
 

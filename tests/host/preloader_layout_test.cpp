@@ -26,5 +26,20 @@ TEST(PreloaderLayout, PutsTheLogoWhereThePageDoes) {
   }
 }
 
+// The box of .preloader__spinner: centred across, 22 px below the logo.
+TEST(PreloaderLayout, PutsTheSpinnerWhereThePageDoes) {
+  const Case cases[] = {
+      {1640, 930, 792, 528, 56},
+      {1364, 747, 654, 436, 56},  // the window fitted to a laptop screen
+      {400, 500, 172, 278, 56},
+  };
+  for (const Case& c : cases) {
+    const SpinnerPlace place = preloaderSpinnerPlace(c.width, c.height);
+    EXPECT_EQ(place.x, c.x) << c.width << "x" << c.height;
+    EXPECT_EQ(place.y, c.y) << c.width << "x" << c.height;
+    EXPECT_EQ(place.size, c.size) << c.width << "x" << c.height;
+  }
+}
+
 }  // namespace
 }  // namespace kestavo

@@ -1,11 +1,16 @@
 #include "core/startup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <regex>
 #include <sstream>
@@ -32,6 +37,9 @@ class FakeEngine : public Engine {
   }
   bool webRuntimeAvailable() override { return runtimeAvailable; }
   void showMissingRuntimeDialog() override { events.push_back("missing-runtime dialog"); }
+  void showStartupError(const std::string& message) override {
+    events.push_back("error dialog: " + message);
+  }
   Status createMainWindow(const config::ShellConfiguration& config,
                           const PageServices& services) override {
     events.push_back("window " + config.window.label);
@@ -122,6 +130,81 @@ TEST_F(StartupFixture, TheDataFolderIsPrivateToTheUser) {
   // Its parents keep the usual modes.
   EXPECT_EQ(mode(appData().parent_path()), 0755);
   umask(umaskBefore);
+}
+
+// Sets or clears the immutable flag, under which not even the owner can change the modes.
+bool setImmutable(const fs::path& path, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return done;
+}
+
+// A shared, writable data home: the folder may be another user's, or one whose modes cannot be
+// narrowed. The start stops with the dialog naming the folder, before any file in it is opened.
+TEST_F(StartupFixture, RefusesADataFolderItCannotKeepPrivate) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+  constexpr uid_t kOtherUser = 12345;
+  const struct {
+    const char* what;
+    std::function<bool(const fs::path&)> arrange;
+    const char* report;
+    const char* message;
+  } cases[] = {
+      {"another user's open folder",
+       [](const fs::path& folder) {
+         fs::create_directories(folder);
+         fs::permissions(folder, fs::perms(0777));
+         return chown(folder.c_str(), kOtherUser, kOtherUser) == 0;
+       },
+       "belongs to another user (uid 12345)", "należy do innego użytkownika"},
+      {"another user's private folder",
+       [](const fs::path& folder) {
+         fs::create_directories(folder);
+         return chown(folder.c_str(), kOtherUser, kOtherUser) == 0;
+       },
+       "belongs to another user (uid 12345)", "należy do innego użytkownika"},
+      {"another user's link to the user's own folder",
+       [](const fs::path& folder) {
+         fs::create_directories(folder.parent_path() / "mine");
+         fs::create_directory_symlink("mine", folder);
+         return lchown(folder.c_str(), kOtherUser, kOtherUser) == 0;
+       },
+       "is a link owned by another user (uid 12345)", "należy do innego użytkownika"},
+      {"the user's open folder whose modes cannot be changed",
+       [](const fs::path& folder) {
+         fs::create_directories(folder);
+         fs::permissions(folder, fs::perms(0777));
+         return setImmutable(folder, true);
+       },
+       "cannot be made private: ", "Nie można ograniczyć dostępu"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(appData().parent_path());
+    ASSERT_TRUE(c.arrange(appData()));
+    engine_.events.clear();
+    errors_.str("");
+
+    EXPECT_EQ(run(), 101);
+    setImmutable(appData(), false);
+    const std::string shown = "„" + appData().string() + "”";
+    ASSERT_EQ(engine_.events.size(), 2u);
+    EXPECT_EQ(engine_.events[0], "event loop");
+    EXPECT_NE(engine_.events[1].find("error dialog: "), std::string::npos) << engine_.events[1];
+    EXPECT_NE(engine_.events[1].find(c.message), std::string::npos) << engine_.events[1];
+    EXPECT_NE(engine_.events[1].find(shown), std::string::npos) << engine_.events[1];
+    ASSERT_EQ(errorLines().size(), 1u) << errors_.str();
+    EXPECT_NE(errorLines()[0].find(appData().string()), std::string::npos) << errorLines()[0];
+    EXPECT_NE(errorLines()[0].find(c.report), std::string::npos) << errorLines()[0];
+    // Nothing of the program's own was put into the folder.
+    EXPECT_FALSE(fs::exists(appData() / ".lock"));
+    EXPECT_FALSE(fs::exists(appData() / ".cookies"));
+  }
 }
 
 TEST_F(StartupFixture, HandsTheWindowItsPageServices) {

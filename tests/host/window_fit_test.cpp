@@ -46,21 +46,44 @@ TEST(FitInnerSize, KeepsTheWantedSizeWhereTheOuterFrameFitsAndShrinksOnlyWhatDoe
   }
 }
 
-TEST(CentredFramePosition, CentresTheOuterFrameOnTheWorkArea) {
+// The window moved to another monitor takes that monitor's fitted size: its frame stays where
+// the user put it, moved only as far as it must to lie inside the work area.
+TEST(KeptInsideWorkArea, MovesTheFrameOnlyAsFarAsTheWorkAreaNeeds) {
+  constexpr WorkArea kLaptop{0, 0, 1366, 768};
+  constexpr WorkArea kLarge{1366, 0, 1920, 1080};  // right of the laptop screen
+  constexpr WorkArea kPanelled{1366, 32, 1920, 1048};
   const struct {
     const char* what;
+    WindowPosition at;
     WindowSize inner;
     FrameExtents frame;
     WorkArea area;
     WindowPosition expected;
   } cases[] = {
-      {"full HD, no frame", kWanted, kNoFrame, {0, 0, 1920, 1080}, {140, 75}},
-      {"frame counted", {1364, 703}, kTitleBar, {0, 27, 1366, 741}, {0, 27}},
-      {"second monitor", {1000, 600}, kNoFrame, {1920, 100, 1366, 768}, {2103, 184}},
-      {"larger than the work area", {780, 1}, {10, 10, 500, 10}, {0, 0, 800, 400}, {0, 0}},
+      {"inside: stays, not centred", {1400, 20}, kWanted, kNoFrame, kLarge, {1400, 20}},
+      {"inside with its frame", {1400, 20}, kWanted, kTitleBar, kLarge, {1400, 20}},
+      {"grown past the right edge", {1700, 100}, kWanted, kNoFrame, kLarge, {1646, 100}},
+      {"grown past the bottom edge", {1400, 300}, kWanted, kNoFrame, kLarge, {1400, 150}},
+      {"the frame counted at the far edges", {1700, 300}, kWanted, kTitleBar, kLarge, {1644, 112}},
+      {"left of the area", {1200, 20}, kWanted, kNoFrame, kLarge, {1366, 20}},
+      {"above a top panel", {1500, 0}, kWanted, kTitleBar, kPanelled, {1500, 32}},
+      {"exactly the area's size", {100, 50}, {1366, 768}, kNoFrame, kLaptop, {0, 0}},
+      {"shrunk onto the laptop, frame counted",
+       {30, 10},
+       {1364, 703},
+       kTitleBar,
+       {0, 27, 1366, 741},
+       {0, 27}},
+      {"larger than the area: top-left inside",
+       {500, 300},
+       {780, 1},
+       {10, 10, 500, 10},
+       {0, 0, 800, 400},
+       {0, 0}},
+      {"no monitor known", {-50, 9000}, kWanted, kTitleBar, {0, 0, 0, 0}, {-50, 9000}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(centredFramePosition(c.inner, c.frame, c.area), c.expected) << c.what;
+    EXPECT_EQ(keptInsideWorkArea(c.at, c.inner, c.frame, c.area), c.expected) << c.what;
   }
 }
 

@@ -11,6 +11,9 @@ namespace kestavo {
 struct FolderResult {
   Status status;
   std::string path;
+  // Set when the folder is there but must not be used (another user's, or open to others for
+  // good): what the user is told, in Polish, naming the folder.
+  std::string userMessage;
 };
 
 // $XDG_DATA_HOME (when set and absolute) or $HOME/.local/share, joined with the
@@ -21,8 +24,9 @@ FolderResult resolveAppDataFolder(std::string_view identifier);
 Status ensureFolder(const std::string& path);
 
 // Creates the folder (missing parents as ensureFolder does) readable by the user
-// alone, and narrows an existing one that others may enter to 0700.
-Status ensurePrivateFolder(const std::string& path);
+// alone, and narrows an existing one that others may enter to 0700. A folder (or a
+// link to one) owned by another user, or one that stays open to others, is refused.
+FolderResult ensurePrivateFolder(const std::string& path);
 
 // Resolves appDataFolder and makes it private (ensurePrivateFolder).
 FolderResult appDataFolder(std::string_view identifier);

@@ -25,4 +25,9 @@ LogoPlace preloaderLogoPlace(int width, int height) {
   return place;
 }
 
+SpinnerPlace preloaderSpinnerPlace(int width, int height) {
+  const LogoPlace logo = preloaderLogoPlace(width, height);
+  return {(width - kSpinner) / 2, logo.y + logo.size + kGap, kSpinner};
+}
+
 }  // namespace kestavo

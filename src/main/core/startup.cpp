@@ -101,7 +101,11 @@ struct DataFolderClaim {
 Status settleDataFolder(const config::ShellConfiguration& configuration, Engine& engine,
                         const PresentRequest& launch, DataFolderClaim& claim) {
   FolderResult folder = appDataFolder(configuration.identifier);
-  if (!folder.status) return folder.status;
+  if (!folder.status) {
+    // Another user's folder, or one open to others: the user must learn why nothing opens.
+    if (!folder.userMessage.empty()) engine.showStartupError(folder.userMessage);
+    return folder.status;
+  }
   InstanceClaim taken = claimDataFolder(folder.path);
   if (!taken.status) return taken.status;
   claim.lock = std::move(taken.lock);

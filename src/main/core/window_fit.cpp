@@ -22,12 +22,15 @@ WindowSize fitInnerSize(WindowSize wanted, FrameExtents frame, WorkArea area) {
           fitDimension(wanted.height, frame.top + frame.bottom, area.height)};
 }
 
-WindowPosition centredFramePosition(WindowSize inner, FrameExtents frame, WorkArea area) {
-  const int outerWidth = inner.width + frame.left + frame.right;
-  const int outerHeight = inner.height + frame.top + frame.bottom;
-  // A frame larger than the work area keeps its title bar on screen.
-  return {std::max(area.x, area.x + (area.width - outerWidth) / 2),
-          std::max(area.y, area.y + (area.height - outerHeight) / 2)};
+WindowPosition keptInsideWorkArea(WindowPosition at, WindowSize inner, FrameExtents frame,
+                                  WorkArea area) {
+  if (area.width <= 0 || area.height <= 0) return at;
+  auto keep = [](int start, int outer, int areaStart, int areaLength) {
+    // Back from the far edge first, then never before the near one.
+    return std::max(areaStart, std::min(start, areaStart + areaLength - outer));
+  };
+  return {keep(at.x, inner.width + frame.left + frame.right, area.x, area.width),
+          keep(at.y, inner.height + frame.top + frame.bottom, area.y, area.height)};
 }
 
 }  // namespace kestavo

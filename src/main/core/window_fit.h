@@ -33,8 +33,11 @@ struct WindowPosition {
 // reports no room at all (no monitor known) keeps `wanted`.
 WindowSize fitInnerSize(WindowSize wanted, FrameExtents frame, WorkArea area);
 
-// Top-left corner of the outer frame that centres a window of `inner` size
-// with `frame` on the work area; never above or left of the work area.
-WindowPosition centredFramePosition(WindowSize inner, FrameExtents frame, WorkArea area);
+// Top-left corner of the outer frame of a window of `inner` size with `frame` whose frame now
+// starts at `at`: moved only as far as it takes to lie inside the work area, so the place the
+// user chose is kept. A frame larger than the area keeps its top-left corner (the title bar)
+// inside; an area that reports no room (no monitor known) moves nothing.
+WindowPosition keptInsideWorkArea(WindowPosition at, WindowSize inner, FrameExtents frame,
+                                  WorkArea area);
 
 }  // namespace kestavo

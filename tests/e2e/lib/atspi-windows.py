@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # Prints, as JSON, the windows a process shows other than its main one, each with
-# the names of its buttons, as the accessibility bus (what a screen reader uses)
-# sees them: [{"role": "dialog", "name": "…", "buttons": ["…", …]}, …]
+# the names of its buttons and the texts of its labels, as the accessibility bus (what a
+# screen reader uses) sees them:
+#   [{"role": "dialog", "name": "…", "buttons": ["…", …], "texts": ["…", …]}, …]
 #   atspi-windows.py PID MAIN_WINDOW_TITLE
 import json
 import sys
@@ -14,11 +15,11 @@ from gi.repository import Atspi  # noqa: E402
 BUTTON_ROLES = {"push button", "toggle button"}
 
 
-def buttons(node, out, depth=0):
+def named(node, roles, out, depth=0):
     if depth > 60:
         return
     try:
-        if node.get_role_name() in BUTTON_ROLES and node.get_name():
+        if node.get_role_name() in roles and node.get_name():
             out.append(node.get_name())
         count = node.get_child_count()
     except gi.repository.GLib.Error:
@@ -26,7 +27,7 @@ def buttons(node, out, depth=0):
     for i in range(count):
         child = node.get_child_at_index(i)
         if child is not None:
-            buttons(child, out, depth + 1)
+            named(child, roles, out, depth + 1)
 
 
 def main():
@@ -41,9 +42,11 @@ def main():
             window = app.get_child_at_index(j)
             if window is None or window.get_name() == main_title:
                 continue
-            found = []
-            buttons(window, found)
-            windows.append({"role": window.get_role_name(), "name": window.get_name(), "buttons": found})
+            found, texts = [], []
+            named(window, BUTTON_ROLES, found)
+            named(window, {"label"}, texts)
+            windows.append({"role": window.get_role_name(), "name": window.get_name(),
+                            "buttons": found, "texts": texts})
     print(json.dumps(windows, ensure_ascii=False))
 
 

@@ -846,7 +846,7 @@ export function x11Frames() {
 }
 
 // Starts a program under x11-frames and returns what its window showed:
-// {map: {t, width, height}, frames: [{t, share, hash}], clicks: [{t, x, y}], end}.
+// {map: {t, width, height}, frames: [{t, share, hash, box: [x, y, w, h] changed}], clicks: [{t, x, y}], end}.
 // Times in ms since exec; share = part of the window unlike every background colour.
 // It ends settleMs after the last frame, counted from a frame with more than drawnShare drawn.
 export function recordFrames({ command, env = process.env, backgrounds = ['121212'], drawnShare = 0,
@@ -860,7 +860,7 @@ export function recordFrames({ command, env = process.env, backgrounds = ['12121
   for (const line of r.stdout.split('\n')) {
     const [kind, ...f] = line.trim().split(/\s+/);
     if (kind === 'map') result.map = { t: Number(f[0]), width: Number(f[1]), height: Number(f[2]) };
-    else if (kind === 'frame') result.frames.push({ t: Number(f[0]), share: Number(f[1]), hash: f[2] });
+    else if (kind === 'frame') result.frames.push({ t: Number(f[0]), share: Number(f[1]), hash: f[2], box: f.slice(3, 7).map(Number) });
     else if (kind === 'click') result.clicks.push({ t: Number(f[0]), x: Number(f[1]), y: Number(f[2]) });
     else if (kind === 'end') result.end = Number(f[0]);
   }

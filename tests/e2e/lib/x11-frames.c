@@ -10,9 +10,10 @@
  *
  * Output, one line per event, times in ms since the program was started (exec):
  *   map T W H            the program's window was mapped, W x H pixels
- *   frame T SHARE HASH   a frame unlike the one before: SHARE = share of pixels unlike
- *                        every background colour (0..1), HASH tells frames apart (with
- *                        --pid followed by X Y W H, the box in which it differs)
+ *   frame T SHARE HASH X Y W H  a frame unlike the one before: SHARE = share of pixels
+ *                        unlike every background colour (0..1), HASH tells frames apart,
+ *                        X Y W H the box in which it differs from the one before (the
+ *                        first: from the window as it was mapped)
  *   click T X Y          a click was sent (window coordinates)
  *   end T                no frame for --settle ms after a frame with more than
  *                        --drawn SHARE (default 0) was drawn, or --timeout reached
@@ -339,6 +340,8 @@ int main(int argc, char** argv) {
   double lastFrame = -1, deadline = start + timeoutMs;
   int nextClick = 0, drawn = 0;
   uint32_t lastHash = 0;
+  /* Only the sample buffers and the size: for the changed boxes. */
+  struct Watched watched = {d, damageEvent, None, None, 0, 0, 0, 0, 0, 0, NULL, NULL};
   int fd = ConnectionNumber(d);
   setvbuf(stdout, NULL, _IOLBF, 0);
   for (;;) {
@@ -376,6 +379,15 @@ int main(int argc, char** argv) {
       XCompositeRedirectWindow(d, win, CompositeRedirectAutomatic);
       damage = XDamageCreate(d, win, XDamageReportNonEmpty);
       printf("map %.1f %d %d\n", nowMs() - start, ww, wh);
+      size_t count = (size_t)((ww + 1) / 2) * (size_t)((wh + 1) / 2);
+      watched.w = ww;
+      watched.h = wh;
+      watched.samples = calloc(count, sizeof *watched.samples);
+      watched.previous = calloc(count, sizeof *watched.previous);
+      if (!watched.samples || !watched.previous) return 3;
+      double share;
+      uint32_t hash;
+      measure(d, win, ww, wh, &share, &hash, watched.previous);
     } else if (ev.type == damageEvent + XDamageNotify) {
       /* When the server saw the drawing (its clock is this monotonic one, in ms), not when
          this busy client got round to it. */
@@ -385,18 +397,24 @@ int main(int argc, char** argv) {
       if (win == None) continue;
       double share;
       uint32_t hash;
-      measure(d, win, ww, wh, &share, &hash, NULL);
+      measure(d, win, ww, wh, &share, &hash, watched.samples);
       if (hash == lastHash) continue;
       lastHash = hash;
       lastFrame = nowMs();
       if (share > drawnShare) drawn = 1;
-      printf("frame %.1f %.4f %08x\n",
-             drawnAt < lastFrame - start + 1 ? drawnAt : lastFrame - start, share, hash);
+      printf("frame %.1f %.4f %08x", drawnAt < lastFrame - start + 1 ? drawnAt : lastFrame - start,
+             share, hash);
+      printChangedBox(&watched);
+      uint32_t* keep = watched.previous;
+      watched.previous = watched.samples;
+      watched.samples = keep;
     }
   }
   printf("end %.1f\n", nowMs() - start);
   kill(-child, SIGTERM);
   if (damage != None) XDamageDestroy(d, damage);
   XCloseDisplay(d);
+  free(watched.samples);
+  free(watched.previous);
   return 0;
 }

@@ -26,6 +26,7 @@
 #include "platform/gtk/page_scheme.h"
 #include "platform/gtk/preloader_splash.h"
 #include "platform/gtk/runtime_probe.h"
+#include "platform/gtk/startup_error_dialog.h"
 #include "platform/gtk/webkit_library.h"
 #include "platform/gtk/window_fit.h"
 #include "platform/gtk/window_icon.h"
@@ -146,6 +147,10 @@ class GtkEngine final : public Engine {
 
   void showMissingRuntimeDialog() override {
     if (loopReady_) gtk::runMissingRuntimeDialog();
+  }
+
+  void showStartupError(const std::string& message) override {
+    if (loopReady_) gtk::runStartupErrorDialog(message);
   }
 
   Status createMainWindow(const config::ShellConfiguration& config,

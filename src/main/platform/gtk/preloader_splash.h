@@ -1,5 +1,7 @@
-// The page's pre-loader drawn by the host: the window shows the logo from its first frame,
-// before the web engine has even loaded, until the page's first screen is on the window.
+// The page's pre-loader drawn by the host: the window shows the logo with its glow and the
+// turning spinner from its first frame, before the web engine has even loaded, until the
+// page's first screen is on the window. (The page's own pre-loader could not take over
+// earlier: its spinner stands still while the engine runs the application's code.)
 #pragma once
 
 #include <gtk/gtk.h>
@@ -9,15 +11,16 @@
 
 namespace kestavo::gtk {
 
-// Paints `background` and, once given, the logo where index.html's pre-loader puts it over
-// everything `window` shows, until handPreloaderOver.
+// Paints `background`, the spinner and, once given, the logo with its glow where
+// index.html's pre-loader puts them, over everything `window` shows, until handPreloaderOver.
 void drawPreloaderOn(GtkWidget* window, const GdkRGBA& background);
 
-// The logo decoded and scaled for a window `width` × `height` pixels large (null members
-// when `png` cannot be read). GdkPixbuf only: may run on another thread.
+// The logo decoded and scaled for a window `width` × `height` pixels large, with its glow
+// (null members when `png` cannot be read). GdkPixbuf only: may run on another thread.
 struct PreloaderLogo {
   GdkPixbuf* original = nullptr;
   GdkPixbuf* scaled = nullptr;
+  GdkPixbuf* glow = nullptr;
 };
 PreloaderLogo preparePreloaderLogo(const std::vector<std::uint8_t>& png, int width, int height);
 
@@ -28,7 +31,7 @@ void givePreloaderLogo(GtkWidget* window, PreloaderLogo logo);
 // waits for no answer of the X server.
 void readyPreloaderPaint(GtkWidget* window);
 
-// Paints the logo on the shown `window` at once, outside the event loop (the X server fills
+// Paints the pre-loader on the shown `window` at once, outside the event loop (the X server fills
 // the rest with the window's background): GTK's first drawing of a new window comes a hundred
 // ms or more later, after the web engine has loaded. The X server takes it right after the map
 // request; should a window manager hold the map back, that first drawing shows the logo instead.

@@ -50,26 +50,13 @@ std::optional<std::string> variable(const char* name) {
   return std::string(value);
 }
 
-bool gpuDeviceNodePresent() {
-  // Mesa's hardware drivers open a DRM render node; the other vendor's driver its own.
-  if (GDir* dri = g_dir_open("/dev/dri", 0, nullptr)) {
-    bool found = false;
-    while (const gchar* name = g_dir_read_name(dri)) {
-      if (g_str_has_prefix(name, "renderD") || g_str_has_prefix(name, "card")) found = true;
-    }
-    g_dir_close(dri);
-    if (found) return true;
-  }
-  return g_file_test("/dev/nvidiactl", G_FILE_TEST_EXISTS);
-}
-
 }  // namespace
 
 GraphicsFacts graphicsFacts() {
   GraphicsFacts facts;
   facts.libglAlwaysSoftware = variable("LIBGL_ALWAYS_SOFTWARE");
   facts.galliumDriver = variable("GALLIUM_DRIVER");
-  facts.gpuDeviceNode = gpuDeviceNodePresent();
+  facts.gpuDeviceNode = gpuDevicePresent("/dev", "/sys");
   return facts;
 }
 

@@ -16,7 +16,7 @@ std::vector<std::string> webkitHelperFolders();
 bool webkitHelpersPresent(const std::string& folder);
 
 // What tells a software-only GL apart on this machine: the GL library's variables and
-// whether any GPU device node exists.
+// whether a device that draws in 3-D is there.
 GraphicsFacts graphicsFacts();
 
 }  // namespace kestavo::gtk

@@ -1,11 +1,14 @@
 #include "platform/gtk/window_fit.h"
 
+#include <utility>
+
 namespace kestavo::gtk {
 namespace {
 
 struct FitState {
   WindowSize wanted;
   WindowSize applied;
+  WorkAreaOfWindow workAreaOf;
 };
 
 WorkArea workAreaOf(GdkMonitor* monitor) {
@@ -13,6 +16,11 @@ WorkArea workAreaOf(GdkMonitor* monitor) {
   GdkRectangle area{};
   gdk_monitor_get_workarea(monitor, &area);
   return {area.x, area.y, area.width, area.height};
+}
+
+WorkArea monitorWorkArea(GtkWidget* widget) {
+  return workAreaOf(gdk_display_get_monitor_at_window(gtk_widget_get_display(widget),
+                                                      gtk_widget_get_window(widget)));
 }
 
 // GTK centres a new window on the monitor that holds the pointer.
@@ -34,8 +42,10 @@ FrameExtents frameOf(GdkWindow* window) {
   gdk_window_get_frame_extents(window, &outer);
   int x = 0, y = 0;
   gdk_window_get_origin(window, &x, &y);
-  const int width = gdk_window_get_width(window);
-  const int height = gdk_window_get_height(window);
+  // The size the display has now, as for the two above: GDK's own lags behind while more
+  // configure events are on their way, and the difference would count as frame.
+  int width = 0, height = 0;
+  gdk_window_get_geometry(window, nullptr, nullptr, &width, &height);
   FrameExtents frame{x - outer.x, outer.x + outer.width - (x + width), y - outer.y,
                      outer.y + outer.height - (y + height)};
   if (frame.left < 0 || frame.right < 0 || frame.top < 0 || frame.bottom < 0) return {};
@@ -53,21 +63,24 @@ gboolean onConfigure(GtkWidget* widget, GdkEvent*, gpointer data) {
   GdkWindow* gdkWindow = gtk_widget_get_window(widget);
   if (gdkWindow == nullptr || !gtk_widget_get_mapped(widget)) return FALSE;
   const FrameExtents frame = frameOf(gdkWindow);
-  const WorkArea area =
-      workAreaOf(gdk_display_get_monitor_at_window(gtk_widget_get_display(widget), gdkWindow));
+  const WorkArea area = state->workAreaOf(widget);
   const WindowSize fitted = fitInnerSize(state->wanted, frame, area);
   if (fitted == state->applied) return FALSE;
   GtkWindow* window = GTK_WINDOW(widget);
   applySize(window, *state, fitted);
-  const WindowPosition at = centredFramePosition(fitted, frame, area);
-  gtk_window_move(window, at.x, at.y);
+  // Where the user (or the window manager) put it, not the monitor's centre.
+  GdkRectangle outer{};
+  gdk_window_get_frame_extents(gdkWindow, &outer);
+  const WindowPosition now{outer.x, outer.y};
+  const WindowPosition at = keptInsideWorkArea(now, fitted, frame, area);
+  if (!(at == now)) gtk_window_move(window, at.x, at.y);
   return FALSE;
 }
 
 }  // namespace
 
-void fitWindowToScreen(GtkWindow* window, WindowSize wanted) {
-  auto* state = new FitState{wanted, {}};
+void fitWindowToScreen(GtkWindow* window, WindowSize wanted, WorkAreaOfWindow areaOfWindow) {
+  auto* state = new FitState{wanted, {}, areaOfWindow ? std::move(areaOfWindow) : &monitorWorkArea};
   GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
   applySize(window, *state, fitInnerSize(wanted, {}, workAreaOf(openingMonitor(display))));
   g_signal_connect_data(
