@@ -3,7 +3,8 @@
 // with the sidebar collapsed and expanded: the sidebar's items lie apart and each opens its own
 // view; nothing is drawn outside its card; every scroll area shows the accent scroll bar at rest;
 // a scrolled page keeps its bottom padding below its last card; the restore-point table fits its
-// column. Native check boxes and the date field's typed part take the accent, not the engine's blue.
+// column; the income and expense chart fills a box of its own shape. Native check boxes and the
+// date field's typed part take the accent, not the engine's blue.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -241,6 +242,26 @@ async function flyOutFaults(app, label) {
   }, { args: [label], timeoutMs: 5000, message: `the fly-out label of ${label}` });
 }
 
+// The month's income and expense chart keeps a box of its own shape, half as high as wide, and
+// draws into the whole of it (nothing of the chart cut, nothing below it moved when it comes).
+function barChartFaults(app) {
+  return app.execute(() => {
+    const card = [...document.querySelectorAll('.workspace-content .card')]
+      .find((c) => c.querySelector('h2, h3')?.textContent.startsWith('Wykres: Przychody vs Wydatki'));
+    const canvas = card?.querySelector('canvas');
+    if (!canvas) return ['no income and expense chart'];
+    const box = canvas.parentElement.parentElement.getBoundingClientRect();
+    const drawn = canvas.getBoundingClientRect();
+    const faults = [];
+    if (Math.abs(box.height - (box.width / 2 + 0.1)) > 0.1) faults.push(`chart box ${box.width}×${box.height}, not half as high as wide`);
+    // The chart takes whole pixels of the width and tenths of the height: never more than the box.
+    if (drawn.width > box.width + 0.02 || box.width - drawn.width > 2 || drawn.height > box.height + 0.02 || box.height - drawn.height > 1.5) {
+      faults.push(`chart ${drawn.width}×${drawn.height} in a box of ${box.width}×${box.height}`);
+    }
+    return faults;
+  });
+}
+
 // Scroll areas each view must have with the seeded data, at every size.
 const EXPECTED_AREAS = {
   Pulpit: ['history-list', 'pie-legend'],
@@ -305,6 +326,7 @@ describe('layout', { concurrency: true }, () => {
             }
           }
           if (navLabel === 'Kopie zapasowe') note(`${where}: table`, await backupTableFaults(app));
+          if (navLabel === 'Pulpit' || navLabel === 'Transakcje z podatkiem') note(`${where}: chart`, await barChartFaults(app));
         }
       }
       assert.deepEqual(faults, {});
