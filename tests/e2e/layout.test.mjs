@@ -14,7 +14,8 @@ import { clickButton, markElement, seedBudget, startedApp, storedList } from './
 import { outDir, sleep, startXvfb, useProfile } from './lib/harness.mjs';
 import { readPng } from './lib/png.mjs';
 
-const T = { timeout: 240_000 };
+// Generous: each size visits twenty views, and a loaded machine runs other apps beside these.
+const T = { timeout: 480_000 };
 const ACCENT = [0x8f, 0x74, 0xcb];
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
@@ -109,8 +110,14 @@ function viewFaults(app) {
       const s = getComputedStyle(el);
       return /(auto|scroll)/.test(s.overflowY) || /(auto|scroll)/.test(s.overflowX);
     };
+    // Whether an element lies inside a box that clips it, below `top`; each box's style read once.
+    const clips = new Map();
+    const clipping = (p) => {
+      if (!clips.has(p)) clips.set(p, getComputedStyle(p).overflow !== 'visible');
+      return clips.get(p);
+    };
     const clippedBelow = (el, top) => {
-      for (let p = el.parentElement; p && p !== top; p = p.parentElement) if (getComputedStyle(p).overflow !== 'visible') return true;
+      for (let p = el.parentElement; p && p !== top; p = p.parentElement) if (clipping(p)) return true;
       return false;
     };
     const label = (el) => `${el.tagName.toLowerCase()}.${String(el.className).split(' ').slice(0, 3).join('.')}`;
