@@ -468,7 +468,7 @@ export async function launchApp({ profile, binary = appBinary('automation'), env
   fs.closeSync(logFd);
   const pgid = driver.pid;
   const base = `http://127.0.0.1:${port}`;
-  const app = new App({ base, pgid, driver, files, runDir, driverLog });
+  const app = new App({ base, pgid, driver, files, runDir, driverLog, display: profile.env(env).DISPLAY });
   profile.owned.add(() => app.kill());
   try {
     await waitFor(async () => (await request(base, 'GET', '/status', undefined, 2000)) != null, {
@@ -490,8 +490,9 @@ export async function launchApp({ profile, binary = appBinary('automation'), env
 }
 
 export class App {
-  constructor({ base, pgid, driver, files, runDir, driverLog }) {
-    Object.assign(this, { base, pgid, driver, files, runDir, driverLog });
+  // `display`: the X screen the app was started on (its env's DISPLAY).
+  constructor({ base, pgid, driver, files, runDir, driverLog, display }) {
+    Object.assign(this, { base, pgid, driver, files, runDir, driverLog, display });
     this.sessionId = null;
     this.exitStatusFile = files.status;
   }
@@ -645,15 +646,15 @@ export class App {
   }
 
   x11Title() {
-    return runX11('title', this.appPid()).out;
+    return runX11On(this.display, 'title', this.appPid()).out;
   }
 
   pressKey(keysym) {
-    return runX11('key', this.appPid(), keysym).status === 0;
+    return runX11On(this.display, 'key', this.appPid(), keysym).status === 0;
   }
 
   x11Size() {
-    return runX11('size', this.appPid()).out || null;
+    return runX11On(this.display, 'size', this.appPid()).out || null;
   }
 
   // The page as the X server shows it (not the engine's own snapshot of it): the web view
@@ -663,7 +664,7 @@ export class App {
       width: Math.round(window.innerWidth * window.devicePixelRatio),
       height: Math.round(window.innerHeight * window.devicePixelRatio),
     }));
-    const image = grabWindow(null, this.appPid());
+    const image = grabWindow(this.display, this.appPid());
     if (image.width !== page.width || image.height !== page.height) {
       throw new Error(`the window (${image.width}x${image.height}) is not the page (${page.width}x${page.height})`);
     }
@@ -672,7 +673,7 @@ export class App {
 
   // The window's pixels without asking the page anything: safe on a page that hangs.
   screenshotWindow(file) {
-    return writePngFile(file, grabWindow(null, this.appPid()));
+    return writePngFile(file, grabWindow(this.display, this.appPid()));
   }
 
   // The app's own process id (the launcher's child, in the driver's group or its own), once it

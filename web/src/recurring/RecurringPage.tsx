@@ -206,7 +206,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
   const tagColor = (name: string) => tags.find((t) => sameTagName(t.name, name))?.color ?? ACCENT_COLOR;
 
   return (
-    <div className="recurring-page grid grid-cols-1 lg:grid-cols-4 lg:grid-rows-[minmax(0,1fr)] gap-4" style={{ height: 'calc(100vh - 100px)' }}>
+    <div className="recurring-page grid grid-cols-1 lg:grid-cols-4 lg:grid-rows-[minmax(0,1fr)] gap-4 h-[calc(100vh-100px)]">
       <section className="card p-5 recurring-form-card">
         <h2 className="text-lg font-extrabold mb-4">Nowy wydatek</h2>
         <div className="space-y-3">

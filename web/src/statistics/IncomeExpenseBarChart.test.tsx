@@ -18,18 +18,12 @@ const painted = () => act(() => new Promise<void>((resolve) => afterPaint(resolv
 
 afterEach(cleanup);
 
-it('draws the chart in its first render once the chart library is at hand, in a box of its shape', () => {
-  const { container } = render(
-    <IncomeExpenseBarChart totals={{ barIncome: 120, barExpenses: 80, axisMax: 1000 }} theme="classic" />,
-  );
+// The box's shape (half as high as wide, the chart filling it) is checked where there is layout:
+// tests/e2e/layout.test.mjs.
+it('draws the chart in its first render once the chart library is at hand', () => {
+  render(<IncomeExpenseBarChart totals={{ barIncome: 120, barExpenses: 80, axisMax: 1000 }} theme="classic" />);
   // Not held back a round behind a fallback: it comes with the rest of the screen.
-  const chart = screen.getByTestId('bar');
-  // Full width and half as high, as Chart.js draws the bar chart; the box holds the chart's
-  // place while the library is still on the way.
-  const box = container.firstElementChild!;
-  expect(box.className).toBe('relative w-full pb-[calc(50%+0.1px)]');
-  expect(chart.parentElement).toBe(box.firstElementChild);
-  expect(chart.parentElement!.className).toBe('absolute inset-0');
+  expect(screen.getByTestId('bar')).toBeTruthy();
 });
 
 it('gives the chart new options only when the axis changes, new data only when a figure does', async () => {
