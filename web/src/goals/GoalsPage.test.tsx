@@ -150,6 +150,28 @@ describe('GoalsPage', () => {
     expect(alerts.at(-1)).toBe('Podaj nazwę celu.');
   });
 
+  it('focuses the amount field "Zasil cel" opens, and gives the focus back to "Zasil cel" when it closes', () => {
+    openPage({ 'kstv.goals': [goal(1, { name: 'Wakacje' }), goal(2, { name: 'Auto' })], 'kstv.txs': [] });
+    // The buttons take the focus as a press through the window gives it to them.
+    const press = (name: string, scope: HTMLElement) => {
+      const button = within(scope).getByRole('button', { name });
+      button.focus();
+      fireEvent.click(button);
+    };
+    const fundButton = () => within(card('Auto')).getByRole('button', { name: 'Zasil cel' });
+    for (const closer of ['Anuluj', 'Dodaj']) {
+      press('Zasil cel', card('Auto'));
+      expect(document.activeElement).toBe(within(card('Auto')).getByPlaceholderText('Kwota do dodania'));
+      type('Kwota do dodania', '10', card('Auto'));
+      press(closer, card('Auto'));
+      expect(document.activeElement).toBe(fundButton());
+    }
+    press('Edytuj cel Auto', card('Auto'));
+    expect(document.activeElement).toBe(screen.getByPlaceholderText('Nazwa celu'));
+    press('Anuluj', document.querySelector<HTMLElement>('.goal-card.is-editing')!);
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Edytuj cel Auto' }));
+  });
+
   it('funds and withdraws through "Zasil cel"; the card and statistics follow the entries', () => {
     const ledgerReads: number[] = [];
     const off = onAppEvent('budget_sync', () => ledgerReads.push(stored<Entry[]>('kstv.txs').length));

@@ -4,6 +4,7 @@ import type { CSSProperties, ReactNode } from 'react';
 import { ColorChooser } from '../foundation/ColorChooser';
 import { DateTextInput } from '../foundation/DateInput';
 import { Dropdown } from '../foundation/Dropdown';
+import { focusOnMount, useFocusReturn } from '../foundation/inlineFocus';
 import { formatMoney } from '../foundation/amounts';
 import { GOAL_COLORS, goalProgress, type Goal } from './goal';
 import { daysLeft, goalCountText, goalStatistics, progressText, tileMoney } from './goalsPageRules';
@@ -50,12 +51,16 @@ function GoalColorChoice({ page, target, color, onColor, goalName }: {
 
 function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
   const editing = page.editing && page.editing.id === goal.id ? page.editing : null;
+  const funding = page.funding && page.funding.id === goal.id ? page.funding : null;
+  const editButtonRef = useFocusReturn<HTMLButtonElement>(editing !== null);
+  const fundButtonRef = useFocusReturn<HTMLButtonElement>(funding !== null);
   const border = editing ? editing.color : goal.color;
   if (editing) {
     return (
       <div className="goal-card is-editing" style={{ '--goal-color': border } as CSSProperties}>
         <div className="font-bold">Edytuj cel</div>
         <input
+          ref={focusOnMount}
           className="input mt-2 w-full"
           placeholder="Nazwa celu"
           value={editing.name}
@@ -101,13 +106,13 @@ function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
   }
   const name = displayText(goal.name);
   const days = daysLeft(goal.deadline, page.now().getTime());
-  const funding = page.funding && page.funding.id === goal.id ? page.funding : null;
   return (
     <div className="goal-card" style={{ '--goal-color': border } as CSSProperties}>
       <div className="flex items-start justify-between gap-2">
         <h3 className="scrollable-text goal-name text-lg font-bold">{name}</h3>
         <div className="flex shrink-0 items-center gap-1">
           <button
+            ref={editButtonRef}
             type="button"
             className="btn btn-icon-action btn-icon-edit"
             title="Edytuj cel"
@@ -142,6 +147,7 @@ function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
       {funding ? (
         <div className="goal-funding mt-3 flex flex-wrap items-center gap-2">
           <input
+            ref={focusOnMount}
             className="input flex-1"
             placeholder="Kwota do dodania"
             inputMode="decimal"
@@ -156,7 +162,7 @@ function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
           </button>
         </div>
       ) : (
-        <button type="button" className="goal-fund-button mt-3" onClick={() => page.openFunding(goal.id)}>
+        <button ref={fundButtonRef} type="button" className="goal-fund-button mt-3" onClick={() => page.openFunding(goal.id)}>
           Zasil cel
         </button>
       )}
