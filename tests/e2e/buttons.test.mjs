@@ -4,14 +4,16 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { clickButton, openView, seedBudget, startedApp } from './lib/app.mjs';
-import { ensureDisplay, useProfile } from './lib/harness.mjs';
+import { ensureDisplay, sleep, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
 
 const T = { timeout: 150_000 };
 
-// The colour token that each button's border is drawn in ('' when none of them).
-function roles(app, labels) {
+// The colour token that each button's border is drawn in (the colour itself when none of them),
+// once a change of colour has run its transition.
+async function roles(app, labels) {
+  await sleep(400);
   return app.execute((names) => {
     const tokens = ['--accent', '--button-danger', '--button-accent'];
     const probe = document.createElement('span');
@@ -24,7 +26,7 @@ function roles(app, labels) {
     const buttons = [...document.querySelectorAll('button')];
     return Object.fromEntries(names.map((name) => {
       const button = buttons.find((b) => b.getAttribute('aria-label') === name);
-      return [name, button ? colours[getComputedStyle(button).borderTopColor] ?? '' : 'missing'];
+      return [name, button ? colours[getComputedStyle(button).borderTopColor] ?? getComputedStyle(button).borderTopColor : 'missing'];
     }));
   }, labels);
 }
