@@ -5,6 +5,7 @@ import { ColorChooser } from '../foundation/ColorChooser';
 import { DateTextInput } from '../foundation/DateInput';
 import { Dropdown } from '../foundation/Dropdown';
 import { focusOnMount, useFocusReturn } from '../foundation/inlineFocus';
+import { useGrowingCount } from '../foundation/useGrowingCount';
 import { formatMoney } from '../foundation/amounts';
 import { GOAL_COLORS, goalProgress, type Goal } from './goal';
 import { daysLeft, goalCountText, goalStatistics, progressText, tileMoney } from './goalsPageRules';
@@ -48,6 +49,10 @@ function GoalColorChoice({ page, target, color, onColor, goalName }: {
     />
   );
 }
+
+/** Goal cards drawn when the page opens or the search changes, and how many more as it is scrolled. */
+export const FIRST_GOAL_CARDS = 24;
+export const GOAL_CARDS_CHUNK = 24;
 
 function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
   const editing = page.editing && page.editing.id === goal.id ? page.editing : null;
@@ -216,6 +221,11 @@ function StatisticsCard({ page }: { page: GoalsPageState }) {
 export function GoalsPage(options: GoalsPageOptions = {}) {
   const page = useGoalsPage(options);
   const { form } = page;
+  // Thousands of goals open as fast as a few: the cards are drawn a screenful or two at a time.
+  const { count: cardsShown, more: moreCards, endRef: cardsEndRef } = useGrowingCount(page.shownGoals.length, page.query, {
+    first: FIRST_GOAL_CARDS,
+    chunk: GOAL_CARDS_CHUNK,
+  });
 
   return (
     <div className="goals-page grid gap-6 lg:grid-cols-3">
@@ -282,11 +292,14 @@ export function GoalsPage(options: GoalsPageOptions = {}) {
                 </button>
               </div>
             ) : (
-              <div className="grid items-start gap-4 md:grid-cols-2">
-                {page.shownGoals.map((goal) => (
-                  <GoalCard key={goal.id} goal={goal} page={page} />
-                ))}
-              </div>
+              <>
+                <div className="grid items-start gap-4 md:grid-cols-2">
+                  {page.shownGoals.slice(0, cardsShown).map((goal) => (
+                    <GoalCard key={goal.id} goal={goal} page={page} />
+                  ))}
+                </div>
+                {moreCards && <div ref={cardsEndRef} className="goal-cards-more" aria-hidden="true" style={{ height: 1 }} />}
+              </>
             )}
           </div>
         </div>
