@@ -1,7 +1,7 @@
 import { useMemo } from 'react';
 import { useValueAfterPaint } from './afterPaint';
 import { Pie } from './lazyCharts';
-import { PIE_CHART_OPTIONS, pieChartData } from './pieShares';
+import { pieChartData, pieChartOptions } from './pieShares';
 import { useGrowingCount } from './useGrowingCount';
 
 /** Legend rows drawn at first, and how many more as the legend is scrolled towards its end. */
@@ -53,7 +53,7 @@ export function PieChartWithLegend({ title, items, showHeader = true, compact = 
           }
         >
           <div className={compact ? 'pie-chart-canvas w-full h-28' : 'pie-chart-canvas w-full h-48'}>
-            <Pie data={shownData} options={PIE_CHART_OPTIONS} />
+            <Pie data={shownData} options={pieChartOptions(shownData.labels.length)} />
           </div>
           <ul className={`pie-legend overflow-y-auto ${compact ? 'max-h-24 space-y-1' : 'max-h-48 space-y-1.5'}`}>
             {items.slice(0, rowsShown).map((item) => (
