@@ -56,7 +56,7 @@ async function timeClick(app, label, doneCss, title) {
     window.__benchClick = null;
     const button = [...document.querySelectorAll('aside.sidebar button')].find((b) => b.textContent.trim() === nav);
     const done = () => (!heading || document.querySelector('.workspace-topbar h1')?.textContent === heading) && !!document.querySelector(css);
-    const t0 = performance.now();
+    let t0 = 0;
     const observer = new MutationObserver(() => {
       if (!done()) return;
       observer.disconnect();
@@ -64,7 +64,12 @@ async function timeClick(app, label, doneCss, title) {
       window.__benchClick = performance.now() - t0;
     });
     observer.observe(document.body, { childList: true, subtree: true, characterData: true });
-    button.click();
+    // Clicked after this command has returned: the click may hold the page up for longer
+    // than one command may take.
+    setTimeout(() => {
+      t0 = performance.now();
+      button.click();
+    }, 0);
   }, label, doneCss, title);
   return app.waitFor(() => app.execute(() => window.__benchClick), { timeoutMs: 180000, intervalMs: 50, message: `${label} opened` });
 }
