@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { clickButton, markElement, seedBudget, startedApp, storedList } from './lib/app.mjs';
+import { clickButton, markElement, openView, seedBudget, startedApp, storedList } from './lib/app.mjs';
 import { ensureOwnDisplay, sleep, useProfile } from './lib/harness.mjs';
 
 await ensureOwnDisplay();
@@ -204,5 +204,78 @@ describe('dialogs and the keyboard', () => {
     await clickButton(app, 'Anuluj', '.edit-transaction-modal');
     await app.waitForPage(() => !document.querySelector('.edit-transaction-modal'), { timeoutMs: 5000 });
     assert.deepEqual(await focusNow(app), { where: 'page', name: 'Edytuj wpis Zakupy' });
+  });
+
+  test('the focus comes back to where the user was, and a field that opens for typing takes it', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: '.history-card' });
+    const date = await todayIso(app);
+    await seedBudget(app, {
+      'kstv.txs': [
+        { id: 1, amount: 50, desc: 'Zakupy', date, type: 'expense' },
+        { id: 2, amount: 5, desc: 'Kawa', date, type: 'expense' },
+      ],
+      'kstv.tags': [{ name: 'Auto', color: '#111111' }],
+      'kstv.goals': [{ id: 7, name: 'Wakacje', targetAmount: 1000, currentAmount: 0, deadline: '2099-12-31', createdAt: '2026-01-01', color: '#8B5CF6' }],
+    }, { until: '.history-card .history-item' });
+    const results = {};
+
+    // The edit dialog saved, then "OK" on its message: back on the edited row.
+    await focusButton(app, 'Edytuj wpis Zakupy', '.history-card');
+    await press(app, 'Return');
+    await app.waitForPage(() => document.activeElement?.getAttribute('aria-label') === 'Kwota', { timeoutMs: 5000, message: 'the amount field' });
+    for (const key of ['End', 'BackSpace', 'BackSpace', '6', '0']) await press(app, key);
+    await focusButton(app, 'Zapisz', '.edit-transaction-modal');
+    await press(app, 'Return');
+    await app.waitForPage(() => document.querySelector('.app-dialog')?.textContent.includes('Zapisano zmiany.'), { timeoutMs: 5000, message: 'the message' });
+    await press(app, 'Return');
+    await app.waitForPage(() => !document.querySelector('.app-dialog'), { timeoutMs: 5000, message: 'the message closed' });
+    results.saved = await focusNow(app);
+    results.amount = (await storedList(app, 'kstv.txs')).find((e) => e.id === 1).amount;
+
+    // The tag picker: Tab into its menu, Escape closes it with the focus on the picker.
+    await focusButton(app, 'Wybierz kategorię', '.entry-form-card');
+    await press(app, 'Return');
+    await app.waitForElement('.entry-form-card .tag-multi-select-menu', { timeoutMs: 5000 });
+    await press(app, 'Tab');
+    results.inMenu = await focusNow(app);
+    await press(app, 'Escape');
+    results.pickerClosed = await app.execute(() => !document.querySelector('.tag-multi-select-menu'));
+    results.afterEscape = await focusNow(app);
+
+    // "Zasil cel": the amount field takes the focus and the typed digits; "Dodaj" gives it back.
+    await openView(app, 'Cele oszczędnościowe', '.goal-card');
+    await focusButton(app, 'Zasil cel', '.goal-card');
+    await press(app, 'Return');
+    await app.waitForElement('.goal-card input[placeholder="Kwota do dodania"]', { timeoutMs: 5000 });
+    for (const key of ['1', '2']) await press(app, key);
+    results.fundText = await app.execute(() => document.querySelector('.goal-card input[placeholder="Kwota do dodania"]').value);
+    await press(app, 'Tab');
+    await press(app, 'Return');
+    results.afterFund = await focusNow(app);
+    results.funded = (await storedList(app, 'kstv.goals'))[0].currentAmount;
+
+    // A tag's pencil: the name field takes the focus; "Anuluj" gives it back to the pencil.
+    await openView(app, 'Kategorie', '.tag-manager');
+    await focusButton(app, 'Edytuj kategorię Auto', '.tag-manager');
+    await press(app, 'Return');
+    await app.waitForElement('.tag-card.is-editing', { timeoutMs: 5000 });
+    results.editing = await focusNow(app);
+    await focusButton(app, 'Anuluj', '.tag-card.is-editing');
+    await press(app, 'Return');
+    results.afterTagEdit = await focusNow(app);
+
+    assert.deepEqual(results, {
+      saved: { where: 'page', name: 'Edytuj wpis Zakupy' },
+      amount: 60,
+      inMenu: { where: 'page', name: 'Wyczyść tagi' },
+      pickerClosed: true,
+      afterEscape: { where: 'page', name: 'Wybierz kategorię' },
+      fundText: '12',
+      afterFund: { where: 'page', name: 'Zasil cel' },
+      funded: 12,
+      editing: { where: 'page', name: 'Nazwa kategorii' },
+      afterTagEdit: { where: 'page', name: 'Edytuj kategorię Auto' },
+    });
   });
 });

@@ -91,12 +91,12 @@ export function AccountsPage({ accounts, activeAccountId, onCreate, onRename, on
                       }
                     }}
                   />
-                  <button type="button" className="btn btn-icon-action btn-icon-edit" title="Zapisz nazwę" aria-label="Zapisz nazwę" onClick={saveName}>
+                  <button type="button" className="btn btn-icon-action btn-green" title="Zapisz nazwę" aria-label="Zapisz nazwę" onClick={saveName}>
                     <Check size={16} aria-hidden="true" />
                   </button>
                   <button
                     type="button"
-                    className="btn btn-icon-action"
+                    className="btn btn-icon-action btn-icon-delete"
                     title="Anuluj zmianę nazwy"
                     aria-label="Anuluj zmianę nazwy"
                     onClick={() => setEditor(null)}

@@ -152,7 +152,7 @@ export function ColorChooser(props: ColorChooserProps) {
       <span className="tag-color-bar" style={{ '--swatch-color': color } as CSSProperties} aria-hidden="true" />
       <button
         type="button"
-        className="btn btn-icon-action tag-color-custom"
+        className="btn btn-icon-action btn-icon-edit tag-color-custom"
         title="Wybierz własny kolor"
         aria-label={props.customColorLabel}
         onClick={(event) => props.onOpenPicker(event.currentTarget)}
@@ -174,7 +174,7 @@ export function ColorChooser(props: ColorChooserProps) {
               />
               <button
                 type="button"
-                className="btn btn-icon-action custom-color-delete"
+                className="btn btn-icon-action btn-icon-delete custom-color-delete"
                 title={`Usuń kolor ${saved.name}`}
                 aria-label={`Usuń kolor ${saved.name}`}
                 onClick={() => props.onDeleteSaved(saved)}

@@ -1,7 +1,12 @@
 import { useMemo } from 'react';
 import { useValueAfterPaint } from './afterPaint';
 import { Pie } from './lazyCharts';
-import { PIE_CHART_OPTIONS, pieChartData } from './pieShares';
+import { pieChartData, pieChartOptions } from './pieShares';
+import { useGrowingCount } from './useGrowingCount';
+
+/** Legend rows drawn at first, and how many more as the legend is scrolled towards its end. */
+export const FIRST_LEGEND_ROWS = 40;
+export const LEGEND_ROWS_CHUNK = 80;
 
 // The chart library loads after the first render; until then the canvas box stays empty
 // at its final size.
@@ -28,6 +33,11 @@ export function PieChartWithLegend({ title, items, showHeader = true, compact = 
   const data = useMemo(() => pieChartData(items), [shownKey]);
   // The pie redraws after the change has been painted, off the path of the change itself.
   const shownData = useValueAfterPaint(data);
+  // Thousands of slices would mean thousands of legend rows in a box a few rows high.
+  const { count: rowsShown, more: moreRows, endRef: rowsEndRef } = useGrowingCount<HTMLLIElement>(items.length, null, {
+    first: FIRST_LEGEND_ROWS,
+    chunk: LEGEND_ROWS_CHUNK,
+  });
 
   return (
     <section className="min-w-0">
@@ -43,10 +53,10 @@ export function PieChartWithLegend({ title, items, showHeader = true, compact = 
           }
         >
           <div className={compact ? 'pie-chart-canvas w-full h-28' : 'pie-chart-canvas w-full h-48'}>
-            <Pie data={shownData} options={PIE_CHART_OPTIONS} />
+            <Pie data={shownData} options={pieChartOptions(shownData.labels.length)} />
           </div>
           <ul className={`pie-legend overflow-y-auto ${compact ? 'max-h-24 space-y-1' : 'max-h-48 space-y-1.5'}`}>
-            {items.map((item) => (
+            {items.slice(0, rowsShown).map((item) => (
               <li
                 key={item.name}
                 className={`pie-legend-row flex items-center gap-2 ${compact ? 'text-xs' : 'text-sm'}`}
@@ -67,6 +77,7 @@ export function PieChartWithLegend({ title, items, showHeader = true, compact = 
                 </span>
               </li>
             ))}
+            {moreRows && <li ref={rowsEndRef} className="pie-legend-more" aria-hidden="true" style={{ height: 1 }} />}
           </ul>
         </div>
       )}

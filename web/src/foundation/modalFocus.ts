@@ -104,16 +104,32 @@ function focusInto(layer: Layer) {
   container.focus();
 }
 
-/**
- * The focus as it is now. A dialog opened by a control that goes away in the same change (a menu
- * item whose menu closes) takes it before that change reaches the page.
- */
-export function focusOrigin(): FocusOrigin {
-  const active = document.activeElement;
-  const element = active instanceof HTMLElement && active !== document.body ? active : null;
+function originOf(element: HTMLElement | null): FocusOrigin {
   const places: HTMLElement[] = [];
   for (let node = element?.parentElement ?? null; node && node !== document.body; node = node.parentElement) places.push(node);
   return { element, places };
+}
+
+/**
+ * The control that took the focus last, and where it sat then. Read when the focus moves, since a
+ * control removed while it has the focus leaves the focus on nothing and no longer knows its place.
+ */
+let lastFocus: FocusOrigin | null = null;
+function trackFocus(event: FocusEvent) {
+  const target = event.target;
+  if (target instanceof HTMLElement && target !== document.body) lastFocus = originOf(target);
+}
+if (typeof document !== 'undefined') document.addEventListener('focusin', trackFocus, true);
+
+/**
+ * The focus as it is now. When the change that opens a dialog has removed the control that had
+ * the focus (a menu item whose menu closed), that control and its place as they were.
+ */
+export function focusOrigin(): FocusOrigin {
+  const active = document.activeElement;
+  if (active instanceof HTMLElement && active !== document.body) return originOf(active);
+  if (lastFocus?.element && !lastFocus.element.isConnected) return lastFocus;
+  return { element: null, places: [] };
 }
 
 function focusable(el: HTMLElement | null): el is HTMLElement {

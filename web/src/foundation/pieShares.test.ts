@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { TooltipItem } from 'chart.js';
-import { PIE_CHART_OPTIONS, pieChartValues, pieSliceShare, pieTooltipText, sharesOfTotal } from './pieShares';
+import { ANIMATED_PIE_SLICES, PIE_CHART_OPTIONS, pieChartOptions, pieChartValues, pieSliceShare, pieTooltipText, sharesOfTotal } from './pieShares';
 
 describe('pie tooltip', () => {
   it.each([
@@ -56,5 +56,20 @@ describe('pie tooltip', () => {
     ) => string;
     const context = { parsed: 25, dataset: { data: [25, 50, 25] } } as unknown as TooltipItem<'pie'>;
     expect(label(context)).toBe('25.0% (25.00 zł)');
+  });
+
+  it.each([
+    [1, true],
+    [ANIMATED_PIE_SLICES, true],
+    [ANIMATED_PIE_SLICES + 1, false],
+    [20_000, false],
+  ])('a pie of %i slices opens animated: %s, and builds no item for its hidden legend', (slices, animated) => {
+    const options = pieChartOptions(slices);
+    expect(options.animation !== false).toBe(animated);
+    expect(options.plugins?.legend?.display).toBe(false);
+    const generate = options.plugins?.legend?.labels?.generateLabels as unknown as () => unknown[];
+    expect(generate()).toEqual([]);
+    // Everything else as the pie always draws.
+    expect({ ...options, animation: undefined }).toEqual({ ...PIE_CHART_OPTIONS, animation: undefined });
   });
 });

@@ -70,11 +70,24 @@ export function pieChartData(items: readonly { name: string; amount: number; col
   };
 }
 
+/**
+ * Slices above which the pie is drawn at once, without its opening animation: the animation
+ * moves every slice in every frame, and thousands of slices, each thinner than a pixel, would
+ * hold the page up for seconds.
+ */
+export const ANIMATED_PIE_SLICES = 500;
+
+/** The pie's options for a data set of `slices` values. */
+export function pieChartOptions(slices: number): ChartOptions<'pie'> {
+  return slices > ANIMATED_PIE_SLICES ? PIE_CHART_OPTIONS_STILL : PIE_CHART_OPTIONS;
+}
+
 export const PIE_CHART_OPTIONS: ChartOptions<'pie'> = {
   responsive: true,
   maintainAspectRatio: false,
   plugins: {
-    legend: { display: false },
+    // Hidden, yet the chart would still build one legend item per slice at every update.
+    legend: { display: false, labels: { generateLabels: () => [] } },
     tooltip: {
       callbacks: {
         label: (context: TooltipItem<'pie'>) =>
@@ -87,3 +100,5 @@ export const PIE_CHART_OPTIONS: ChartOptions<'pie'> = {
     },
   },
 };
+
+const PIE_CHART_OPTIONS_STILL: ChartOptions<'pie'> = { ...PIE_CHART_OPTIONS, animation: false };

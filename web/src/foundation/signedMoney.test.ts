@@ -12,6 +12,13 @@ describe('signedMoneyText', () => {
     [0, 'minus', '0.00 zł'],
     [0.004, 'minus', '0.00 zł'],
     [-2, 'minus', '+2.00 zł'],
+    // A card's expense or tax sum keeps its sign at zero; a lone expense does not (above).
+    [0, 'minusSum', '-0.00 zł'],
+    [-0, 'minusSum', '-0.00 zł'],
+    [0.004, 'minusSum', '-0.00 zł'],
+    [NaN, 'minusSum', '-0.00 zł'],
+    [7.3, 'minusSum', '-7.30 zł'],
+    [-2, 'minusSum', '+2.00 zł'],
     [0, 'balance', '+0.00 zł'],
     [-0.004, 'balance', '+0.00 zł'],
     [-0.005, 'balance', '-0.01 zł'],
@@ -30,7 +37,7 @@ describe('signedMoneyText', () => {
     expect(signedMoneyText(value, place)).toBe(expected);
   });
 
-  it('never writes "-0.00 zł" or "+-0.00 zł" for values near zero', () => {
+  it('never writes "-0.00 zł" or "+-0.00 zł" for values near zero outside a card\'s sums', () => {
     for (const value of [-0.0049, -0.001, -0, -Number.EPSILON, 0.0049]) {
       for (const place of ['plus', 'minus', 'balance', 'own'] as const) {
         const text = signedMoneyText(value, place);

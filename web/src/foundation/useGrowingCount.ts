@@ -24,8 +24,8 @@ export interface GrowingCountOptions {
  * only a screenful is seen. A new `resetKey` starts again from the first few. Without
  * IntersectionObserver every item is drawn.
  */
-export function useGrowingCount(total: number, resetKey: unknown, { first, chunk }: GrowingCountOptions) {
-  const endRef = useRef<HTMLDivElement>(null);
+export function useGrowingCount<T extends HTMLElement = HTMLDivElement>(total: number, resetKey: unknown, { first, chunk }: GrowingCountOptions) {
+  const endRef = useRef<T>(null);
   const canObserve = typeof IntersectionObserver !== 'undefined';
   const [shown, setShown] = useState({ key: resetKey, count: first });
   // Reset during render, so a new key never draws the previous count first.

@@ -30,6 +30,9 @@ function topOf(el: HTMLElement): number {
   return siblings.slice(0, siblings.indexOf(el)).reduce((sum, x) => sum + heightOf(x as HTMLElement) + GAP, 0);
 }
 
+// Layout read while the list renders, and how often it rendered.
+const probe = { rendering: false, readsInRender: 0, renders: 0 };
+
 function stubLayout() {
   const isList = (el: HTMLElement) => el.classList.contains('list');
   const getters: Record<(typeof stubbed)[number], (el: HTMLElement) => number> = {
@@ -43,6 +46,7 @@ function stubLayout() {
     Object.defineProperty(HTMLElement.prototype, name, {
       configurable: true,
       get(this: HTMLElement) {
+        if (probe.rendering) probe.readsInRender += 1;
         return getters[name](this);
       },
     });
@@ -62,7 +66,10 @@ function restoreLayout() {
 }
 
 function List({ month, total, rowHeight = ROW }: { month: string; total: number; rowHeight?: number }) {
+  probe.renders += 1;
+  probe.rendering = true;
   const { limit, more, listRef, sentinelRef, spacerRef, spacerHeight } = useGrowingLimit(total, month, 20, { firstInView: true });
+  probe.rendering = false;
   return (
     <div ref={listRef} className="list">
       {Array.from({ length: Math.min(limit, total) }, (_, i) => (
@@ -82,6 +89,7 @@ beforeEach(() => {
   vi.useFakeTimers();
   vi.stubGlobal('IntersectionObserver', FakeObserver);
   layout.scrollTop = 0;
+  Object.assign(probe, { rendering: false, readsInRender: 0, renders: 0 });
   stubLayout();
 });
 afterEach(() => {
@@ -121,6 +129,7 @@ describe('a long list after a reset', () => {
   ])('draws $name whole at once', ({ scrollTop, total, first }) => {
     const { rerender } = render(<List month="a" total={200} />);
     layout.scrollTop = scrollTop;
+    document.querySelector('.list')!.dispatchEvent(new Event('scroll'));
     rerender(<List month="b" total={total} />);
     expect(rows()).toEqual(range('b', first));
     expect(rest()).toBeNull();
@@ -131,6 +140,26 @@ describe('a long list after a reset', () => {
     rerender(<List month="b" total={200} rowHeight={60} />);
     expect(rows()).toEqual(range('b', 20));
     expect(rest()).toBeNull();
+  });
+
+  it('judges the first rows by the frame before, reading no layout and changing no state while it renders', () => {
+    const { rerender } = render(<List month="a" total={200} />);
+    layout.scrollTop = 136;
+    document.querySelector('.list')!.dispatchEvent(new Event('scroll'));
+    probe.renders = 0;
+    rerender(<List month="b" total={200} />);
+    // (136 + 320) / 60: eight rows reach the bottom of the view.
+    expect(rows()).toEqual(range('b', 8));
+    expect(probe.renders).toBe(1);
+    act(() => vi.advanceTimersByTime(300));
+    expect(rows()).toEqual(range('b', 20));
+    // Back to a key shown before: a reset of its own, not the pages grown then.
+    act(() => FakeObserver.live[0].report([{ isIntersecting: true }]));
+    expect(rows()).toEqual(range('b', 40));
+    rerender(<List month="a" total={200} />);
+    rerender(<List month="b" total={200} />);
+    expect(rows()).toEqual(range('b', 8));
+    expect(probe.readsInRender).toBe(0);
   });
 
   it('draws a whole page after a list that showed no rows', () => {

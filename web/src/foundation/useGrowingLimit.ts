@@ -1,6 +1,6 @@
 // Long lists draw one page of rows and grow as their end scrolls near: a list of hundreds of
 // rows, of which a dozen fit on screen, opens as fast as a short one.
-import { useEffect, useLayoutEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { afterPaint } from './afterPaint';
 
 export interface GrowingLimitOptions {
@@ -41,17 +41,37 @@ export function firstRowsInView(
   return { count, restHeight: Math.round((page - count) * (average + gap) - gap) };
 }
 
-/** Measures the rows the list shows now, skipping the elements of its own mechanics. */
-function measureFirstRows(list: HTMLElement | null, skip: ReadonlySet<Element | null>, page: number): FirstRows | null {
+/** The list's view and its drawn rows as the last frame showed them. */
+interface ShownRows {
+  view: { scrollTop: number; clientHeight: number };
+  heights: number[];
+  gap: number;
+}
+
+/**
+ * Measures the rows the list shows, skipping the elements of its own mechanics; at most `most`
+ * of them, enough to judge a page by.
+ */
+function measureRows(list: HTMLElement | null, skip: ReadonlySet<Element | null>, most: number): ShownRows | null {
   if (!list || list.clientHeight <= 0) return null;
-  const rows = [...list.children].filter((el) => !skip.has(el)) as HTMLElement[];
+  const rows: HTMLElement[] = [];
+  for (const el of list.children) {
+    if (rows.length >= most) break;
+    if (!skip.has(el)) rows.push(el as HTMLElement);
+  }
   if (rows.length === 0) return null;
   const heights = rows.map((r) => r.offsetHeight);
   const first = rows[0];
   const last = rows[rows.length - 1];
   const span = last.offsetTop + last.offsetHeight - first.offsetTop;
   const gap = rows.length > 1 ? Math.max(0, (span - heights.reduce((sum, h) => sum + h, 0)) / (rows.length - 1)) : 0;
-  return firstRowsInView(list, heights, gap, page);
+  return { view: { scrollTop: list.scrollTop, clientHeight: list.clientHeight }, heights, gap };
+}
+
+/** One reset of the list (a change of its key), with the first rows it draws when judged. */
+interface Reset {
+  key: string;
+  first: FirstRows | null;
 }
 
 /**
@@ -62,24 +82,54 @@ function measureFirstRows(list: HTMLElement | null, skip: ReadonlySet<Element | 
  */
 export function useGrowingLimit(total: number, resetKey: string, page: number, options: GrowingLimitOptions = {}) {
   const canObserve = typeof IntersectionObserver !== 'undefined';
-  const [state, setState] = useState<{ key: string; limit: number; restHeight: number }>({ key: resetKey, limit: page, restHeight: 0 });
+  const judge = canObserve && options.firstInView === true;
   const listRef = useRef<HTMLDivElement>(null);
   const sentinelRef = useRef<HTMLDivElement>(null);
   const spacerRef = useRef<HTMLDivElement>(null);
-  let current = state;
-  if (canObserve && state.key !== resetKey) {
-    // The rows still on screen are those of the last frame: their layout is at hand.
-    const first = options.firstInView
-      ? measureFirstRows(listRef.current, new Set([sentinelRef.current, spacerRef.current]), Math.min(total, page))
-      : null;
-    current = first
-      ? { key: resetKey, limit: first.count, restHeight: first.restHeight }
-      : { key: resetKey, limit: page, restHeight: 0 };
-    setState(current);
-  }
+  // The rows of the last frame, measured in each commit and followed by the list's scrolling:
+  // the page is never measured while it renders.
+  const shown = useRef<ShownRows | null>(null);
+  const reset = useMemo<Reset>(
+    () => {
+      const last = judge ? shown.current : null;
+      const first = last ? firstRowsInView(last.view, last.heights, last.gap, Math.min(total, page)) : null;
+      return { key: resetKey, first };
+    },
+    // Judged once per reset, by the rows on screen when it comes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [resetKey],
+  );
+  // Grown pages belong to the reset they were grown in; a new reset starts from its first rows.
+  const [grown, setGrown] = useState<{ reset: Reset; limit: number } | null>(null);
+  const current =
+    grown && grown.reset === reset
+      ? { limit: grown.limit, restHeight: 0 }
+      : reset.first
+        ? { limit: reset.first.count, restHeight: reset.first.restHeight }
+        : { limit: page, restHeight: 0 };
   const limit = !canObserve ? total : current.limit;
   const more = limit < total;
   const pending = canObserve && current.limit < page && current.restHeight > 0 && more;
+
+  useLayoutEffect(() => {
+    if (judge) shown.current = measureRows(listRef.current, new Set([sentinelRef.current, spacerRef.current]), page);
+  });
+  useEffect(() => {
+    if (!judge) return undefined;
+    const onScroll = (event: Event) => {
+      const list = listRef.current;
+      if (event.target === list && list && shown.current) {
+        shown.current = { ...shown.current, view: { scrollTop: list.scrollTop, clientHeight: list.clientHeight } };
+      }
+    };
+    document.addEventListener('scroll', onScroll, { capture: true, passive: true });
+    return () => document.removeEventListener('scroll', onScroll, { capture: true });
+  }, [judge]);
+
+  const wholePage = useCallback(
+    (g: { reset: Reset; limit: number } | null) => (g && g.reset === reset && g.limit >= page ? g : { reset, limit: page }),
+    [reset, page],
+  );
 
   // Rows shorter than judged would leave the bottom of the view empty: the whole page then comes
   // before the frame. Reading the place holder's position costs nothing more, as the frame needs
@@ -89,17 +139,15 @@ export function useGrowingLimit(total: number, resetKey: string, page: number, o
     const spacer = spacerRef.current;
     if (!pending || !list || !spacer) return;
     if (spacer.getBoundingClientRect().top < list.getBoundingClientRect().top + list.clientTop + list.clientHeight) {
-      setState((s) => (s.key === resetKey && s.limit < page ? { key: s.key, limit: page, restHeight: 0 } : s));
+      setGrown(wholePage);
     }
-  }, [pending, resetKey, page]);
+  }, [pending, wholePage]);
 
   // The rest of the first page, once the rows in view are on screen.
   useEffect(() => {
     if (!pending) return undefined;
-    return afterPaint(() =>
-      setState((s) => (s.key === resetKey && s.limit < page ? { key: s.key, limit: page, restHeight: 0 } : s)),
-    );
-  }, [pending, resetKey, page]);
+    return afterPaint(() => setGrown(wholePage));
+  }, [pending, wholePage]);
 
   useEffect(() => {
     const sentinel = sentinelRef.current;
@@ -107,13 +155,13 @@ export function useGrowingLimit(total: number, resetKey: string, page: number, o
     const observer = new IntersectionObserver(
       (records) => {
         if (records.some((r) => r.isIntersecting)) {
-          setState((s) => ({ key: s.key, limit: s.limit + page, restHeight: 0 }));
+          setGrown((g) => ({ reset, limit: (g && g.reset === reset ? g.limit : page) + page }));
         }
       },
       { root: listRef.current, rootMargin: '400px 0px' },
     );
     observer.observe(sentinel);
     return () => observer.disconnect();
-  }, [more, pending, limit, canObserve, page]);
+  }, [more, pending, limit, canObserve, page, reset]);
   return { limit, more, listRef, sentinelRef, spacerRef, spacerHeight: pending ? current.restHeight : 0 };
 }

@@ -39,6 +39,33 @@ function Page() {
   );
 }
 
+// A row opens an edit dialog; saving closes it and shows a message in the same change.
+function SavePage() {
+  const [edit, setEdit] = useState(false);
+  const [message, setMessage] = useState(false);
+  return (
+    <div>
+      <nav>
+        <button>Menu</button>
+      </nav>
+      <ul>
+        <li>
+          <button onClick={() => setEdit(true)}>Edytuj wpis</button>
+        </li>
+      </ul>
+      {edit && (
+        <Dialog
+          onClose={() => {
+            setEdit(false);
+            setMessage(true);
+          }}
+        />
+      )}
+      {message && <Dialog onClose={() => setMessage(false)} />}
+    </div>
+  );
+}
+
 afterEach(cleanup);
 
 describe('useModalFocus', () => {
@@ -51,4 +78,17 @@ describe('useModalFocus', () => {
     act(() => fireEvent.click(screen.getByRole('button', { name: 'Anuluj' })));
     expect(document.activeElement).toBe(screen.getByRole('textbox', { name: 'Opis' }));
   });
+
+  it('gives the focus back to the row when a message replaces the dialog that row opened', () => {
+    render(<SavePage />);
+    const row = screen.getByRole('button', { name: 'Edytuj wpis' });
+    row.focus();
+    act(() => fireEvent.click(row));
+    act(() => fireEvent.click(screen.getByRole('button', { name: 'Anuluj' })));
+    // The message holds the focus, then hands it back to the row, not to the first control of the page.
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Anuluj' }));
+    act(() => fireEvent.click(screen.getByRole('button', { name: 'Anuluj' })));
+    expect(document.activeElement).toBe(row);
+  });
+
 });

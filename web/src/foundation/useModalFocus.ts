@@ -1,5 +1,5 @@
 import { useEffect, useRef, type RefObject } from 'react';
-import { focusOrigin, openModalLayer, type FocusOrigin, type ModalLayerOptions } from './modalFocus';
+import { openModalLayer, type ModalLayerOptions } from './modalFocus';
 
 export interface ModalFocusOptions extends Omit<ModalLayerOptions, 'origin'> {
   /** Whether the dialog is shown; a dialog mounted only while open leaves it out. */
@@ -16,16 +16,13 @@ export function useModalFocus(ref: RefObject<HTMLElement | null>, options: Modal
   const { open = true, identity } = options;
   const layerOptions = useRef<ModalFocusOptions>(options);
   layerOptions.current = options;
-  // Read while the page still shows what the user acted on: the change that opens the dialog
-  // may remove the control that had the focus.
-  const origin = useRef<{ shown: unknown; at: FocusOrigin } | null>(null);
-  if (!open) origin.current = null;
-  else if (origin.current === null || origin.current.shown !== identity) origin.current = { shown: identity, at: focusOrigin() };
   useEffect(() => {
     const container = ref.current;
     if (!open || !container) return;
+    // The focus is read here, after the change that opened the dialog and after the layers it
+    // closed have given the focus back (see focusOrigin for a control it removed). A new identity
+    // closes the layer before, which puts the focus back where the first call found it.
     return openModalLayer(container, {
-      origin: origin.current?.at,
       initialFocus: (root) => layerOptions.current.initialFocus?.(root),
       swallowEscape: layerOptions.current.swallowEscape,
     });

@@ -51,6 +51,8 @@ export interface PopupMenuOptions {
 export interface PopupMenu {
   /** The element holding the control and the menu; a press outside it closes the menu. */
   wrapperRef: React.RefObject<HTMLDivElement | null>;
+  /** The control that opens the menu: it takes the focus when Escape closes the menu from inside. */
+  triggerRef: React.RefObject<HTMLButtonElement | null>;
   open: boolean;
   setOpen: (open: boolean) => void;
   /** Opens (on top of every menu opened before) or closes the menu. */
@@ -68,6 +70,7 @@ export function usePopupMenu({
   placedWhile = false,
 }: PopupMenuOptions = {}): PopupMenu {
   const wrapperRef = useRef<HTMLDivElement>(null);
+  const triggerRef = useRef<HTMLButtonElement>(null);
   const [open, setOpen] = useState(false);
   const [zIndex, setZIndex] = useState(0);
   const [placement, setPlacement] = useState<DropdownPlacement>({
@@ -108,7 +111,12 @@ export function usePopupMenu({
       }
     };
     const onKey = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') setOpen(false);
+      if (event.key !== 'Escape') return;
+      // An option that has the focus goes with the menu; the focus stays where the menu opened.
+      const active = document.activeElement;
+      const trigger = triggerRef.current;
+      if (trigger && active !== trigger && active instanceof Node && wrapperRef.current?.contains(active)) trigger.focus();
+      setOpen(false);
     };
     document.addEventListener('mousedown', onPress);
     if (closeOnEscape) document.addEventListener('keydown', onKey);
@@ -123,5 +131,5 @@ export function usePopupMenu({
     setOpen(!open);
   };
 
-  return { wrapperRef, open, setOpen, toggle, zIndex, placement };
+  return { wrapperRef, triggerRef, open, setOpen, toggle, zIndex, placement };
 }

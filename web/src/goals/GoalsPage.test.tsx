@@ -4,7 +4,7 @@ import { emitAppEvent, onAppEvent } from '../foundation/events';
 import type { Entry } from '../foundation/records';
 import { resetWriteGuard } from '../foundation/writeGuard';
 import type { Goal } from './goal';
-import { GoalsPage } from './GoalsPage';
+import { FIRST_GOAL_CARDS, GOAL_CARDS_CHUNK, GoalsPage } from './GoalsPage';
 
 const NOON_31_JAN = new Date(2026, 0, 31, 12);
 let goalsSyncs = 0;
@@ -163,6 +163,52 @@ describe('GoalsPage', () => {
     expect(screen.getByRole('button', { name: 'Fioletowy' }).getAttribute('aria-pressed')).toBe('true');
     click('Dodaj cel');
     expect(alerts.at(-1)).toBe('Podaj nazwę celu.');
+  });
+
+  it('draws the first goal cards, more as their end comes near, and starts again on a new search', () => {
+    const observers: { report: (records: { isIntersecting: boolean }[]) => void }[] = [];
+    vi.stubGlobal(
+      'IntersectionObserver',
+      class {
+        constructor(readonly report: (records: { isIntersecting: boolean }[]) => void) {
+          observers.push(this);
+        }
+        observe() {}
+        disconnect() {}
+      },
+    );
+    openPage({ 'kstv.goals': Array.from({ length: 60 }, (_, i) => goal(i + 1)), 'kstv.txs': [] });
+    const cards = () => document.querySelectorAll('.goal-card').length;
+    expect(cards()).toBe(FIRST_GOAL_CARDS);
+    act(() => observers.at(-1)!.report([{ isIntersecting: true }]));
+    expect(cards()).toBe(FIRST_GOAL_CARDS + GOAL_CARDS_CHUNK);
+    fireEvent.change(screen.getByRole('searchbox', { name: 'Szukaj celów' }), { target: { value: 'Cel' } });
+    expect(cards()).toBe(FIRST_GOAL_CARDS);
+    // The statistics count every goal, drawn or not.
+    expect(statValue('Liczba celów:')).toBe('60');
+    vi.unstubAllGlobals();
+  });
+
+  it('focuses the amount field "Zasil cel" opens, and gives the focus back to "Zasil cel" when it closes', () => {
+    openPage({ 'kstv.goals': [goal(1, { name: 'Wakacje' }), goal(2, { name: 'Auto' })], 'kstv.txs': [] });
+    // The buttons take the focus as a press through the window gives it to them.
+    const press = (name: string, scope: HTMLElement) => {
+      const button = within(scope).getByRole('button', { name });
+      button.focus();
+      fireEvent.click(button);
+    };
+    const fundButton = () => within(card('Auto')).getByRole('button', { name: 'Zasil cel' });
+    for (const closer of ['Anuluj', 'Dodaj']) {
+      press('Zasil cel', card('Auto'));
+      expect(document.activeElement).toBe(within(card('Auto')).getByPlaceholderText('Kwota do dodania'));
+      type('Kwota do dodania', '10', card('Auto'));
+      press(closer, card('Auto'));
+      expect(document.activeElement).toBe(fundButton());
+    }
+    press('Edytuj cel Auto', card('Auto'));
+    expect(document.activeElement).toBe(screen.getByPlaceholderText('Nazwa celu'));
+    press('Anuluj', document.querySelector<HTMLElement>('.goal-card.is-editing')!);
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Edytuj cel Auto' }));
   });
 
   it('funds and withdraws through "Zasil cel"; the card and statistics follow the entries', () => {

@@ -5,6 +5,8 @@ import { ColorChooser } from '../foundation/ColorChooser';
 import { rowKeys } from '../foundation/rowKeys';
 import { DateTextInput } from '../foundation/DateInput';
 import { Dropdown } from '../foundation/Dropdown';
+import { focusOnMount, useFocusReturn } from '../foundation/inlineFocus';
+import { useGrowingCount } from '../foundation/useGrowingCount';
 import { formatMoney } from '../foundation/amounts';
 import { GOAL_COLORS, goalProgress, type Goal } from './goal';
 import { daysLeft, goalCountText, goalStatistics, progressText, tileMoney } from './goalsPageRules';
@@ -49,14 +51,22 @@ function GoalColorChoice({ page, target, color, onColor, goalName }: {
   );
 }
 
+/** Goal cards drawn when the page opens or the search changes, and how many more as it is scrolled. */
+export const FIRST_GOAL_CARDS = 24;
+export const GOAL_CARDS_CHUNK = 24;
+
 function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
   const editing = page.editing && page.editing.id === goal.id ? page.editing : null;
+  const funding = page.funding && page.funding.id === goal.id ? page.funding : null;
+  const editButtonRef = useFocusReturn<HTMLButtonElement>(editing !== null);
+  const fundButtonRef = useFocusReturn<HTMLButtonElement>(funding !== null);
   const border = editing ? editing.color : goal.color;
   if (editing) {
     return (
       <div className="goal-card is-editing" style={{ '--goal-color': border } as CSSProperties}>
         <div className="font-bold">Edytuj cel</div>
         <input
+          ref={focusOnMount}
           className="input mt-2 w-full"
           placeholder="Nazwa celu"
           value={editing.name}
@@ -102,13 +112,13 @@ function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
   }
   const name = displayText(goal.name);
   const days = daysLeft(goal.deadline, page.now().getTime());
-  const funding = page.funding && page.funding.id === goal.id ? page.funding : null;
   return (
     <div className="goal-card" style={{ '--goal-color': border } as CSSProperties}>
       <div className="flex items-start justify-between gap-2">
         <h3 className="scrollable-text goal-name text-lg font-bold">{name}</h3>
         <div className="flex shrink-0 items-center gap-1">
           <button
+            ref={editButtonRef}
             type="button"
             className="btn btn-icon-action btn-icon-edit"
             title="Edytuj cel"
@@ -143,6 +153,7 @@ function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
       {funding ? (
         <div className="goal-funding mt-3 flex flex-wrap items-center gap-2">
           <input
+            ref={focusOnMount}
             className="input flex-1"
             placeholder="Kwota do dodania"
             inputMode="decimal"
@@ -157,7 +168,7 @@ function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
           </button>
         </div>
       ) : (
-        <button type="button" className="goal-fund-button mt-3" onClick={() => page.openFunding(goal.id)}>
+        <button ref={fundButtonRef} type="button" className="goal-fund-button mt-3" onClick={() => page.openFunding(goal.id)}>
           Zasil cel
         </button>
       )}
@@ -213,6 +224,11 @@ export function GoalsPage(options: GoalsPageOptions = {}) {
   const { form } = page;
   // Imported goals may share an id; their cards may not share a key.
   const goalKeys = useMemo(() => rowKeys(page.shownGoals.map((goal) => goal.id)), [page.shownGoals]);
+  // Thousands of goals open as fast as a few: the cards are drawn a screenful or two at a time.
+  const { count: cardsShown, more: moreCards, endRef: cardsEndRef } = useGrowingCount(page.shownGoals.length, page.query, {
+    first: FIRST_GOAL_CARDS,
+    chunk: GOAL_CARDS_CHUNK,
+  });
 
   return (
     <div className="goals-page grid gap-6 lg:grid-cols-3">
@@ -279,11 +295,14 @@ export function GoalsPage(options: GoalsPageOptions = {}) {
                 </button>
               </div>
             ) : (
-              <div className="grid items-start gap-4 md:grid-cols-2">
-                {page.shownGoals.map((goal, index) => (
-                  <GoalCard key={goalKeys[index]} goal={goal} page={page} />
-                ))}
-              </div>
+              <>
+                <div className="grid items-start gap-4 md:grid-cols-2">
+                  {page.shownGoals.slice(0, cardsShown).map((goal, index) => (
+                    <GoalCard key={goalKeys[index]} goal={goal} page={page} />
+                  ))}
+                </div>
+                {moreCards && <div ref={cardsEndRef} className="goal-cards-more" aria-hidden="true" style={{ height: 1 }} />}
+              </>
             )}
           </div>
         </div>

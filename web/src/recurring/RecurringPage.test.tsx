@@ -66,6 +66,12 @@ const title = () => screen.getByRole('heading', { level: 2, name: /^Wydatki cykl
 const fill = (placeholder: string, value: string) => fireEvent.change(screen.getByPlaceholderText(placeholder), { target: { value } });
 
 describe('RecurringPage', () => {
+  it('sums a list without expenses as "+…" and "-0.00 zł"', () => {
+    open(JSON.stringify([salary]));
+    const sums = Array.from(document.querySelectorAll('.recurring-sums span')).map((el) => el.textContent);
+    expect(sums).toEqual(expect.arrayContaining(['+5000.00 zł', '-0.00 zł']));
+  });
+
   it('shows the stored items with their due dates, sums and chart, and writes them back normalised', async () => {
     open(JSON.stringify([rent, salary]));
     expect(title()).toBe('Wydatki cykliczne (2)');

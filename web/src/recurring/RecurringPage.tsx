@@ -244,7 +244,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
           </div>
           <div className="flex justify-between text-sm">
             <span>Wydatki:</span>
-            <span className="amount-negative">{signedMoneyText(sums.expenses, 'minus')}</span>
+            <span className="amount-negative">{signedMoneyText(sums.expenses, 'minusSum')}</span>
           </div>
         </div>
       </section>

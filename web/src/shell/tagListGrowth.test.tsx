@@ -7,6 +7,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resetWriteGuard } from '../foundation/writeGuard';
 import { FIRST_TAG_CARDS, TAG_CARDS_CHUNK } from '../tags/TagManager';
 import { FIRST_TAG_OPTIONS } from '../tags/TagMultiSelect';
+import { FIRST_TAG_CHIPS, TAG_CHIPS_CHUNK } from '../tags/TagChips';
+import { FIRST_LEGEND_ROWS, LEGEND_ROWS_CHUNK } from '../foundation/PieChartWithLegend';
 import { DEFAULT_TAGS } from '../tags/tagModel';
 import { AppShell } from './AppShell';
 
@@ -112,15 +114,17 @@ function countSteps(work: () => void): number {
 // a test says so.
 class FakeObserver {
   static live: FakeObserver[] = [];
+  target: Element | null = null;
   constructor(private readonly report: (records: { isIntersecting: boolean }[]) => void) {}
-  observe() {
+  observe(target: Element) {
+    this.target = target;
     FakeObserver.live.push(this);
   }
   disconnect() {
     FakeObserver.live = FakeObserver.live.filter((o) => o !== this);
   }
-  static reachEnd() {
-    const observer = FakeObserver.live[FakeObserver.live.length - 1];
+  static reachEnd(css?: string) {
+    const observer = css ? FakeObserver.live.find((o) => o.target?.matches(css))! : FakeObserver.live[FakeObserver.live.length - 1];
     act(() => observer.report([{ isIntersecting: true }]));
   }
 }
@@ -208,6 +212,22 @@ describe('a long tag list', () => {
     expect((screen.getByRole('button', { name: `Przenieś kategorię ${last} niżej` }) as HTMLButtonElement).disabled).toBe(true);
     expect((screen.getByRole('button', { name: `Przenieś kategorię ${last} wyżej` }) as HTMLButtonElement).disabled).toBe(false);
   }, 30_000);
+
+  it('shows a record of thousands of names by its first chips and legend rows, and more as they come near', () => {
+    const names = Array.from({ length: 1000 }, (_, i) => `Nazwa ${i}`);
+    window.localStorage.setItem('kstv.txs', JSON.stringify([{ id: 1, amount: 10, desc: 'Wpis', date: today(), type: 'expense', tags: names }]));
+    renderApp();
+    const chips = () => [...document.querySelectorAll('.history-card .transaction-tag')].map((chip) => chip.textContent);
+    const legend = () => document.querySelectorAll('.pie-legend-row').length;
+    expect(chips()).toEqual(names.slice(0, FIRST_TAG_CHIPS));
+    expect(legend()).toBe(FIRST_LEGEND_ROWS);
+    FakeObserver.reachEnd('.transaction-tags-more');
+    expect(chips()).toEqual(names.slice(0, FIRST_TAG_CHIPS + TAG_CHIPS_CHUNK));
+    FakeObserver.reachEnd('.pie-legend-more');
+    expect(legend()).toBe(FIRST_LEGEND_ROWS + LEGEND_ROWS_CHUNK);
+    while (FakeObserver.live.some((o) => o.target?.matches('.transaction-tags-more'))) FakeObserver.reachEnd('.transaction-tags-more');
+    expect(chips()).toEqual(names);
+  }, 60_000);
 
   it('opens the entry form\'s tag picker on its first options and marks the chosen ones', () => {
     storeBudget(300);

@@ -123,4 +123,22 @@ describe('TagManager', () => {
     expect(app.ledger.entries[0].tags).toEqual(['Dom']);
     expect(recurringTag()).toBeUndefined();
   });
+
+  it('hands the focus to the name field at the pencil, and back to the card\'s pencil when the editor closes', () => {
+    openTagPage({ 'kstv.tags': [{ name: 'A', color: '#111111' }] });
+    // The buttons take the focus as a press through the window gives it to them.
+    const press = (name: string) => {
+      const button = screen.getByRole('button', { name });
+      button.focus();
+      fireEvent.click(button);
+    };
+    press('Edytuj kategorię A');
+    expect(document.activeElement).toBe(screen.getByRole('textbox', { name: 'Nazwa kategorii' }));
+    press('Anuluj');
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Edytuj kategorię A' }));
+    press('Edytuj kategorię A');
+    fireEvent.change(screen.getByRole('textbox', { name: 'Nazwa kategorii' }), { target: { value: 'Biblioteka' } });
+    press('Zapisz zmiany');
+    expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Edytuj kategorię Biblioteka' }));
+  });
 });

@@ -60,9 +60,9 @@ describe('AnnualSummary', () => {
     const figures = within(screen.getByRole('region', { name: 'Podsumowanie roczne' }));
     expect(figures.getAllByText(/zł$/).map((el) => el.textContent)).toEqual([
       '+0.00 zł',
-      '0.00 zł',
+      '-0.00 zł',
       '+0.00 zł',
-      '0.00 zł',
+      '-0.00 zł',
     ]);
     const rates = within(screen.getByRole('region', { name: 'Kwoty wg stawek 2026' }));
     expect(rates.getAllByText(/%$/).map((el) => el.textContent)).toEqual(['23%', '8%', '5%', '0%', '12%', '32%', '19%', '4%']);
@@ -127,7 +127,7 @@ describe('AnnualSummary', () => {
     // Income, expenses, balance and tax (230 + 15 + 3).
     expect(figures.getAllByText(/zł$/).map((el) => el.textContent)).toEqual([
       '+770.00 zł',
-      '0.00 zł',
+      '-0.00 zł',
       '+770.00 zł',
       '-248.00 zł',
     ]);
@@ -135,7 +135,7 @@ describe('AnnualSummary', () => {
     const rates = screen.getByRole('region', { name: 'Kwoty wg stawek 2025' });
     const rows = [...rates.querySelectorAll('.summary-rate-row')].map((row) => row.textContent);
     expect(rows).toContain('23%-230.00 zł');
-    expect(rows).toContain('8%0.00 zł');
+    expect(rows).toContain('8%-0.00 zł');
     expect(rows.slice(-2)).toEqual(['3%-3.00 zł', '7.5%-15.00 zł']);
     expect(within(rates).getByText('Dodatkowe')).toBeTruthy();
   });

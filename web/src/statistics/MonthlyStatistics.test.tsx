@@ -54,7 +54,7 @@ describe('MonthlyStatistics', () => {
     expect(balanceValue().textContent).toBe('+0.00 zł');
     expect(balanceValue().className).toContain('text-[color:var(--ok)]');
     expect(screen.getByRole('region', { name: 'Saldo' }).textContent).toContain(
-      'Przychody: +0.00 zł · Wydatki: 0.00 zł',
+      'Przychody: +0.00 zł · Wydatki: -0.00 zł',
     );
     expect(lastBar().data.datasets.map((d) => d.data)).toEqual([[0], [0]]);
     expect(lastBar().options.scales.y.max).toBe(1000);

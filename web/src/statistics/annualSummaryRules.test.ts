@@ -86,13 +86,13 @@ describe('years counted across a change', () => {
 });
 
 describe('year figures', () => {
-  it('shows a year without data as zeros, with no stray minus', () => {
+  it('shows a year without data as zeros, each with the sign of its figure', () => {
     expect(yearFigureTexts(yearFigures([], [], 2026))).toEqual({
       income: '+0.00 zł',
-      expenses: '0.00 zł',
+      expenses: '-0.00 zł',
       balance: '+0.00 zł',
       balanceNonNegative: true,
-      tax: '0.00 zł',
+      tax: '-0.00 zł',
     });
   });
 
@@ -165,8 +165,8 @@ describe('taxByRate and the per-rate table', () => {
 
     const groups = taxRateRowGroups(byRate);
     expect(groups.map((g) => [g.label, g.rows.map((r) => `${r.rateLabel} ${r.amountText}`)])).toEqual([
-      ['VAT', ['23% -345.00 zł', '8% 0.00 zł', '5% 0.00 zł', '0% 0.00 zł']],
-      ['PIT / inne', ['12% 0.00 zł', '32% 0.00 zł', '19% 0.00 zł', '4% 0.00 zł']],
+      ['VAT', ['23% -345.00 zł', '8% -0.00 zł', '5% -0.00 zł', '0% -0.00 zł']],
+      ['PIT / inne', ['12% -0.00 zł', '32% -0.00 zł', '19% -0.00 zł', '4% -0.00 zł']],
       ['Dodatkowe', ['3% -3.00 zł', '7.5% -15.00 zł']],
     ]);
   });

@@ -113,10 +113,10 @@ export interface YearFigureTexts {
 export function yearFigureTexts(figures: YearFigures): YearFigureTexts {
   return {
     income: signedMoneyText(figures.income, 'plus'),
-    expenses: signedMoneyText(figures.expenses, 'minus'),
+    expenses: signedMoneyText(figures.expenses, 'minusSum'),
     balance: signedMoneyText(figures.balance, 'balance'),
     balanceNonNegative: isNonNegativeMoney(figures.balance),
-    tax: signedMoneyText(figures.tax, 'minus'),
+    tax: signedMoneyText(figures.tax, 'minusSum'),
   };
 }
 
@@ -151,7 +151,7 @@ function rateRow(rate: number, amount: number): TaxRateRow {
     rate,
     rateLabel: `${rateText(rate)}%`,
     amount,
-    amountText: signedMoneyText(amount, 'minus'),
+    amountText: signedMoneyText(amount, 'minusSum'),
   };
 }
 

@@ -23,7 +23,7 @@ describe('monthTotals', () => {
       balance: '+0.00 zł',
       balanceNonNegative: true,
       income: '+0.00 zł',
-      expenses: '0.00 zł',
+      expenses: '-0.00 zł',
     });
   });
 

@@ -1,4 +1,5 @@
 import { useMemo, type CSSProperties } from 'react';
+import { useGrowingCount } from '../foundation/useGrowingCount';
 import { tagIconComponent } from './tagIconComponent';
 import { createTagColorLookup, isChosen } from './tagPicker';
 import { type Tag } from '../foundation/records';
@@ -10,13 +11,22 @@ export interface TagChipsProps {
   filteredTags?: readonly string[];
 }
 
-/** A record's tag names as small coloured chips; clickable ones drive the history's tag filters. */
+/** Chips drawn at first, and how many more each time their end comes near. */
+export const FIRST_TAG_CHIPS = 60;
+export const TAG_CHIPS_CHUNK = 300;
+
+/**
+ * A record's tag names as small coloured chips; clickable ones drive the history's tag filters.
+ * A record may carry thousands of names: they are drawn a few lines at a time as they come into
+ * view, so that such a record costs no more to show than an ordinary one.
+ */
 export function TagChips({ names, tags, onClick, filteredTags = [] }: TagChipsProps) {
   const colorOf = useMemo(() => createTagColorLookup(tags), [tags]);
+  const { count, more, endRef } = useGrowingCount<HTMLSpanElement>(names.length, null, { first: FIRST_TAG_CHIPS, chunk: TAG_CHIPS_CHUNK });
   if (names.length === 0) return null;
   return (
     <>
-      {names.map((name, index) => {
+      {names.slice(0, count).map((name, index) => {
         const Icon = tagIconComponent(name);
         const style = { '--tag-color': colorOf(name) } as CSSProperties;
         const content = (
@@ -47,6 +57,7 @@ export function TagChips({ names, tags, onClick, filteredTags = [] }: TagChipsPr
           </button>
         );
       })}
+      {more && <span ref={endRef} className="transaction-tags-more" aria-hidden="true" />}
     </>
   );
 }

@@ -8,6 +8,7 @@ import { useSyncedStoredList } from '../foundation/useSyncedStoredList';
 import { tagIconComponent } from './tagIconComponent';
 import { normalizeSavedTagColors, TAG_PALETTE } from './tagModel';
 import { useGrowingCount } from '../foundation/useGrowingCount';
+import { focusOnMount, useFocusReturn } from '../foundation/inlineFocus';
 import {
   addSavedColor,
   addTag,
@@ -88,6 +89,9 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
   const [newColor, setNewColor] = useState(TAG_PALETTE[0]);
   const [sortKey, setSortKey] = useState<TagSortKey>('transactions');
   const [editing, setEditing] = useState<EditingTag | null>(null);
+  // The card whose pencil takes the focus back when its editor closes (under its new name after a rename).
+  const [editedName, setEditedName] = useState<string | null>(null);
+  const editButtonRef = useFocusReturn<HTMLButtonElement>(editing !== null);
   const [pendingColor, setPendingColor] = useState<string | null>(null);
   const [pickerTarget, setPickerTarget] = useState<PickerTarget>({ kind: 'new' });
   const pickerTargetRef = useRef(pickerTarget);
@@ -168,6 +172,7 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
   const saveEdit = () => {
     if (!editing || !canRenameTag(tags, editing.name, editing.text)) return;
     onTagEdit(editing.name, { name: editing.text.trim(), color: editing.color });
+    setEditedName(editing.text.trim());
     setEditing(null);
   };
 
@@ -216,6 +221,7 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
               <div key={tag.name} className="card p-4 tag-card is-editing">
                 <div className="font-bold">Edytuj kategorię</div>
                 <input
+                  ref={focusOnMount}
                   className="input mt-2 w-full"
                   aria-label="Nazwa kategorii"
                   maxLength={TAG_NAME_MAX_LENGTH}
@@ -269,12 +275,14 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
                       <ChevronDown size={15} aria-hidden="true" />
                     </button>
                     <button
+                      ref={tag.name === editedName ? editButtonRef : undefined}
                       type="button"
                       className="btn btn-icon-action btn-icon-edit"
                       title={`Edytuj kategorię ${tag.name}`}
                       aria-label={`Edytuj kategorię ${tag.name}`}
                       onClick={() => {
                         setEditing({ name: tag.name, text: tag.name, color: tag.color });
+                        setEditedName(tag.name);
                         setPendingColor(null);
                       }}
                     >

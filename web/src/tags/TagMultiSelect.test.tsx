@@ -53,6 +53,16 @@ describe('TagMultiSelect', () => {
     fireEvent.keyDown(document, { key: 'Escape' });
     expect(screen.queryByRole('listbox')).toBeNull();
   });
+
+  it('gives the focus back to its button when Escape closes the menu from an option', () => {
+    render(<Picker initial={[]} />);
+    fireEvent.click(trigger());
+    const option = screen.getByRole('option', { name: /Kawa/ });
+    option.focus();
+    fireEvent.keyDown(option, { key: 'Escape' });
+    expect(screen.queryByRole('listbox')).toBeNull();
+    expect(document.activeElement).toBe(trigger());
+  });
 });
 
 describe('TagChips', () => {

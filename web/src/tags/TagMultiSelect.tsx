@@ -21,7 +21,7 @@ export const TAG_OPTIONS_CHUNK = 80;
 /** Menu in which any number of tags of an entry are chosen; the caller holds the value. */
 export function TagMultiSelect({ tags, value, onChange, className = '' }: TagMultiSelectProps) {
   // Escape closes this menu (its views ask for it).
-  const { wrapperRef, open, toggle: toggleOpen, zIndex, placement } = usePopupMenu({ menuMaxHeight: MENU_LIMIT, closeOnEscape: true });
+  const { wrapperRef, triggerRef, open, toggle: toggleOpen, zIndex, placement } = usePopupMenu({ menuMaxHeight: MENU_LIMIT, closeOnEscape: true });
 
   const { count: optionsShown, more: moreOptions, endRef: optionsEndRef } = useGrowingCount(tags.length, zIndex, {
     first: FIRST_TAG_OPTIONS,
@@ -42,6 +42,7 @@ export function TagMultiSelect({ tags, value, onChange, className = '' }: TagMul
       style={open ? { zIndex } : undefined}
     >
       <button
+        ref={triggerRef}
         type="button"
         className="btn btn-ghost tag-multi-select-trigger w-full min-w-[6.5rem] min-h-10 px-3 py-2 flex items-center justify-between"
         aria-label="Wybierz kategorię"

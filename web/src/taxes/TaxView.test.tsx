@@ -210,7 +210,7 @@ describe('tax history', () => {
     expect(card.queryByRole('button', { name: 'Wyczyść filtry' })).toBeNull();
   });
 
-  it("sums the viewed month's whole year regardless of the search, and shows zeros without a stray minus", () => {
+  it("sums the viewed month's whole year regardless of the search, and shows zeros with the signs of its lines", () => {
     const { setMonth } = renderTaxView({ entries, taxEntries });
     type('Szukaj po opisie, dacie, kategorii lub tagu', 'Faktura');
     const sums = within(screen.getByRole('region', { name: 'Podsumowanie roczne' }));
@@ -223,7 +223,7 @@ describe('tax history', () => {
 
     setMonth({ year: 2027, month: 0 });
     const texts = sums.getAllByText(/zł$/).map((el) => el.textContent);
-    expect(texts).toEqual(['+0.00 zł', '0.00 zł', '+0.00 zł']);
+    expect(texts).toEqual(['+0.00 zł', '-0.00 zł', '+0.00 zł']);
   });
 
   it('deletes a pair only after the question is answered yes', async () => {

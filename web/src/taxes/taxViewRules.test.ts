@@ -94,8 +94,8 @@ describe('taxHistoryEmptyState', () => {
 });
 
 describe('tax sums card', () => {
-  it('shows zeros without a stray minus when it covers nothing', () => {
-    expect(taxSumsTexts(taxSums([]))).toEqual({ net: '+0.00 zł', tax: '0.00 zł', gross: '+0.00 zł' });
+  it('shows zeros with the signs of its three lines when it covers nothing', () => {
+    expect(taxSumsTexts(taxSums([]))).toEqual({ net: '+0.00 zł', tax: '-0.00 zł', gross: '+0.00 zł' });
   });
 
   it('sums net, tax and gross and leaves out entries with broken figures', () => {
@@ -142,16 +142,17 @@ describe('taxRowTexts', () => {
   });
 
   it.each([
-    ['rate NaN', 100, NaN, '+100.00 zł · 0%', '0.00 zł'],
-    ['rate missing', 100, undefined, '+100.00 zł · 0%', '0.00 zł'],
-    ['rate text that is no number', 100, 'abc', '+100.00 zł · 0%', '0.00 zł'],
-    ['gross missing', undefined, 23, '+0.00 zł · 23%', '0.00 zł'],
-    ['rate as numeric text', 100, '23', '+100.00 zł · 23%', '-23.00 zł'],
-    ['gross and rate as numeric text', '1000', '8.5', '+1000.00 zł · 8.5%', '-85.00 zł'],
-  ])('never shows NaN and agrees with the sums for imported figures: %s', (_label, gross, rate, headline, taxText) => {
+    // A row's zero tax is unsigned; the sums card keeps its line's sign.
+    ['rate NaN', 100, NaN, '+100.00 zł · 0%', '0.00 zł', '-0.00 zł'],
+    ['rate missing', 100, undefined, '+100.00 zł · 0%', '0.00 zł', '-0.00 zł'],
+    ['rate text that is no number', 100, 'abc', '+100.00 zł · 0%', '0.00 zł', '-0.00 zł'],
+    ['gross missing', undefined, 23, '+0.00 zł · 23%', '0.00 zł', '-0.00 zł'],
+    ['rate as numeric text', 100, '23', '+100.00 zł · 23%', '-23.00 zł', '-23.00 zł'],
+    ['gross and rate as numeric text', '1000', '8.5', '+1000.00 zł · 8.5%', '-85.00 zł', '-85.00 zł'],
+  ])('never shows NaN and agrees with the sums for imported figures: %s', (_label, gross, rate, headline, taxText, sumText) => {
     const broken = tax({ gross: gross as number, rate: rate as number });
     const texts = taxRowTexts(broken);
     expect([texts.headline, texts.taxText]).toEqual([headline, taxText]);
-    expect(taxSumsTexts(taxSums([broken])).tax).toBe(taxText);
+    expect(taxSumsTexts(taxSums([broken])).tax).toBe(sumText);
   });
 });

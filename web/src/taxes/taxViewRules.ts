@@ -157,7 +157,7 @@ export interface TaxSumsTexts {
 export function taxSumsTexts(sums: TaxSums): TaxSumsTexts {
   return {
     net: signedMoneyText(sums.net, 'plus'),
-    tax: signedMoneyText(sums.tax, 'minus'),
+    tax: signedMoneyText(sums.tax, 'minusSum'),
     gross: signedMoneyText(sums.gross, 'plus'),
   };
 }
