@@ -868,16 +868,24 @@ export class WindowWatch {
 
   // `click X Y` (window coordinates), `key KEYSYM` or `quiet`; before the press it waits until
   // no frame came for quietMs, after it reports frames until none came for tailMs, at most watchMs.
-  async act(action, { quietMs = 400, tailMs = 1500, watchMs = 6000 } = {}) {
-    const line = action === 'quiet' ? `quiet ${quietMs}` : `${action} ${quietMs} ${tailMs} ${watchMs}`;
+  // `regions` ([{x, y, width, height}], window pixels) are watched parts of the window: the
+  // result's `regions` holds a checksum of each as it was at the press, and every frame's
+  // `regions` one of each as it is in that frame.
+  async act(action, { quietMs = 400, tailMs = 1500, watchMs = 6000, regions = [] } = {}) {
+    const spec = regions.map((r) => [r.x, r.y, r.width, r.height].map((n) => Math.round(n)).join(',')).join(';');
+    const line = action === 'quiet' ? `quiet ${quietMs}` : `${action} ${quietMs} ${tailMs} ${watchMs}${spec ? ` ${spec}` : ''}`;
     this.child.stdin.write(`${line}\n`);
-    const result = { at: NaN, frames: [], same: [] };
+    const result = { at: NaN, frames: [], same: [], regions: null };
     for (;;) {
       const [kind, ...f] = await this.next();
       if (kind === 'done') return result;
       if (kind === 'click' || kind === 'key') result.at = Number(f[0]);
+      else if (kind === 'regions') result.regions = f[0].split(',');
       else if (kind === 'frame') {
-        result.frames.push({ t: Number(f[0]), share: Number(f[1]), hash: f[2], box: f.slice(3, 7).map(Number) });
+        result.frames.push({
+          t: Number(f[0]), share: Number(f[1]), hash: f[2], box: f.slice(3, 7).map(Number),
+          regions: f[7] === 'R' ? f[8].split(',') : null,
+        });
       }
       else if (kind === 'same') result.same.push(Number(f[0]));
     }
