@@ -40,6 +40,7 @@
 //   app.appPid(), app.x11Title(), app.x11Size()   the app process and its X window
 //   app.pressKey('comma')   types one key into its window through the X server (XTest);
 //                           modifiers first, as in 'shift+Tab'; false without a window
+//   app.closeWindow()       WM_DELETE_WINDOW to its window (its close button)
 //   app.screenshot(file) (PNG of the page, grabbed from its X window), app.screenshotWindow(file)
 //   (the same without asking the page), screenshotScreen(file) (whole X screen)
 //   await app.quit()   deletes the session; the app exits by itself -> {code}
@@ -627,6 +628,11 @@ export class App {
 
   pressKey(keysym) {
     return runX11('key', this.appPid(), keysym).status === 0;
+  }
+
+  // WM_DELETE_WINDOW to its window, as a window manager's close button sends it.
+  closeWindow() {
+    return runX11('close', this.appPid()).status === 0;
   }
 
   x11Size() {
