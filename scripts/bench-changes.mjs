@@ -162,7 +162,9 @@ function regionBoxes(parts) {
     const top = Math.max(0, r.top);
     const bottom = Math.min(innerHeight, r.bottom, maxHeight ? top + maxHeight : Infinity);
     const left = Math.max(0, r.left);
-    const right = Math.min(innerWidth, r.right);
+    // Without a scroll bar of its own: its thumb follows the list's length, not the change.
+    const inner = el.clientWidth > 0 && el.clientWidth < r.width ? r.left + el.clientLeft + el.clientWidth : r.right;
+    const right = Math.min(innerWidth, inner);
     if (bottom <= top || right <= left) return { missing: css };
     boxes.push({ x: left, y: top, width: right - left, height: bottom - top });
   }
