@@ -226,7 +226,21 @@ static void pump(struct Watched* s, double until, int quietMs) {
     if (ev.type != s->damageEvent + XDamageNotify) continue;
     const XDamageNotifyEvent* notify = (const XDamageNotifyEvent*)&ev;
     double drawnAt = (double)(uint32_t)(notify->timestamp - s->startServer);
-    XDamageSubtract(s->d, s->damage, None, None);
+    /* The grab shows what was drawn up to it, not only up to the first drawing reported: the
+       drawings already done are taken in first, so the frame is timed to the last of them (a
+       few rounds at most, so an animation does not merge into one frame). */
+    for (int round = 0; round < 4; round++) {
+      XDamageSubtract(s->d, s->damage, None, None);
+      XSync(s->d, False);
+      XEvent more;
+      int drawnMore = 0;
+      while (XCheckTypedEvent(s->d, s->damageEvent + XDamageNotify, &more)) {
+        const XDamageNotifyEvent* later = (const XDamageNotifyEvent*)&more;
+        drawnAt = (double)(uint32_t)(later->timestamp - s->startServer);
+        drawnMore = 1;
+      }
+      if (!drawnMore) break;
+    }
     double share;
     uint32_t hash;
     measure(s->d, s->win, s->w, s->h, &share, &hash, s->samples);
