@@ -1,6 +1,6 @@
-import { beforeAll } from 'vitest';
+import { afterEach, beforeAll } from 'vitest';
 import { preloadLazyComponents } from './src/foundation/lazyComponent';
-import { beforeStorageAccess } from './src/foundation/pendingWrites';
+import { beforeStorageAccess, flushPendingWrites } from './src/foundation/pendingWrites';
 
 // Every logic test runs in Polish local time; timezone-sensitive tests may override per case.
 process.env.TZ = process.env.TZ ?? 'Europe/Warsaw';
@@ -29,3 +29,6 @@ if (typeof Storage !== 'undefined') {
     return removeItem.call(this, key);
   };
 }
+
+// A write still waiting when a test ends belongs to that test, not to the next one's storage.
+afterEach(() => flushPendingWrites());
