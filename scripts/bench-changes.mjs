@@ -4,10 +4,18 @@
 //                                  [--compare-build DIR] [--tail-ms MS] [--verbose]
 //                                  [--kinds one-char,month]
 // Times what a person sees after a real press (XTest click or key through the X server): from
-// the press to the first frame the window shows afterwards that changed more than the pressed
-// control (XDamage and a grab of the window, tests/e2e/lib/x11-frames.c; the button's own
-// pressed look is not the change), and to the last frame before the first pause of more than 0.5 s
-// ("settled"). Frames painted later than that, more than 0.5 s after it settled, are a tail
+// the press to the frame where the change's own result is on screen ("result": the first frame
+// from which every part of the window that holds the result stays as it ends, see below), to the
+// first frame the window shows afterwards that changed more than the pressed control ("first";
+// XDamage and a grab of the window, tests/e2e/lib/x11-frames.c; the button's own pressed look is
+// not the change), and to the last frame before the first pause of more than 0.5 s ("settled").
+// The parts watched for the result:
+//   - one-character change: the amount field (the blank page: its character);
+//   - add and delete: the month's balance card and the history's result count, and for add the
+//     history's first rows as well (the new row heads the month);
+//   - edit: the edited row (under the "Zapisano zmiany." message);
+//   - month switch: the history's rows in view, the balance card and the month's name (not the
+//     bar chart, whose animation is the library's own). Frames painted later than that, more than 0.5 s after it settled, are a tail
 // (target: none); the program is watched until 1.5 s (--tail-ms) went by without a frame.
 // Paired in one run, each program on an X screen of its own, interleaved in rotating order:
 //   - the blank page: a minimal WebKitGTK 4.1 window of the app's size and background with an
@@ -21,10 +29,11 @@
 // --kinds times only the app's changes named, with the one-character change (add, edit and delete
 // go together: each acts on the entry the one before made). Round 0 warms up and is not counted. Caret blinking is switched off (GTK settings of the
 // profile) for every program, so a typed character leaves no blinking behind.
-// Prints every round, medians and ranges, the load average and the ratios: the app's
-// one-character change / the blank page's (target ≤ 1.4×), add, edit, delete and month at the
-// largest size / the app's one-character change (≤ 1.3×) and / the same at the smallest
-// (≤ 1.3×), and the frames of the tail.
+// Prints every round, medians and ranges, the load average and the ratios, each beside the two
+// medians it divides: the app's one-character change / the blank page's (target ≤ 1.4×), add,
+// edit, delete and month at the largest size / the app's one-character change (≤ 1.3×) and / the
+// same at the smallest (≤ 1.3×), timed to the result and to the first frame; and the frames of
+// the tail.
 // Uses one Xvfb per program (started here).
 import fs from 'node:fs';
 import os from 'node:os';
@@ -36,7 +45,7 @@ import {
 } from '../tests/e2e/lib/harness.mjs';
 import { seedLedger } from './lib/ledger-seed.mjs';
 import {
-  ENGINE_WINDOW_C, changeFigures, compileProgram, fmtMs, loadAverage, stats,
+  ENGINE_WINDOW_C, changeFigures, compileProgram, fmtMs, loadAverage, resultFigure, stats,
 } from './lib/screen-bench.mjs';
 
 const ALL_KINDS = ['one-char', 'add', 'edit', 'delete', 'month'];
@@ -103,12 +112,14 @@ async function startBlankPage(exe) {
   await watch.act('quiet', { quietMs: 1500 });
   const x = Math.round(watch.size.width / 2);
   const y = Math.round(watch.size.height / 2);
+  // The character, at the page's top left corner.
+  const regions = [{ x: 0, y: 0, width: 40, height: 40 }];
   return {
     name: 'blank page',
     kinds: ['one-char'],
     async round(tailMs) {
       const out = { 'one-char': [] };
-      for (let i = 0; i < 2; i++) out['one-char'].push(await watch.act(`click ${x} ${y}`, { tailMs }));
+      for (let i = 0; i < 2; i++) out['one-char'].push(await watch.act(`click ${x} ${y}`, { tailMs, regions }));
       return out;
     },
     async close() {
@@ -139,6 +150,33 @@ function markedBox() {
   return { left: r.left, top: r.top, width: r.width, height: r.height };
 }
 
+// The boxes (window pixels, cut to the window) of the parts that hold a change's result: for each
+// [css, text, maxHeight], the first element matching css (and containing text, when given), at most
+// maxHeight pixels of it from its top.
+function regionBoxes(parts) {
+  const boxes = [];
+  for (const [css, text, maxHeight] of parts) {
+    const el = [...document.querySelectorAll(css)].find((e) => !text || e.textContent.includes(text));
+    if (!el) return { missing: css };
+    const r = el.getBoundingClientRect();
+    const top = Math.max(0, r.top);
+    const bottom = Math.min(innerHeight, r.bottom, maxHeight ? top + maxHeight : Infinity);
+    const left = Math.max(0, r.left);
+    // Without a scroll bar of its own: its thumb follows the list's length, not the change.
+    const inner = el.clientWidth > 0 && el.clientWidth < r.width ? r.left + el.clientLeft + el.clientWidth : r.right;
+    const right = Math.min(innerWidth, inner);
+    if (bottom <= top || right <= left) return { missing: css };
+    boxes.push({ x: left, y: top, width: right - left, height: bottom - top });
+  }
+  return { boxes };
+}
+
+const BALANCE = ['section[aria-label="Saldo"]'];
+const COUNT = ['.history-result-count'];
+const FIRST_ROWS = ['.history-card .history-list', '', 160];
+const ROWS_IN_VIEW = ['.history-card .history-list'];
+const MONTH_NAME = ['.month-navigation-value'];
+
 // Room around a pressed control for its focus ring and shadow.
 const RING = 8;
 
@@ -163,10 +201,16 @@ async function openSeededApp(binary, size, name, kinds = ALL_KINDS) {
     return { current: `${names[d.getMonth()]} ${d.getFullYear()}`, previous: `${names[prev.getMonth()]} ${prev.getFullYear()}` };
   });
   let count = 0;
-  const clickMarked = async (tailMs) => {
+  const regionsOf = async (parts) => {
+    const found = await app.execute(regionBoxes, parts);
+    if (found.missing) throw new Error(`${name}: no ${found.missing} to watch`);
+    return found.boxes;
+  };
+  const clickMarked = async (tailMs, parts) => {
     const b = await app.execute(markedBox);
     if (!b) throw new Error('nothing marked to click');
-    const seen = await watch.act(`click ${Math.round(b.left + b.width / 2)} ${Math.round(b.top + b.height / 2)}`, { tailMs });
+    const regions = await regionsOf(parts);
+    const seen = await watch.act(`click ${Math.round(b.left + b.width / 2)} ${Math.round(b.top + b.height / 2)}`, { tailMs, regions });
     seen.pressed = { x: b.left - RING, y: b.top - RING, width: b.width + 2 * RING, height: b.height + 2 * RING };
     return seen;
   };
@@ -191,8 +235,9 @@ async function openSeededApp(binary, size, name, kinds = ALL_KINDS) {
         }, AMOUNT);
         // A first key that types nothing: the field's keyboard focus ring is drawn on it.
         await watch.act('key End', { tailMs: 300, watchMs: 2000 });
-        out['one-char'].push(await watch.act('key 2', { tailMs }));
-        out['one-char'].push(await watch.act('key BackSpace', { tailMs }));
+        const regions = await regionsOf([[AMOUNT]]);
+        out['one-char'].push(await watch.act('key 2', { tailMs, regions }));
+        out['one-char'].push(await watch.act('key BackSpace', { tailMs, regions }));
         const typed = await app.execute((css) => document.querySelector(css).value, AMOUNT);
         if (typed !== '1') throw new Error(`${name}: the amount field holds "${typed}" after 2 and Backspace`);
       }
@@ -210,27 +255,27 @@ async function openSeededApp(binary, size, name, kinds = ALL_KINDS) {
           document.activeElement?.blur();
         }, '.entry-form-card input[type="date"]');
         await markButton(app, 'Dodaj wydatek', '.entry-form-card');
-        out.add.push(await clickMarked(tailMs));
+        out.add.push(await clickMarked(tailMs, [BALANCE, COUNT, FIRST_ROWS]));
         await check(rowsHave, `the added row ${label}`, label);
 
         await app.click(await markButton(app, `Edytuj wpis ${label}`, '.history-card'));
         await app.waitForElement('.edit-transaction-modal', { timeoutMs: 5000 });
         await app.execute(setField, '.edit-transaction-modal input[aria-label="Kwota"]', '21,75');
         await markButton(app, 'Zapisz', '.edit-transaction-modal');
-        out.edit.push(await clickMarked(tailMs));
+        out.edit.push(await clickMarked(tailMs, [['.history-card .history-item', label]]));
         await answerDialog(app);
 
         await markButton(app, `Usuń wpis ${label}`, '.history-card');
-        out.delete.push(await clickMarked(tailMs));
+        out.delete.push(await clickMarked(tailMs, [BALANCE, COUNT]));
         await check((text) => !(document.querySelector('.history-card .history-list')?.textContent ?? '').includes(text),
           `the deleted row ${label} gone`, label);
       }
       if (!kinds.includes('month')) return out;
       await markButton(app, 'Poprzedni miesiąc', '.month-navigation');
-      out.month.push(await clickMarked(tailMs));
+      out.month.push(await clickMarked(tailMs, [ROWS_IN_VIEW, BALANCE, MONTH_NAME]));
       await check((l) => document.querySelector('.month-navigation-value')?.textContent === l, 'previous month', labels.previous);
       await markButton(app, 'Następny miesiąc', '.month-navigation');
-      out.month.push(await clickMarked(tailMs));
+      out.month.push(await clickMarked(tailMs, [ROWS_IN_VIEW, BALANCE, MONTH_NAME]));
       await check((l) => document.querySelector('.month-navigation-value')?.textContent === l, 'this month', labels.current);
       return out;
     },
@@ -290,11 +335,13 @@ async function main() {
         for (const [kind, list] of Object.entries(raw)) {
           const into = (results.get(s.name)[kind] ??= []);
           for (const r of list) {
-            const f = changeFigures(r, { pressed: r.pressed });
+            const f = { ...changeFigures(r, { pressed: r.pressed }), ...resultFigure(r) };
             into.push(f);
-            parts.push(`${kind} ${f.first.toFixed(0)}/${f.settled.toFixed(0)}${f.late ? ` +${f.late} late in [${f.lateBox}]` : ''}`);
+            parts.push(`${kind} ${f.result.toFixed(0)}/${f.first.toFixed(0)}/${f.settled.toFixed(0)}` +
+              `${f.unchanged ? ` (${f.unchanged} part unchanged)` : ''}${f.late ? ` +${f.late} late in [${f.lateBox}]` : ''}`);
             if (opts.verbose) {
-              console.log(`    ${s.name} ${kind}: ${r.frames.map((x) => `${(x.t - r.at).toFixed(0)}[${x.box}]`).join(' ')}` +
+              console.log(`    ${s.name} ${kind}: ${r.frames.map((x) => `${(x.t - r.at).toFixed(0)}[${x.box}]{${x.regions ?? ''}}`).join(' ')}` +
+                ` regions at the press {${r.regions ?? ''}}` +
                 `${r.same.length ? `; same ${r.same.map((t) => (t - r.at).toFixed(0)).join(' ')}` : ''}`);
             }
           }
@@ -304,25 +351,30 @@ async function main() {
     }
 
     const fig = (name, kind, key) => stats((results.get(name)[kind] ?? []).map((f) => f[key]));
-    console.log('medians (range), ms from the press: first frame beyond the pressed control | settled | changes with a tail (late frames, late damage events)');
+    console.log('round figures: result/first/settled ms');
+    console.log('medians (range), ms from the press: result on screen | first frame beyond the pressed control | settled | changes with a tail (late frames, late damage events)');
     for (const s of subjects) {
       for (const kind of s.kinds) {
         const list = results.get(s.name)[kind] ?? [];
         const tails = list.filter((f) => f.late > 0).length;
         const late = list.reduce((n, f) => n + f.late, 0);
         const damage = list.reduce((n, f) => n + f.lateDamage, 0);
-        console.log(`  ${pad(s.name, 16)} ${pad(kind, 9)} ${pad(range(fig(s.name, kind, 'first')), 26)} ` +
+        console.log(`  ${pad(s.name, 16)} ${pad(kind, 9)} ${pad(range(fig(s.name, kind, 'result')), 26)} ` +
+          `${pad(range(fig(s.name, kind, 'first')), 26)} ` +
           `${pad(range(fig(s.name, kind, 'settled')), 26)} ${tails}/${list.length} (${late}, ${damage})`);
       }
     }
 
     const ratio = (a, ka, b, kb, key) => fig(a, ka, key).median / fig(b, kb, key).median;
-    const both = (a, ka, b, kb) => `first ${ratio(a, ka, b, kb, 'first').toFixed(2)}×, settled ${ratio(a, ka, b, kb, 'settled').toFixed(2)}×`;
+    // A ratio with the two medians it divides, so no ratio is met by a slower reference.
+    const shown = (a, ka, b, kb, key) =>
+      `${ratio(a, ka, b, kb, key).toFixed(2)}× (${fig(a, ka, key).median.toFixed(1)} / ${fig(b, kb, key).median.toFixed(1)} ms)`;
+    const both = (a, ka, b, kb) => `result ${shown(a, ka, b, kb, 'result')}, first ${shown(a, ka, b, kb, 'first')}`;
     const small = Math.min(...opts.sizes);
     const large = Math.max(...opts.sizes);
     for (const [tag] of builds) {
       console.log(`${tag}:`);
-      const line = (label, figures, target) => console.log(`  ${pad(label, 40)} ${pad(figures, 32)} (target ≤ ${target})`);
+      const line = (label, figures, target) => console.log(`  ${pad(label, 36)} ${pad(figures, 72)} (target ≤ ${target})`);
       for (const size of opts.sizes) {
         line(`one-char at ${size} / blank page one-char`, both(`${tag} ${size}`, 'one-char', 'blank page', 'one-char'), '1.4×');
       }
@@ -337,10 +389,11 @@ async function main() {
       console.log(`  frames later than 0.5 s after a change settled: ${late.join(', ')}  (target: none)`);
     }
     if (opts.compareBuild) {
-      console.log('app / compared (settled):');
+      console.log('app / compared, timed to the result (then settled):');
       for (const size of opts.sizes) {
         console.log(`  at ${size}: ` + opts.kinds
-          .map((k) => `${k} ${ratio(`app ${size}`, k, `compared ${size}`, k, 'settled').toFixed(2)}×`).join(', '));
+          .map((k) => `${k} ${shown(`app ${size}`, k, `compared ${size}`, k, 'result')}` +
+            ` [settled ${ratio(`app ${size}`, k, `compared ${size}`, k, 'settled').toFixed(2)}×]`).join(', '));
       }
     }
     for (const s of subjects.filter((x) => x.stored)) {

@@ -21,10 +21,10 @@
 // Automatic restore points are switched off, so none is made while measuring.
 // Each figure is the median (and range) of several runs. It prints every size, the ratios
 // 10,000 / 100 and 18,000 / 10,000, the target (each under 50 ms at 10,000 entries) and the load,
-// and for each recompute what it read, from the app's mark "kestavo-goal-entries-read": entries
-// read to find each goal's entries (all of them when the list was grouped whole), how many times
-// the list was grouped whole, and the goal entries summed. A build without the mark walks every
-// entry in each recompute and prints "–".
+// and, for a compared build that kept an index of the entries by goal and set the mark
+// "kestavo-goal-entries-read", what each recompute read: entries read to find each goal's entries
+// (all of them when the list was grouped whole), how many times the list was grouped whole, and
+// the goal entries summed. The app walks every entry in each recompute and prints "–".
 const { ensureDisplay, killAll } = await import('../tests/e2e/lib/harness.mjs');
 const { benchArgs, interleaved, loadAverageLine, median, medianAndRange, timeInPage, withSeededApp } = await import('./bench-seeded.mjs');
 

@@ -124,6 +124,28 @@ export function changeFigures({ at, frames, same }, { lateMs = 500, pressed = nu
   return { first: shown.t - at, settled: settled - at, late, lateDamage, lateBox: unionBox(lateFrames), frames: after.length };
 }
 
+// A change timed to its own result: the watched regions (see WindowWatch.act) hold what the change
+// brings about, and each is done at the first frame from which it stays as it is at the end. The
+// change's time is the latest of them, from the press. A region that ends as it was at the press
+// shows no result: NaN, with the count in `unchanged`.
+export function resultFigure({ at, frames, regions }) {
+  if (!regions) return { result: NaN, unchanged: 0 };
+  const after = frames.filter((f) => f.t >= at - 1 && f.regions);
+  let latest = -Infinity;
+  let unchanged = 0;
+  regions.forEach((before, i) => {
+    const end = after.length ? after[after.length - 1].regions[i] : before;
+    if (end === before) {
+      unchanged += 1;
+      return;
+    }
+    let from = after.length - 1;
+    while (from > 0 && after[from - 1].regions[i] === end) from -= 1;
+    latest = Math.max(latest, after[from].t - at);
+  });
+  return { result: unchanged ? NaN : latest, unchanged };
+}
+
 // The box [x, y, w, h] that holds every frame's changed box, or null.
 function unionBox(frames) {
   const boxes = frames.map((f) => f.box).filter((b) => b && b[2] > 0);

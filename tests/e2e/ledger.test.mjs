@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  answerDialog, clickButton, markElement, openView, seedBudget, startedApp, storedList, typeInto, watchScrollBar,
-  waitUntilUsable,
+  FILLER, answerDialog, clickButton, leaveRoom, markButton, markElement, openView, seedBudget, startedApp, storedList,
+  typeInto, watchScrollBar, waitUntilUsable,
 } from './lib/app.mjs';
 import { Keys, START_PAGE, ensureDisplay, startXvfb, useProfile } from './lib/harness.mjs';
 
@@ -114,6 +114,48 @@ describe('adding entries', () => {
     const rows = await waitForRows(app, (r) => r.length === 1, 'the quick entry');
     assert.match(rows[0].row, /^-30\.00 zł\s*Bilety PKP/);
     assert.equal(await app.execute((css) => document.querySelector(css).value, DESCRIPTION), '');
+  });
+});
+
+describe('adding entries when storage refuses them', () => {
+  test('with the storage full, a refused entry leaves the list as stored and the form as typed; with room, the same form adds it', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    await typeInto(app, AMOUNT, '12,50');
+    await typeInto(app, DESCRIPTION, 'Bez miejsca');
+
+    // An entry takes about 100 characters: no room for it.
+    await leaveRoom(app, 20);
+    await clickButton(app, 'Dodaj wydatek', '.entry-form-card');
+    assert.match(await answerDialog(app), /^Nie udało się zapisać zmian/);
+    assert.match(await historyText(app), /Brak wpisów w tym miesiącu/);
+    assert.deepEqual(await storedList(app, 'kstv.txs'), []);
+    assert.deepEqual(
+      await app.execute((a, d) => [document.querySelector(a).value, document.querySelector(d).value], AMOUNT, DESCRIPTION),
+      ['12,50', 'Bez miejsca'],
+    );
+
+    await app.execute((filler) => localStorage.removeItem(filler), FILLER);
+    await clickButton(app, 'Dodaj wydatek', '.entry-form-card');
+    const rows = await waitForRows(app, (r) => r.length === 1, 'the row added with room');
+    assert.match(rows[0].row, /^-12\.50 zł\s*Bez miejsca/);
+    await app.waitFor(async () => (await storedList(app, 'kstv.txs')).length === 1, { timeoutMs: 5000, message: 'the entry stored' });
+  });
+
+  test('an entry added as the window is closed is there at the next start', T, async (t) => {
+    const profile = useProfile(t);
+    let app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    await typeInto(app, AMOUNT, '7');
+    await typeInto(app, DESCRIPTION, 'Tuż przed zamknięciem');
+    // The press and the close right behind it, before the frame that shows the row is drawn.
+    await app.click(await markButton(app, 'Dodaj wydatek', '.entry-form-card'));
+    assert.ok(app.closeWindow(), 'the window received WM_DELETE_WINDOW');
+    app.sessionId = null;  // the program ends the session by itself
+    assert.deepEqual(await app.quit(), { code: 0 });
+
+    app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    const rows = await waitForRows(app, (r) => r.length === 1, 'the row after the restart');
+    assert.match(rows[0].row, /^-7\.00 zł\s*Tuż przed zamknięciem/);
   });
 });
 

@@ -7,7 +7,10 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { ACCOUNT_PREFIX, answerDialog, clickButton, openView, seedBudget, startedApp, storedList, typeInto, typeOnKeyboard, watchScrollBar } from './lib/app.mjs';
+import {
+  ACCOUNT_PREFIX, FILLER, answerDialog, clickButton, leaveRoom, openView, seedBudget, startedApp, storedList, typeInto,
+  typeOnKeyboard, watchScrollBar,
+} from './lib/app.mjs';
 import { ensureOwnDisplay, startXvfb, useProfile } from './lib/harness.mjs';
 
 await ensureOwnDisplay();
@@ -58,28 +61,6 @@ function dates(app) {
 }
 
 const REFUSED = 'Nie udało się zapisać zmian: brak miejsca na dane aplikacji.';
-const FILLER = 'e2e.filler';
-
-// Removes every restore point (their room would be given to the refused write), fills the storage
-// to the last character, then frees `room` characters (Latin-1 text costs a byte per character).
-async function leaveRoom(app, room) {
-  await app.execute((filler, free) => {
-    for (const key of Object.keys(localStorage)) if (key.startsWith('kstv.backup.store.')) localStorage.removeItem(key);
-    let fits = 0;
-    let refused = 8 * 1024 * 1024;
-    while (refused - fits > 1) {
-      const mid = Math.floor((fits + refused) / 2);
-      try {
-        localStorage.setItem(filler, 'x'.repeat(mid));
-        fits = mid;
-      } catch {
-        refused = mid;
-      }
-    }
-    localStorage.setItem(filler, 'x'.repeat(fits - free));
-  }, FILLER, room);
-}
-
 const openRecurringPage = (app) => openView(app, 'Cykliczne', '.recurring-page');
 const openBudgetView = (app) => openView(app, 'Pulpit', BUDGET_VIEW);
 

@@ -18,6 +18,8 @@
 //   answerDialog(app, button?)                    answers the app's message; returns its text
 //   storedList(app, key) / seedBudget(app, data)  the active budget's stored lists; seeding
 //                                                 reloads the start page on the new data
+//   leaveRoom(app, room)                          fills the storage under FILLER until only
+//                                                 `room` characters fit
 //   watchScrollBar(t, app, env, listCss)          watches the window of an app whose list
 //                                                 `listCss` overflows; its click(label, scope?)
 //                                                 clicks a button on the X screen and returns the
@@ -27,6 +29,7 @@ import assert from 'node:assert/strict';
 import { Keys, START_PAGE, WindowWatch, launchApp, useApp } from './harness.mjs';
 
 export const ACCOUNT_PREFIX = '__kestavo_account__:';
+export const FILLER = 'e2e.filler';
 const MARK = 'data-e2e-target';
 
 export async function waitUntilUsable(app, { until, timeoutMs = 15000 } = {}) {
@@ -203,4 +206,24 @@ export async function watchScrollBar(t, app, env, listCss) {
         `${bar.map((f) => Math.round(f.t - seen.at)).join(', ')} ms after the click (box ${bar[0]?.box})` };
     },
   };
+}
+
+// Removes every restore point (their room would be given to the refused write), fills the storage
+// to the last character, then frees `room` characters (Latin-1 text costs a byte per character).
+export async function leaveRoom(app, room) {
+  await app.execute((filler, free) => {
+    for (const key of Object.keys(localStorage)) if (key.startsWith('kstv.backup.store.')) localStorage.removeItem(key);
+    let fits = 0;
+    let refused = 8 * 1024 * 1024;
+    while (refused - fits > 1) {
+      const mid = Math.floor((fits + refused) / 2);
+      try {
+        localStorage.setItem(filler, 'x'.repeat(mid));
+        fits = mid;
+      } catch {
+        refused = mid;
+      }
+    }
+    localStorage.setItem(filler, 'x'.repeat(fits - free));
+  }, FILLER, room);
 }

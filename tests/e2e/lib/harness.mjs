@@ -44,6 +44,7 @@
 //   app.appPid(), app.x11Title(), app.x11Size()   the app process and its X window
 //   app.pressKey('comma')   types one key into its window through the X server (XTest);
 //                           modifiers first, as in 'shift+Tab'; false without a window
+//   app.closeWindow()       WM_DELETE_WINDOW to its window (its close button)
 //   app.screenshot(file) (PNG of the page, grabbed from its X window), app.screenshotWindow(file)
 //   (the same without asking the page), screenshotScreen(file) (whole X screen)
 //   await app.quit()   deletes the session; the app exits by itself -> {code}
@@ -653,6 +654,11 @@ export class App {
     return runX11On(this.display, 'key', this.appPid(), keysym).status === 0;
   }
 
+  // WM_DELETE_WINDOW to its window, as a window manager's close button sends it.
+  closeWindow() {
+    return runX11('close', this.appPid()).status === 0;
+  }
+
   x11Size() {
     return runX11On(this.display, 'size', this.appPid()).out || null;
   }
@@ -912,16 +918,24 @@ export class WindowWatch {
 
   // `click X Y` (window coordinates), `key KEYSYM` or `quiet`; before the press it waits until
   // no frame came for quietMs, after it reports frames until none came for tailMs, at most watchMs.
-  async act(action, { quietMs = 400, tailMs = 1500, watchMs = 6000 } = {}) {
-    const line = action === 'quiet' ? `quiet ${quietMs}` : `${action} ${quietMs} ${tailMs} ${watchMs}`;
+  // `regions` ([{x, y, width, height}], window pixels) are watched parts of the window: the
+  // result's `regions` holds a checksum of each as it was at the press, and every frame's
+  // `regions` one of each as it is in that frame.
+  async act(action, { quietMs = 400, tailMs = 1500, watchMs = 6000, regions = [] } = {}) {
+    const spec = regions.map((r) => [r.x, r.y, r.width, r.height].map((n) => Math.round(n)).join(',')).join(';');
+    const line = action === 'quiet' ? `quiet ${quietMs}` : `${action} ${quietMs} ${tailMs} ${watchMs}${spec ? ` ${spec}` : ''}`;
     this.child.stdin.write(`${line}\n`);
-    const result = { at: NaN, frames: [], same: [] };
+    const result = { at: NaN, frames: [], same: [], regions: null };
     for (;;) {
       const [kind, ...f] = await this.next();
       if (kind === 'done') return result;
       if (kind === 'click' || kind === 'key') result.at = Number(f[0]);
+      else if (kind === 'regions') result.regions = f[0].split(',');
       else if (kind === 'frame') {
-        result.frames.push({ t: Number(f[0]), share: Number(f[1]), hash: f[2], box: f.slice(3, 7).map(Number) });
+        result.frames.push({
+          t: Number(f[0]), share: Number(f[1]), hash: f[2], box: f.slice(3, 7).map(Number),
+          regions: f[7] === 'R' ? f[8].split(',') : null,
+        });
       }
       else if (kind === 'same') result.same.push(Number(f[0]));
     }

@@ -24,15 +24,18 @@
  *
  * Watches the window of a program already running instead (times in ms since x11-frames
  * started; "map 0 W H" once found) and takes one action per line on stdin:
- *   click X Y QUIET TAIL WATCH   moves the pointer to X,Y (window coordinates), waits until
- *                                no frame came for QUIET ms (hover effects), presses and
- *                                releases button 1, then reports the frames until none came
- *                                for TAIL ms, at most WATCH ms
- *   key KEYSYM QUIET TAIL WATCH  the same with the key, the window given the input focus
+ *   click X Y QUIET TAIL WATCH [REGIONS]   moves the pointer to X,Y (window coordinates),
+ *                                waits until no frame came for QUIET ms (hover effects),
+ *                                presses and releases button 1, then reports the frames until
+ *                                none came for TAIL ms, at most WATCH ms
+ *   key KEYSYM QUIET TAIL WATCH [REGIONS]  the same with the key, the window given the input focus
  *   quiet QUIET                  waits until no frame came for QUIET ms
  * printing "click T X Y" or "key T KEYSYM" at the press, every frame, "same T" for each
  * drawing that left the window as it was, and "done T" when the action is over. It ends
  * at the end of its input and leaves the program running.
+ * REGIONS (x,y,w,h;x,y,w,h..., window pixels, at most 8) are parts of the window that hold
+ * the action's result: "regions H1,H2..." is printed right before the press with a checksum
+ * of each as it was, and every frame line ends with " R H1,H2..." as it is in that frame.
  */
 #define _GNU_SOURCE
 #include <X11/Xatom.h>
@@ -152,7 +155,40 @@ struct Watched {
   double start, lastFrame;
   uint32_t startServer, lastHash;
   uint32_t *samples, *previous;
+  int regionCount;
+  int regions[8][4];
 };
+
+/* A checksum of each watched region of a grab's samples (one of every 2 x 2 pixels). */
+static void printRegions(const struct Watched* s, const uint32_t* samples) {
+  int cols = (s->w + 1) / 2, rows = (s->h + 1) / 2;
+  for (int i = 0; i < s->regionCount; i++) {
+    const int* r = s->regions[i];
+    uint32_t hash = 2166136261u;
+    int c0 = r[0] / 2, r0 = r[1] / 2, c1 = (r[0] + r[2] + 1) / 2, r1 = (r[1] + r[3] + 1) / 2;
+    if (c0 < 0) c0 = 0;
+    if (r0 < 0) r0 = 0;
+    if (c1 > cols) c1 = cols;
+    if (r1 > rows) r1 = rows;
+    for (int row = r0; row < r1; row++) {
+      for (int col = c0; col < c1; col++) hash = (hash ^ samples[row * cols + col]) * 16777619u;
+    }
+    printf("%s%08x", i == 0 ? "" : ",", hash);
+  }
+}
+
+/* Reads "x,y,w,h;x,y,w,h..." into the watched regions. */
+static void parseRegions(struct Watched* s, const char* text) {
+  s->regionCount = 0;
+  const char* p = text;
+  while (p && *p && s->regionCount < 8) {
+    int* r = s->regions[s->regionCount];
+    if (sscanf(p, "%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3]) != 4) break;
+    s->regionCount++;
+    p = strchr(p, ';');
+    if (p) p++;
+  }
+}
 
 /* The box (x y w h, window pixels) in which the last two grabs differ. */
 static void printChangedBox(struct Watched* s) {
@@ -168,9 +204,9 @@ static void printChangedBox(struct Watched* s) {
     }
   }
   if (right < 0) {
-    printf(" 0 0 0 0\n");
+    printf(" 0 0 0 0");
   } else {
-    printf(" %d %d %d %d\n", left * 2, top * 2, (right - left + 1) * 2, (bottom - top + 1) * 2);
+    printf(" %d %d %d %d", left * 2, top * 2, (right - left + 1) * 2, (bottom - top + 1) * 2);
   }
 }
 
@@ -191,7 +227,21 @@ static void pump(struct Watched* s, double until, int quietMs) {
     if (ev.type != s->damageEvent + XDamageNotify) continue;
     const XDamageNotifyEvent* notify = (const XDamageNotifyEvent*)&ev;
     double drawnAt = (double)(uint32_t)(notify->timestamp - s->startServer);
-    XDamageSubtract(s->d, s->damage, None, None);
+    /* The grab shows what was drawn up to it, not only up to the first drawing reported: the
+       drawings already done are taken in first, so the frame is timed to the last of them (a
+       few rounds at most, so an animation does not merge into one frame). */
+    for (int round = 0; round < 4; round++) {
+      XDamageSubtract(s->d, s->damage, None, None);
+      XSync(s->d, False);
+      XEvent more;
+      int drawnMore = 0;
+      while (XCheckTypedEvent(s->d, s->damageEvent + XDamageNotify, &more)) {
+        const XDamageNotifyEvent* later = (const XDamageNotifyEvent*)&more;
+        drawnAt = (double)(uint32_t)(later->timestamp - s->startServer);
+        drawnMore = 1;
+      }
+      if (!drawnMore) break;
+    }
     double share;
     uint32_t hash;
     measure(s->d, s->win, s->w, s->h, &share, &hash, s->samples);
@@ -204,15 +254,29 @@ static void pump(struct Watched* s, double until, int quietMs) {
     s->lastHash = hash;
     printf("frame %.1f %.4f %08x", at, share, hash);
     printChangedBox(s);
+    if (s->regionCount > 0) {
+      printf(" R ");
+      printRegions(s, s->samples);
+    }
+    printf("\n");
     uint32_t* keep = s->previous;
     s->previous = s->samples;
     s->samples = keep;
   }
 }
 
+/* The watched regions as the last grab before a press shows them (the grab is kept in
+   `previous` once reported). */
+static void announceRegions(const struct Watched* s) {
+  if (s->regionCount == 0) return;
+  printf("regions ");
+  printRegions(s, s->previous);
+  printf("\n");
+}
+
 /* The window of a running program, driven by the actions on stdin (see above). */
 static int watchRunning(Display* d, int damageEvent, long pid) {
-  struct Watched s = {d, damageEvent, None, None, 0, 0, 0, 0, 0, 0, NULL, NULL};
+  struct Watched s = {d, damageEvent, None, None, 0, 0, 0, 0, 0, 0, NULL, NULL, 0, {{0}}};
   int wx, wy;
   if (!findWindow(d, pid, &s.win, &wx, &wy, &s.w, &s.h)) {
     fprintf(stderr, "no window of %ld\n", pid);
@@ -233,17 +297,20 @@ static int watchRunning(Display* d, int damageEvent, long pid) {
   s.lastFrame = nowMs();
   char line[256];
   while (fgets(line, sizeof line, stdin)) {
-    char what[16], arg[64];
+    char what[16], arg[64], regions[512] = "";
     int x, y, quiet, tail = 0, watch = 0;
-    if (sscanf(line, "click %d %d %d %d %d", &x, &y, &quiet, &tail, &watch) == 5) {
+    if (sscanf(line, "click %d %d %d %d %d %511s", &x, &y, &quiet, &tail, &watch, regions) >= 5) {
+      parseRegions(&s, regions);
       XTestFakeMotionEvent(d, -1, wx + x, wy + y, 0);
       XFlush(d);
       pump(&s, nowMs() - s.start + 5000, quiet);
+      announceRegions(&s);
       XTestFakeButtonEvent(d, 1, True, 0);
       XTestFakeButtonEvent(d, 1, False, 0);
       XFlush(d);
       printf("click %.1f %d %d\n", nowMs() - s.start, x, y);
-    } else if (sscanf(line, "key %63s %d %d %d", arg, &quiet, &tail, &watch) == 4) {
+    } else if (sscanf(line, "key %63s %d %d %d %511s", arg, &quiet, &tail, &watch, regions) >= 4) {
+      parseRegions(&s, regions);
       KeyCode code = XKeysymToKeycode(d, XStringToKeysym(arg));
       if (code == 0) {
         fprintf(stderr, "unknown key %s\n", arg);
@@ -252,11 +319,13 @@ static int watchRunning(Display* d, int damageEvent, long pid) {
       XSetInputFocus(d, s.win, RevertToParent, CurrentTime);
       XSync(d, False);
       pump(&s, nowMs() - s.start + 5000, quiet);
+      announceRegions(&s);
       XTestFakeKeyEvent(d, code, True, 0);
       XTestFakeKeyEvent(d, code, False, 0);
       XFlush(d);
       printf("key %.1f %s\n", nowMs() - s.start, arg);
     } else if (sscanf(line, "%15s %d", what, &quiet) == 2 && strcmp(what, "quiet") == 0) {
+      s.regionCount = 0;
       pump(&s, nowMs() - s.start + 5000, quiet);
     } else {
       fprintf(stderr, "unknown action %s", line);

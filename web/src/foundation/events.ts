@@ -1,6 +1,7 @@
 // Window event bus: the one channel by which a part that rewrote a shared
 // store tells the parts holding a copy. Senders write the store first, then
 // emit. Delivery is synchronous and includes the sender's own listeners.
+import { flushPendingWrites } from './pendingWrites';
 import type { SavedColor } from './records';
 
 export const BUDGET_SYNC = 'budget_sync';
@@ -45,6 +46,8 @@ type PayloadArgs<N extends AppEventName> = AppEventPayloads[N] extends undefined
 /** Dispatches the event on the window; every listener has run when this returns. */
 export function emitAppEvent<N extends AppEventName>(name: N, ...payload: PayloadArgs<N>): void {
   if (typeof window === 'undefined') return;
+  // The store is written before its event, a write waiting for the frame included.
+  flushPendingWrites();
   const init: CustomEventInit = payload.length > 0 ? { detail: payload[0] } : {};
   window.dispatchEvent(new CustomEvent(name, init));
 }

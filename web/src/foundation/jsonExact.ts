@@ -22,9 +22,9 @@ export function readsBackAsItself(value: unknown, depth = 0): boolean {
   if (depth >= MAX_DEPTH) return false;
   if (Array.isArray(value)) {
     if (Object.getPrototypeOf(value) !== Array.prototype) return false;
+    // A hole reads as undefined, which has no JSON form of its own (it is written as null).
     for (let i = 0; i < value.length; i++) {
-      // A hole is written as null.
-      if (!(i in value) || !readsBackAsItself(value[i], depth + 1)) return false;
+      if (!readsBackAsItself(value[i], depth + 1)) return false;
     }
     return Object.keys(value).length === value.length;
   }

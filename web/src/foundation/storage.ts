@@ -13,6 +13,7 @@ import {
   BACKUP_STORE_PREFIX,
   isGlobalKey,
 } from './storageKeys';
+import { beforeStorageAccess } from './pendingWrites';
 
 export interface Account {
   id: string;
@@ -67,6 +68,7 @@ export function defaultStorage(): Storage | undefined {
 
 /** Unscoped read of any stored key. */
 export function rawGetItem(key: string): string | null {
+  beforeStorageAccess(String(key));
   return need(nativeGetItem).call(localStore(), String(key));
 }
 
@@ -160,6 +162,8 @@ function rollBackScope(scope: OpenScope): void {
  * What an inner scope leaves without rolling back belongs to the scope around it.
  */
 export function inWriteScope<T>(operation: (scope: WriteScope) => T): T {
+  // A write still waiting for the frame is not the operation's: it lands before, outside the scope.
+  beforeStorageAccess(null);
   const own: OpenScope = { putBacks: [], rollingBack: false };
   openScopes.push(own);
   try {
@@ -228,11 +232,13 @@ export function rawSetItem(key: string, value: string): void {
 
 /** Unscoped write that never frees room: the restore points' own writes. */
 export function rawSetItemExact(key: string, value: string): void {
+  beforeStorageAccess(null);
   need(nativeSetItem).call(localStore(), String(key), String(value));
 }
 
 /** Unscoped removal. */
 export function rawRemoveItem(key: string): void {
+  beforeStorageAccess(null);
   need(nativeRemoveItem).call(localStore(), String(key));
 }
 
@@ -241,11 +247,13 @@ const rawStorage: UndoableStorage = { getItem: rawGetItem, setItem: rawSetItem, 
 
 /** The stored key at an index, over every budget and the global keys. */
 export function rawKey(index: number): string | null {
+  beforeStorageAccess(null);
   return need(nativeKey).call(localStore(), index);
 }
 
 /** Count of every stored key, unscoped. */
 export function rawLength(): number {
+  beforeStorageAccess(null);
   return need(nativeLength).call(localStore());
 }
 
@@ -515,16 +523,21 @@ function installScopedOperations(): void {
   const setItem = need(nativeSetItem);
   const removeItem = need(nativeRemoveItem);
   const proto = Storage.prototype;
+  // A write waiting for the frame (pendingWrites.ts) is made before anything could miss it.
   proto.getItem = function scopedGetItem(this: Storage, key: string) {
-    return getItem.call(this, scopeKey(String(key)));
+    const stored = scopeKey(String(key));
+    beforeStorageAccess(stored);
+    return getItem.call(this, stored);
   };
   proto.setItem = function scopedSetItem(this: Storage, ...args: [key: string, value: string]) {
     // A call without a value reaches the storage as it is, which refuses it.
     if (args.length < 2) return setItem.apply(this, args);
+    beforeStorageAccess(null);
     const [key, value] = args;
     writeMakingRoom(() => setItem.call(this, scopeKey(String(key)), String(value)));
   };
   proto.removeItem = function scopedRemoveItem(this: Storage, key: string) {
+    beforeStorageAccess(null);
     removeItem.call(this, scopeKey(String(key)));
   };
   patchedStorage = true;

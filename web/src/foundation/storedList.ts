@@ -2,6 +2,7 @@
 // Text that cannot be read is never overwritten by a routine write-back: it stays in place until
 // the user changes the list, and is first copied to "<key>.unreadable".
 import { afterPaint } from './afterPaint';
+import { beforeStorageAccess, deferWrite } from './pendingWrites';
 import { UNREADABLE_SUFFIX } from './storageKeys';
 import { defaultStorage, type StorageLike, type WriteScope } from './storage';
 import { guardedWrite, guardedWriteIn } from './writeGuard';
@@ -18,12 +19,27 @@ export type StoredArrayRead =
 // A shared value is never changed in place by its readers.
 const lastParse = new Map<string, { text: string; value: unknown }>();
 
+// Development and test builds freeze what is shared, so a reader that changes it in place fails
+// at once instead of changing what the other readers hold.
+const FREEZE_SHARED = import.meta.env.DEV || import.meta.env.MODE === 'test';
+
+function deepFreeze(value: unknown): void {
+  if (typeof value !== 'object' || value === null || Object.isFrozen(value)) return;
+  Object.freeze(value);
+  for (const key of Object.keys(value)) deepFreeze((value as Record<string, unknown>)[key]);
+}
+
+function keepShared(key: string, text: string, value: unknown): void {
+  if (FREEZE_SHARED) deepFreeze(value);
+  lastParse.set(key, { text, value });
+}
+
 /** JSON.parse of a stored text, shared with the previous reader of the same key and text. */
 export function parseSharedStoredText(key: string, text: string): unknown {
   const last = lastParse.get(key);
   if (last && last.text === text) return last.value;
   const value: unknown = JSON.parse(text);
-  lastParse.set(key, { text, value });
+  keepShared(key, text, value);
   return value;
 }
 
@@ -34,7 +50,7 @@ export function parseSharedStoredText(key: string, text: string): unknown {
  * readers a parse of the whole text, and they get the very records it holds.
  */
 export function shareStoredValue(key: string, text: string, value: unknown): void {
-  lastParse.set(key, { text, value });
+  keepShared(key, text, value);
 }
 
 /** Reads the key as a JSON array; a text that is not JSON or not an array is "unreadable". */
@@ -72,6 +88,12 @@ export interface StoredList<T> {
   reload(): T | null;
   /** Writes the list; false when refused (or when unreadable text could not be set aside). */
   save(value: T): boolean;
+  /**
+   * Writes the list once the frame that shows it has been drawn, or earlier when anything could
+   * see the key (pendingWrites.ts). When that write is refused, `refused` gets the list that
+   * storage still holds. While unreadable text is kept in place the write is made at once.
+   */
+  saveAfterFrame(value: T, refused: (stored: T) => void): void;
   /**
    * Writes the list as `save` does, for a change that belongs with other writes: the scope of
    * that operation can put back whatever this wrote. False when refused.
@@ -134,6 +156,8 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
   // list changed in place (a push on the very array read) is still written.
   let asRead: { value: T; items: readonly unknown[]; text: string } | null = null;
   let cancelAhead: (() => void) | null = null;
+  // The list storage holds as far as this list knows: the one last read or written.
+  let stored: { value: T } | null = null;
 
   const shareWritten = (text: string, value: T) => {
     // A copy: the list's holder may still change its own array.
@@ -144,6 +168,7 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
   const read = (reading: Exclude<StoredArrayRead, { state: 'unreadable' }>): T => {
     held = null;
     const value = parse(reading.state === 'ok' ? reading.items : undefined);
+    stored = { value };
     asRead =
       reading.state === 'ok' && keepsEveryItem(value, reading.items)
         ? { value, items: reading.items.slice(), text: reading.text }
@@ -156,6 +181,8 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
     scope ? guardedWriteIn(scope, target, text, storage) : guardedWrite(target, text, storage);
 
   const save = (value: T, scope?: WriteScope): boolean => {
+    // A write of this list still waiting for the frame lands first.
+    beforeStorageAccess(null);
     if (
       asRead !== null &&
       value === asRead.value &&
@@ -192,36 +219,68 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
     if (holdsText(storage, key, text)) {
       // Rewriting the text just read (each mount writes its lists back) only costs time.
       failed = false;
+      stored = { value };
       shareWritten(text, value);
       return true;
     }
     failed = !write(key, text, scope);
-    if (!failed) shareWritten(text, value);
+    if (!failed) {
+      stored = { value };
+      shareWritten(text, value);
+    }
     return !failed;
+  };
+
+  const saveAfterFrame = (value: T, refused: (storedValue: T) => void): void => {
+    if (held || stored === null || (asRead !== null && value === asRead.value)) {
+      // Unreadable text to set aside, a list just read (whose write-back is skipped) or nothing
+      // known of storage: written the ordinary way.
+      if (!save(value) && stored !== null) refused(stored.value);
+      return;
+    }
+    // A write of this list still waiting is replaced: this text holds all it would have written.
+    cancelAhead?.();
+    cancelAhead = null;
+    const text = stringify(value);
+    deferWrite(key, () => {
+      if (holdsText(storage, key, text) || guardedWrite(key, text, storage)) {
+        failed = false;
+        stored = { value };
+        shareWritten(text, value);
+        return;
+      }
+      failed = true;
+      if (stored !== null) refused(stored.value);
+    });
   };
 
   return {
     key,
     load() {
+      beforeStorageAccess(key);
       const reading = readStoredArray(storage, key, options.sharedParse);
       if (reading.state !== 'unreadable') return read(reading);
       asRead = null;
+      stored = null;
       const value = fallback();
       held = { text: reading.text, untouchedText: JSON.stringify(value) };
       return value;
     },
     reload() {
+      beforeStorageAccess(key);
       const reading = readStoredArray(storage, key, options.sharedParse);
       if (reading.state !== 'unreadable') return read(reading);
       // The in-memory list stays; the next change still sets the text aside first.
       asRead = null;
+      stored = null;
       held = { text: reading.text, untouchedText: null };
       return null;
     },
     save: (value) => save(value),
+    saveAfterFrame,
     saveIn(scope, value) {
-      const state = { held, failed };
-      scope.onRollBack(() => void ({ held, failed } = state));
+      const state = { held, failed, stored };
+      scope.onRollBack(() => void ({ held, failed, stored } = state));
       return save(value, scope);
     },
     isHoldingUnreadable() {

@@ -227,3 +227,37 @@ describe('recomputing after the ledger has re-read the entries', () => {
     expect(parse).toHaveBeenCalledTimes(1);
   });
 });
+
+describe('the page’s recompute from the stored entries', () => {
+  const GOAL_IDS = [11, 12, 13, 14];
+  const seeded = (entries: unknown[]) =>
+    new TestStorage({ 'kstv.txs': JSON.stringify(entries), 'kstv.goals': JSON.stringify(GOAL_IDS.map((id) => goal(id))) });
+  const amounts = (storage: TestStorage, goalsList = createGoalsList(storage)) =>
+    recomputeStoredGoals(goalsList, storage)?.map((g) => g.currentAmount) ?? null;
+
+  it.each<[string, (storage: TestStorage) => void, number[]]>([
+    ['cleared', (s) => s.setItem('kstv.txs', '[]'), [0, 0, 0, 0]],
+    ['missing', (s) => s.data.delete('kstv.txs'), [0, 0, 0, 0]],
+    ['written differently by another window', (s) => s.setItem('kstv.txs', JSON.stringify(JSON.parse(s.getItem('kstv.txs') as string), null, 2)), [10, 4, 0, 0]],
+    ['replaced by a restore point', (s) => s.setItem('kstv.txs', JSON.stringify([{ id: 5, amount: 9, type: 'expense', linkedGoalId: 12 }])), [0, 9, 0, 0]],
+  ])('follows the entries when they are replaced whole: %s', (_name, replace, expected) => {
+    const storage = seeded([
+      { id: 1, amount: 10, type: 'expense', linkedGoalId: 11 },
+      { id: 2, amount: 4, type: 'expense', linkedGoalId: 12 },
+    ]);
+    const goalsList = createGoalsList(storage);
+    expect(amounts(storage, goalsList)).toEqual([10, 4, 0, 0]);
+    replace(storage);
+    expect(amounts(storage, goalsList)).toEqual(expected);
+  });
+
+  it('leaves the goals as they are while the entries cannot be read, and follows them once they can', () => {
+    const storage = seeded([{ id: 1, amount: 10, type: 'expense', linkedGoalId: 11 }]);
+    const goalsList = createGoalsList(storage);
+    recomputeStoredGoals(goalsList, storage);
+    storage.setItem('kstv.txs', '[{"id":2,');
+    expect(recomputeStoredGoals(goalsList, storage)).toBeNull();
+    storage.setItem('kstv.txs', JSON.stringify([{ id: 3, amount: 6, type: 'expense', linkedGoalId: 11 }]));
+    expect(amounts(storage, goalsList)).toEqual([6, 0, 0, 0]);
+  });
+});

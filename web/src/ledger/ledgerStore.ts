@@ -23,6 +23,11 @@ export interface LedgerStore {
   load(): LedgerLists;
   saveTags(tags: Tag[]): boolean;
   saveEntries(entries: Entry[]): boolean;
+  /**
+   * Writes the entries once the frame that shows them has been drawn (see
+   * StoredList.saveAfterFrame); a refusal hands `refused` the entries storage still holds.
+   */
+  saveEntriesAfterFrame(entries: Entry[], refused: (stored: Entry[]) => void): void;
   saveTaxEntries(taxEntries: TaxEntry[]): boolean;
   /**
    * Writes the entries, then `alongside` (another write that belongs with them); when that is
@@ -142,6 +147,7 @@ export function createLedgerStore(storage?: StorageLike): LedgerStore {
     },
     saveTags: (list) => tags.save(list),
     saveEntries: (list) => entries.save(list),
+    saveEntriesAfterFrame: (list, refused) => entries.saveAfterFrame(list, refused),
     saveTaxEntries: (list) => taxEntries.save(list),
     saveEntriesWith(list, alongside) {
       return inWriteScope((scope) => {

@@ -142,17 +142,22 @@ export function useDashboardView(ledger: LedgerState, options: DashboardOptions 
     (type: EntryType) => {
       const { form: f, ledger: l } = latest.current;
       const base = { desc: f.desc, date: f.date, tags: f.tags, now: Date.now(), today: todayIso() };
+      // Storage refusing the new entries gives the form back what was typed, to try again.
+      const keepTyped = (typed: Partial<EntryFormState>) =>
+        l.onEntriesRefused(() => setForm((x) => ({ ...x, ...typed })));
       if (f.seriesMode) {
         const result = buildSeriesFromForm({ ...base, seriesText: f.seriesText, entries: l.entries });
         if (!result.ok) return alert(result.message);
         setEntries((list) => prependEntries(list, result.value));
         setForm((x) => ({ ...x, seriesText: '', desc: '', tags: [] }));
+        keepTyped({ seriesText: f.seriesText, desc: f.desc, tags: f.tags });
         return;
       }
       const result = buildSingleEntry({ ...base, now: freshEntryId(base.now, l.entries), amountText: f.amountText, type });
       if (!result.ok) return alert(result.message);
       setEntries((list) => prependEntries(list, [result.value]));
       setForm((x) => ({ ...x, amountText: '', desc: '', tags: [] }));
+      keepTyped({ amountText: f.amountText, desc: f.desc, tags: f.tags });
     },
     [setEntries],
   );

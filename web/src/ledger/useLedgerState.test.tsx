@@ -2,6 +2,7 @@ import { act, cleanup, render } from '@testing-library/react';
 import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { emitAppEvent } from '../foundation/events';
+import { flushPendingWrites } from '../foundation/pendingWrites';
 import { DEFAULT_TAGS } from '../tags/tagModel';
 import { TestStorage } from '../foundation/testStorage';
 import { useLedgerState, type LedgerState } from './useLedgerState';
@@ -82,44 +83,69 @@ describe('loading and writing back at mount', () => {
 });
 
 describe('refused writes', () => {
-  it('tells the user once per burst, keeps the view and writes again with the next change', async () => {
+  it('tells the user once per burst; refused entries give way to what is stored, refused tags are written with the next change', async () => {
     const notices: string[] = [];
     onWriteRefused((message) => notices.push(message));
-    const storage = mount();
+    const storage = mount({ 'kstv.txs': JSON.stringify([entry({ id: 1 })]) });
+    const undo = vi.fn();
     storage.refuseFrom = storage.writes + 1;
 
-    act(() => ledger.setEntries([entry({ id: 7 })]));
+    act(() => {
+      ledger.setEntries((list) => [entry({ id: 7 }), ...list]);
+      ledger.onEntriesRefused(undo);
+    });
+    // The entries are written after the frame; the tags' write makes them first.
+    expect(ledger.entries.map((e) => e.id)).toEqual([7, 1]);
+    expect(undo).not.toHaveBeenCalled();
     act(() => ledger.setTags((tags) => [...tags, { name: 'Kawa', color: '#aabbcc' }]));
     expect(notices).toEqual([WRITE_REFUSED_MESSAGE]);
-    expect(ledger.entries).toEqual([entry({ id: 7 })]);
-    expect(storage.json('kstv.txs')).toEqual([]);
+    expect(ledger.entries).toEqual([entry({ id: 1 })]);
+    expect(undo).toHaveBeenCalledTimes(1);
+    expect(storage.json('kstv.txs')).toEqual([entry({ id: 1 })]);
 
     await new Promise((r) => setTimeout(r, 5));
     storage.refuseFrom = null;
-    // Only the tags change now; the entries refused before are written with them.
     act(() => ledger.setTags((tags) => tags.slice(0, 18)));
-    expect(storage.json('kstv.txs')).toEqual([entry({ id: 7 })]);
     expect(storage.json('kstv.tags')).toEqual(DEFAULT_TAGS);
+    expect(storage.json('kstv.txs')).toEqual([entry({ id: 1 })]);
   });
 
-  it('an entry whose write was refused survives a re-read after another part stored its own', () => {
+  it('a change written after the frame is stored once the frame is drawn; only a refused one is undone', async () => {
     const storage = mount({ 'kstv.txs': JSON.stringify([entry({ id: 1 })]) });
-    storage.refuseFrom = storage.writes + 1;
-    act(() => ledger.setEntries((list) => [entry({ id: 7, desc: 'unsaved' }), ...list]));
+    const undo = vi.fn();
+    act(() => {
+      ledger.setEntries((list) => [entry({ id: 7 }), ...list]);
+      ledger.onEntriesRefused(undo);
+    });
     expect(storage.json('kstv.txs')).toEqual([entry({ id: 1 })]);
+    await act(() => new Promise((r) => setTimeout(r, 300)));
+    expect(storage.json('kstv.txs')).toEqual([entry({ id: 7 }), entry({ id: 1 })]);
 
-    // Another part makes room and writes the stored list with an entry of its own.
+    // Refused: the view shows the stored list again, and the one who made the change is told.
+    storage.refuseFrom = storage.writes + 1;
+    act(() => {
+      ledger.setEntries((list) => [entry({ id: 8 }), ...list]);
+      ledger.onEntriesRefused(undo);
+    });
+    act(() => flushPendingWrites());
+    expect(ledger.entries.map((e) => e.id)).toEqual([7, 1]);
+    expect(undo).toHaveBeenCalledTimes(1);
     storage.refuseFrom = null;
-    storage.setItem('kstv.txs', JSON.stringify([entry({ id: 3, desc: 'goal' }), entry({ id: 1 })]));
-    act(() => emitAppEvent('budget_sync'));
-    const expected = [entry({ id: 7, desc: 'unsaved' }), entry({ id: 3, desc: 'goal' }), entry({ id: 1 })];
-    expect(ledger.entries).toEqual(expected);
-    expect(storage.json('kstv.txs')).toEqual(expected);
+    act(() => flushPendingWrites());
+    expect(storage.json('kstv.txs')).toEqual([entry({ id: 7 }), entry({ id: 1 })]);
+  });
 
-    // Once stored, a re-read takes the stored list as it is.
-    storage.setItem('kstv.txs', JSON.stringify([entry({ id: 1 })]));
-    act(() => emitAppEvent('budget_sync'));
-    expect(ledger.entries).toEqual([entry({ id: 1 })]);
+  it('the write waiting for the frame is made before an event is sent, so its listeners read it', () => {
+    const storage = mount({ 'kstv.txs': JSON.stringify([entry({ id: 1 })]) });
+    act(() => ledger.setEntries((list) => [entry({ id: 7 }), ...list]));
+    let seen: unknown = null;
+    const read = () => {
+      seen = storage.json('kstv.txs');
+    };
+    window.addEventListener('goals_sync', read);
+    act(() => emitAppEvent('goals_sync'));
+    window.removeEventListener('goals_sync', read);
+    expect(seen).toEqual([entry({ id: 7 }), entry({ id: 1 })]);
   });
 });
 
@@ -197,6 +223,7 @@ describe('deleteEntry', () => {
     await act(() => ledger.deleteEntry(id));
     expect(ledger.entries.map((e) => e.id)).toEqual(left);
     expect(ledger.taxEntries).toHaveLength(taxLeft);
+    act(() => flushPendingWrites());
     expect((storage.json('kstv.txs') as Entry[]).map((e) => e.id)).toEqual(left);
   });
 

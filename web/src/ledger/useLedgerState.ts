@@ -49,6 +49,11 @@ export interface LedgerState {
    * storage and memory stay as they were and the answer is false.
    */
   commitEntries(update: (entries: Entry[]) => Entry[], alongside?: () => boolean): boolean;
+  /**
+   * Runs `undo` when the write of the entries as they are being changed now is refused; the
+   * entries then show what storage holds again. For the change made in the same event.
+   */
+  onEntriesRefused(undo: () => void): void;
   setTaxEntries: Dispatch<SetStateAction<TaxEntry[]>>;
   setTags: Dispatch<SetStateAction<Tag[]>>;
   setCategories: Dispatch<SetStateAction<LegacyCategory[]>>;
@@ -100,6 +105,11 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
   recomputeGoals.current = options.recomputeGoals;
   // Set while a normalised pair of lists is on its way; the lists of this pass are not written.
   const normalising = useRef(false);
+  // What undoes the changes of the entries not yet written, should storage refuse them.
+  const undoOnRefusal = useRef<(() => void)[]>([]);
+  const onEntriesRefused = useCallback((undo: () => void) => {
+    undoOnRefusal.current.push(undo);
+  }, []);
 
   // A list taken outside a render is held at once; the next render shows it.
   const hold = useCallback((list: Entry[]) => {
@@ -156,16 +166,25 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
         setEntries(result.entries);
         setTaxEntries(result.taxEntries);
       },
+      // The whole entries text is written after the frame that shows the change: storage only
+      // learns of it later, and nothing reads it before (the write is made before any read of
+      // the key, any other write and any event). A refused write puts back what is stored.
       storeEntries: () => {
         if (normalising.current) return;
-        store.saveChanged({ entries: current.current.entries }, current.current);
+        const undo = undoOnRefusal.current;
+        undoOnRefusal.current = [];
+        store.saveEntriesAfterFrame(current.current.entries, (stored) => {
+          hold(stored);
+          for (const fn of undo) fn();
+        });
+        if (store.pendingRetries().some((name) => name !== 'entries')) store.saveChanged({}, current.current);
       },
       storeTaxEntries: (list) => {
         if (normalising.current) return;
         store.saveChanged({ taxEntries: list }, current.current);
       },
     }),
-    [store, takeStoredEntries],
+    [store, takeStoredEntries, hold],
   );
 
   const deleteEntry = useCallback(
@@ -228,6 +247,7 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
     takeStoredEntries,
     heldEntries,
     commitEntries,
+    onEntriesRefused,
     setTaxEntries,
     setTags,
     setCategories,

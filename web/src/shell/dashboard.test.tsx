@@ -2,7 +2,8 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AppShell } from './AppShell';
 import type { LedgerState } from '../ledger/useLedgerState';
-import { resetWriteGuard } from '../foundation/writeGuard';
+import { flushPendingWrites } from '../foundation/pendingWrites';
+import { resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../foundation/writeGuard';
 import { type Entry } from '../foundation/records';
 
 // The application itself hosts the view, so the ledger runs its effects at their steps of the
@@ -97,6 +98,28 @@ describe('entry form', () => {
     expect(alerts).toEqual([message]);
     expect(app.ledger.entries).toEqual([]);
     expect((amountField() as HTMLInputElement).value).toBe(text);
+  });
+
+  it.each([
+    ['a single entry', false, '12,50'],
+    ['a series', true, '+2-5'],
+  ])('refused by a full storage, %s leaves the history as stored and the form as typed', (_name, series, typed) => {
+    mount({ 'kstv.txs': [{ id: 1, amount: 5, desc: 'Stary', date: '2025-03-02', type: 'income' }] });
+    if (series) fireEvent.click(screen.getByRole('checkbox', { name: /Tryb wielokrotny/ }));
+    type(amountField(), typed);
+    type(screen.getByPlaceholderText('Opis'), 'Kawa');
+    const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(function (this: Storage, key: string) {
+      if (key === 'kstv.txs') throw new DOMException('full', 'QuotaExceededError');
+    });
+    click('Dodaj wydatek');
+    act(() => flushPendingWrites());
+    setItem.mockRestore();
+    expect(alerts).toEqual([WRITE_REFUSED_MESSAGE]);
+    expect(rowTexts()).toHaveLength(1);
+    expect(rowTexts()[0]).toContain('Stary');
+    expect(stored('kstv.txs')).toEqual([{ id: 1, amount: 5, desc: 'Stary', date: '2025-03-02', type: 'income' }]);
+    expect((amountField() as HTMLInputElement).value).toBe(typed);
+    expect((screen.getByPlaceholderText('Opis') as HTMLInputElement).value).toBe('Kawa');
   });
 
   it('keeps the rows already drawn when an entry comes in above them', () => {

@@ -384,6 +384,9 @@ class GtkEngine final : public Engine {
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     // The page (or a WebDriver session ending) asked to close the window.
     g_signal_connect_swapped(view_, "close", G_CALLBACK(gtk_widget_destroy), window_);
+    // A close (its button, a stop signal) goes through the page first: it stores what it
+    // still holds (a write waiting for the next frame), then the view asks for the close.
+    g_signal_connect(window_, "delete-event", G_CALLBACK(onDeleteEvent), this);
     gtk_widget_show(GTK_WIDGET(view_));
     gtk_widget_grab_focus(GTK_WIDGET(view_));
   }
@@ -417,6 +420,24 @@ class GtkEngine final : public Engine {
   }
 
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+  static gboolean onDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<GtkEngine*>(data);
+    if (self->view_ == nullptr) return FALSE;
+    if (!self->closing_) {
+      self->closing_ = true;
+      wk().webkit_web_view_try_close(self->view_);
+      // A page that never answers does not keep the window open.
+      g_timeout_add(kPageCloseTimeoutMs, G_SOURCE_FUNC(onPageCloseTimeout), self);
+    }
+    return TRUE;
+  }
+
+  static gboolean onPageCloseTimeout(gpointer data) {
+    auto* self = static_cast<GtkEngine*>(data);
+    if (self->window_ != nullptr) gtk_widget_destroy(self->window_);
+    return G_SOURCE_REMOVE;
+  }
 
   static void onWindowDestroyed(GtkWidget*, gpointer data) {
     auto* self = static_cast<GtkEngine*>(data);
@@ -494,6 +515,9 @@ class GtkEngine final : public Engine {
   PageServices services_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  // Set once a close went to the page (see onDeleteEvent).
+  bool closing_ = false;
+  static constexpr guint kPageCloseTimeoutMs = 2000;
   WebKitWebContext* context_ = nullptr;
   std::string productName_;
   std::string productVersion_;

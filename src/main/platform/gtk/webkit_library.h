@@ -52,6 +52,7 @@ namespace kestavo::gtk {
   X(webkit_web_view_get_uri)                                                \
   X(webkit_web_view_load_uri)                                               \
   X(webkit_web_view_set_background_color)                                   \
+  X(webkit_web_view_try_close)                                              \
   X(webkit_website_data_manager_new)                                        \
   X(jsc_value_get_context)                                                  \
   X(jsc_value_is_object)                                                    \

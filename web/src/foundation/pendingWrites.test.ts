@@ -1,0 +1,106 @@
+// A list written after the frame must never be missed or overtaken: whatever could see the key
+// or land before its write makes the write first.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { emitAppEvent } from './events';
+import { flushPendingWrites, hasPendingWrites } from './pendingWrites';
+import { installAccountStorage, rawGetItem, rawKeys, rawSetItem, uninstallAccountStorage } from './storage';
+import { createStoredList } from './storedList';
+import { resetWriteGuard } from './writeGuard';
+
+const KEY = 'kstv.txs';
+const STORED = '__kestavo_account__:default:kstv.txs';
+
+function entriesList() {
+  return createStoredList<{ id: number }[]>({ key: KEY, parse: (items) => (items ?? []) as { id: number }[], fallback: () => [] });
+}
+
+/** A list that was read, then changed: its write waits for the frame. */
+function changed(refused = vi.fn()) {
+  const list = entriesList();
+  const read = list.load();
+  list.saveAfterFrame([{ id: 2 }, ...read], refused);
+  return { list, refused };
+}
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  localStorage.clear();
+  installAccountStorage(new Date(Date.UTC(2026, 2, 1)));
+  localStorage.setItem(KEY, '[{"id":1}]');
+  resetWriteGuard();
+});
+afterEach(() => {
+  flushPendingWrites();
+  uninstallAccountStorage();
+  resetWriteGuard();
+  vi.useRealTimers();
+});
+
+describe('a list written after the frame', () => {
+  it('waits for the frame, then is stored', () => {
+    const setItem = vi.spyOn(Storage.prototype, 'setItem');
+    changed();
+    expect(setItem).not.toHaveBeenCalled();
+    expect(hasPendingWrites()).toBe(true);
+    vi.advanceTimersByTime(300);
+    expect(setItem).toHaveBeenCalledTimes(1);
+    expect(hasPendingWrites()).toBe(false);
+    expect(rawGetItem(STORED)).toBe('[{"id":2},{"id":1}]');
+  });
+
+  it.each<[string, () => unknown]>([
+    ['a scoped read of its key', () => localStorage.getItem(KEY)],
+    ['a raw read of its key', () => rawGetItem(STORED)],
+    ['a write of another key', () => localStorage.setItem('kstv.goals', '[]')],
+    ['a raw write of another key', () => rawSetItem('kstv.backup.lastStamp', '1')],
+    ['a removal', () => localStorage.removeItem('kstv.goals')],
+    ['a walk over the keys', () => rawKeys()],
+    ['an event of the application', () => emitAppEvent('goals_sync')],
+    ['the page being hidden', () => window.dispatchEvent(new Event('pagehide'))],
+  ])('is stored before %s', (_name, access) => {
+    changed();
+    let seenDuring: string | null = null;
+    const listener = () => {
+      seenDuring = rawGetItem(STORED);
+    };
+    window.addEventListener('goals_sync', listener);
+    access();
+    window.removeEventListener('goals_sync', listener);
+    expect(rawGetItem(STORED)).toBe('[{"id":2},{"id":1}]');
+    if (seenDuring !== null) expect(seenDuring).toBe('[{"id":2},{"id":1}]');
+  });
+
+  it('waits on through reads of other keys', () => {
+    changed();
+    localStorage.getItem('kstv.goals');
+    rawGetItem('kstv.activeAccount');
+    rawGetItem('__kestavo_account__:default:kstv.goals');
+    expect(hasPendingWrites()).toBe(true);
+  });
+
+  it('a second change before the frame replaces the first: one write of the latest list', () => {
+    const { list } = changed();
+    const setItem = vi.spyOn(Storage.prototype, 'setItem');
+    list.saveAfterFrame([{ id: 3 }, { id: 2 }, { id: 1 }], vi.fn());
+    expect(setItem).not.toHaveBeenCalled();
+    flushPendingWrites();
+    expect(setItem).toHaveBeenCalledTimes(1);
+    expect(rawGetItem(STORED)).toBe('[{"id":3},{"id":2},{"id":1}]');
+  });
+
+  it('refused, hands back the list storage still holds and is asked again with the next change', () => {
+    const { list, refused } = changed();
+    const quota = new DOMException('full', 'QuotaExceededError');
+    const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw quota;
+    });
+    flushPendingWrites();
+    expect(refused).toHaveBeenCalledWith([{ id: 1 }]);
+    expect(list.needsRetry()).toBe(true);
+    setItem.mockRestore();
+    list.saveAfterFrame([{ id: 1 }], vi.fn());
+    flushPendingWrites();
+    expect(list.needsRetry()).toBe(false);
+    expect(rawGetItem(STORED)).toBe('[{"id":1}]');
+  });
+});
