@@ -91,6 +91,7 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
       setEntries={ledger.setEntries}
       setTaxEntries={ledger.setTaxEntries}
       onEditTaxEntry={dashboard.openTaxEntryEdit}
+      onEntriesRefused={ledger.onEntriesRefused}
       chart={
         <TaxChartCard
           entries={ledger.entries}

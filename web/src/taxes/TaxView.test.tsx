@@ -16,7 +16,12 @@ interface Harness {
   taxEntries: TaxEntry[];
 }
 
-function renderTaxView(initial: Partial<Harness> = {}, viewed: ViewedMonth = MARCH_2026, tags: Tag[] = [...DEFAULT_TAGS]) {
+function renderTaxView(
+  initial: Partial<Harness> = {},
+  viewed: ViewedMonth = MARCH_2026,
+  tags: Tag[] = [...DEFAULT_TAGS],
+  onEntriesRefused?: (undo: () => void) => void,
+) {
   const current: Harness = { entries: initial.entries ?? [], taxEntries: initial.taxEntries ?? [] };
   let setMonth: (m: ViewedMonth) => void = () => {};
   function App() {
@@ -36,6 +41,7 @@ function renderTaxView(initial: Partial<Harness> = {}, viewed: ViewedMonth = MAR
         state={state}
         setEntries={setEntries}
         setTaxEntries={setTaxEntries}
+        onEntriesRefused={onEntriesRefused}
       />
     );
   }
@@ -95,6 +101,24 @@ describe('TaxRatePresetMenu', () => {
 });
 
 describe('tax view form', () => {
+  it('a taxed income that storage refuses takes its tax entry back and gives the form what was typed', () => {
+    const undo: Array<() => void> = [];
+    const kept = taxEntry({ id: 1, linkedTxId: 2 });
+    const { lists } = renderTaxView({ taxEntries: [kept] }, MARCH_2026, [...DEFAULT_TAGS], (fn) => undo.push(fn));
+    type('Kwota', '1000');
+    type('Opis', 'Faktura');
+    fireEvent.click(screen.getByRole('button', { name: 'Dodaj przychód' }));
+    expect(lists.taxEntries).toHaveLength(2);
+    expect(field('Kwota')).toBe('');
+    // The ledger, refused, puts its entries back itself and runs what this change left.
+    act(() => {
+      for (const fn of undo) fn();
+    });
+    expect(lists.taxEntries).toEqual([kept]);
+    expect(field('Kwota')).toBe('1000');
+    expect(field('Opis')).toBe('Faktura');
+  });
+
   it('records a taxed income as a linked pair and clears amount, description and tags only', () => {
     const { lists } = renderTaxView();
     expect(field('Stawka (%)')).toBe('23');

@@ -49,6 +49,8 @@ export interface TaxViewProps {
   setTaxEntries: ListUpdater<TaxEntry>;
   /** Opens the entry edit dialog for a tax entry. */
   onEditTaxEntry?: (tax: TaxEntry) => void;
+  /** Takes what undoes this event's change should storage refuse the entries. */
+  onEntriesRefused?: (undo: () => void) => void;
 }
 
 export function TaxView({
@@ -61,6 +63,7 @@ export function TaxView({
   setEntries,
   setTaxEntries,
   onEditTaxEntry,
+  onEntriesRefused,
 }: TaxViewProps) {
   const { form, setForm, history, setHistory } = state;
 
@@ -74,6 +77,11 @@ export function TaxView({
     setTaxEntries((current) => withTaxedIncome({ entries: [], taxEntries: current }, pair).taxEntries);
     setEntries((current) => withTaxedIncome({ entries: current, taxEntries: [] }, pair).entries);
     setForm(result.form);
+    // Storage refusing the income leaves no tax entry without it, and the form as typed.
+    onEntriesRefused?.(() => {
+      setTaxEntries((current) => deleteTaxEntry({ entries: [], taxEntries: current }, pair.taxEntry.id).taxEntries);
+      setForm(form);
+    });
   };
 
   // The lists are read at the moment of deletion, not when the question was asked.
