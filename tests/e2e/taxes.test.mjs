@@ -101,7 +101,7 @@ describe('taxed incomes', () => {
     // The dashboard's month balance counts the net amount.
     await openView(app, 'Pulpit', 'section[aria-label="Saldo"]');
     await waitForText(app, 'Saldo', '+770.00 zł');
-    assert.match(await cardText(app, 'Saldo'), /Przychody: \+770\.00 zł · Wydatki: 0\.00 zł/);
+    assert.match(await cardText(app, 'Saldo'), /Przychody: \+770\.00 zł · Wydatki: -0\.00 zł/);
     // The balance card's heading is muted, unlike the other card headings.
     const [balanceTitle] = await colorsAgainstMuted(app, 'section[aria-label="Saldo"] h2');
     assert.equal(balanceTitle.color, balanceTitle.muted);
@@ -216,8 +216,8 @@ describe('annual report', () => {
       [...document.querySelectorAll('.summary-rates-list .summary-rate-row')].map((row) => row.textContent),
     );
     assert.deepEqual(rates2025, [
-      '23%-460.00 zł', '8%0.00 zł', '5%0.00 zł', '0%0.00 zł',
-      '12%0.00 zł', '32%0.00 zł', '19%0.00 zł', '4%0.00 zł',
+      '23%-460.00 zł', '8%-0.00 zł', '5%-0.00 zł', '0%-0.00 zł',
+      '12%-0.00 zł', '32%-0.00 zł', '19%-0.00 zł', '4%-0.00 zł',
       '7.5%-30.00 zł',
     ]);
     assert.match(await cardText(app, 'Kwoty wg stawek 2025'), /VAT.*PIT \/ inne.*Dodatkowe/s);

@@ -474,6 +474,7 @@ int main(int argc, char** argv) {
       printf("frame %.1f %.4f %08x", drawnAt < lastFrame - start + 1 ? drawnAt : lastFrame - start,
              share, hash);
       printChangedBox(&watched);
+      printf("\n");
       uint32_t* keep = watched.previous;
       watched.previous = watched.samples;
       watched.samples = keep;
