@@ -8,7 +8,7 @@ root=$(pwd)
 out="$root/build/test-reports"
 build="$root/build/test"
 
-bash scripts/install-deps.sh || exit 1
+bash scripts/install-deps.sh --tests || exit 1
 mkdir -p "$out"
 
 passed=0
