@@ -219,7 +219,7 @@ describe('Debian package', () => {
   test('lintian finds nothing beyond the missing contact address and what the build cannot change', T, async () => {
     // It exits non-zero on any error-level tag, the expected one included.
     const result = await lintian;
-    assert.notEqual(result.code, 'ENOENT', 'lintian is installed (scripts/install-deps.sh)');
+    assert.notEqual(result.code, 'ENOENT', 'lintian is installed (scripts/install-deps.sh --tests)');
     const output = `${result.stdout ?? ''}${result.stderr ?? ''}`;
     const tags = [...output.matchAll(/^[EWIPX]: kestavo: (\S+)/gm)].map((m) => m[1]);
     assert.ok(tags.includes('malformed-contact'), `lintian ran and checked the package: ${output}`);
