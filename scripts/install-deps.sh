@@ -25,11 +25,12 @@ build_packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libsoup-3.0-dev libbrotli-dev nlohmann-json3-dev
   fonts-dejavu-core locales dpkg-dev
 )
-# The test build (clang, fuzzers, GoogleTest), the format check, and the end-to-end tests:
+# The test build (clang with its fuzzer and sanitizer runtimes, GoogleTest), the format
+# check, and the end-to-end tests:
 # Xvfb, the engine's WebDriver, X helpers, screenshots, PDF text, the accessibility tree,
 # the installed files' validators, lintian and the web view's storage.
 test_packages=(
-  clang clang-format libgtest-dev googletest
+  clang clang-format libclang-rt-dev libgtest-dev googletest
   xvfb xauth webkit2gtk-driver libxtst-dev libxdamage-dev libxcomposite-dev imagemagick
   dbus-daemon poppler-utils at-spi2-core python3-gi gir1.2-atspi-2.0
   desktop-file-utils appstream lintian sqlite3
