@@ -4,6 +4,8 @@
 //
 //   node packaging/releases.mjs metainfo TEMPLATE OUT    TEMPLATE's @RELEASES@ line -> <releases>
 //   node packaging/releases.mjs debian-changelog OUT     the package's changelog (uncompressed)
+//   node packaging/releases.mjs manpage IN OUT           IN's .TH line given the newest
+//                                                        release's date and version
 //   node packaging/releases.mjs version                  prints the program's version
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -124,6 +126,14 @@ export function debianChangelog(releases) {
     .join('\n');
 }
 
+// The title line names the program's version and the date it came out, so the page an
+// installed copy shows says which version it describes.
+export function manPage(source, { version, date }) {
+  const title = /^\.TH KESTAVO 1 "[^"]*" "[^"]*" "([^"]*)"$/m;
+  if (!title.test(source)) fail('the manual page has no .TH KESTAVO 1 line');
+  return source.replace(title, (_line, section) => `.TH KESTAVO 1 "${date}" "Kestavo ${version}" "${section}"`);
+}
+
 async function main([command, ...args]) {
   const releases = await readReleases();
   if (command === 'version') {
@@ -132,10 +142,12 @@ async function main([command, ...args]) {
     const template = fs.readFileSync(args[0], 'utf8');
     if (!/^@RELEASES@$/m.test(template)) fail(`${args[0]} has no @RELEASES@ line`);
     fs.writeFileSync(args[1], template.replace(/^@RELEASES@$/m, () => metainfoReleases(releases)));
+  } else if (command === 'manpage' && args.length === 2) {
+    fs.writeFileSync(args[1], manPage(fs.readFileSync(args[0], 'utf8'), releases[0]));
   } else if (command === 'debian-changelog' && args.length === 1) {
     fs.writeFileSync(args[0], debianChangelog(releases));
   } else {
-    throw new Error('usage: releases.mjs metainfo TEMPLATE OUT | debian-changelog OUT | version');
+    throw new Error('usage: releases.mjs metainfo TEMPLATE OUT | debian-changelog OUT | manpage IN OUT | version');
   }
 }
 

@@ -1,46 +1,103 @@
 #!/usr/bin/env bash
-# Installs what building and testing Kestavo needs on Debian 12: apt packages only
-# when absent, then the web front end's exact dependencies. Safe to run twice.
+# Installs what Kestavo needs on Debian 13 or Debian 12: apt packages only when absent,
+# the pl_PL.UTF-8 locale, then the web front end's exact dependencies. Safe to run twice.
+#
+#   bash scripts/install-deps.sh           what building, packaging and running need
+#                                          (scripts/package.sh, scripts/run-app.sh)
+#   bash scripts/install-deps.sh --tests   that and every tool the tests use
+#                                          (scripts/test-all.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
-  cmake g++ clang clang-format pkg-config make
+with_tests=0
+case "${1:-}" in
+  "") ;;
+  --tests) with_tests=1 ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
+
+# Building the host and the web front end, making the Debian package (dpkg-shlibdeps) and
+# running the program: the web build embeds DejaVu Sans as the PDF reports' font, and the
+# date picker names months and days in Polish only where pl_PL.UTF-8 is generated
+# (`locales` holds its source).
+build_packages=(
+  cmake g++ pkg-config make
   libwebkit2gtk-4.1-dev libgtk-3-dev libsoup-3.0-dev libbrotli-dev nlohmann-json3-dev
-  libgtest-dev googletest
-  xvfb xauth webkit2gtk-driver libxtst-dev libxdamage-dev libxcomposite-dev imagemagick fonts-dejavu-core dbus-daemon poppler-utils locales
-  at-spi2-core python3-gi gir1.2-atspi-2.0
-  desktop-file-utils appstream dpkg-dev lintian sqlite3
+  fonts-dejavu-core locales dpkg-dev
 )
+# The test build (clang with its fuzzer and sanitizer runtimes, GoogleTest), the format
+# check, and the end-to-end tests:
+# Xvfb, the engine's WebDriver, X helpers, screenshots, PDF text, the accessibility tree,
+# the installed files' validators, lintian and the web view's storage.
+test_packages=(
+  clang clang-format libclang-rt-dev libgtest-dev googletest
+  xvfb xauth webkit2gtk-driver libxtst-dev libxdamage-dev libxcomposite-dev imagemagick
+  dbus-daemon poppler-utils at-spi2-core python3-gi gir1.2-atspi-2.0
+  desktop-file-utils appstream lintian sqlite3
+)
+packages=("${build_packages[@]}")
+if ((with_tests)); then packages+=("${test_packages[@]}"); fi
+
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+# The web build's tools want Node.js 20.19 or newer. Checked before anything is installed:
+# Debian 12's own nodejs is 18.20, and no apt run should come before that news.
+node_wanted=20.19
+node_help="Debian 13 has it (apt install nodejs npm); on Debian 12 install a newer one first,
+for example the nodejs package (20.x or 22.x, npm included) from NodeSource's Debian
+repository, or the Node.js project's own Linux binaries, then run this again."
+too_old() {
+  echo "Node.js $node_wanted or newer is needed (found $1)." >&2
+  echo "$node_help" >&2
+  exit 1
+}
+
 missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
+lists_fresh=0
+if command -v node >/dev/null 2>&1; then
+  found=$(node -p 'process.versions.node')
+  dpkg --compare-versions "$found" ge "$node_wanted" || too_old "$found"
+  if ! command -v npm >/dev/null 2>&1; then
+    # Debian's npm goes with Debian's nodejs; a Node.js from elsewhere brings its own.
+    if dpkg -S "$(readlink -f "$(command -v node)")" 2>/dev/null | grep -q '^nodejs:'; then
+      missing+=(npm)
+    else
+      echo "npm is missing beside Node.js $found ($(command -v node)); install the npm that belongs to it." >&2
+      exit 1
+    fi
   fi
-done
-if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
-  missing+=(nodejs npm)
+else
+  echo "Looking up the nodejs package's version"
+  $SUDO apt-get update -qq
+  lists_fresh=1
+  candidate=$(apt-cache policy nodejs 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+  if [ -z "$candidate" ] || [ "$candidate" = "(none)" ]; then too_old "no nodejs package"; fi
+  upstream=${candidate#*:}
+  upstream=${upstream%%-*}
+  upstream=${upstream%%[~+]*}
+  dpkg --compare-versions "$upstream" ge "$node_wanted" || too_old "nodejs $candidate in apt"
+  missing+=(nodejs)
+  # NodeSource's nodejs carries npm and conflicts with Debian's.
+  if ! apt-cache show --no-all-versions nodejs 2>/dev/null | grep -q '^Provides:.*\bnpm\b'; then
+    missing+=(npm)
+  fi
 fi
+
+for p in "${packages[@]}"; do
+  installed "$p" || missing+=("$p")
+done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
-  SUDO=""
-  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
-  $SUDO apt-get update -qq
+  if ((!lists_fresh)); then $SUDO apt-get update -qq; fi
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The program shows dates in Polish where the system has pl_PL.UTF-8; the tests run with it.
 if ! locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; then
   echo "Generating the pl_PL.UTF-8 locale"
-  SUDO=""
-  if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
   $SUDO localedef -i pl_PL -c -f UTF-8 pl_PL.UTF-8
-fi
-
-node_major=$(node -p 'process.versions.node.split(".").map(Number).slice(0,2).join(".")')
-if ! node -e 'const [a,b]=process.versions.node.split(".").map(Number); process.exit(a>20||(a===20&&b>=19)?0:1)'; then
-  echo "Node.js 20.19 or newer is needed (found $node_major)." >&2
-  exit 1
 fi
 
 # Reinstall web dependencies only when the lock file changed since the last install.

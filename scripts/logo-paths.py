@@ -2,7 +2,10 @@
 """Writes the logo with its texts turned into outlines, so that it draws the same on a
 machine without the DejaVu face (the icon theme's scalable logo).
 
-    logo-paths.py SOURCE.svg OUT.svg
+    logo-paths.py [--no-lettering] SOURCE.svg OUT.svg
+
+--no-lettering leaves out the texts of class "lettering": the small icons' drawing, where
+that fine print would blur into noise.
 
 Needs fontTools (Debian package python3-fonttools) and DejaVu Sans Bold.
 """
@@ -40,11 +43,14 @@ def outline(text, face, size, x, y, anchor):
     return pen.getCommands()
 
 
-def main(source, out):
+def main(source, out, lettering=True):
     ET.register_namespace("", SVG)
     tree = ET.parse(source)
     parents = {child: parent for parent in tree.iter() for child in parent}
     for text in list(tree.iter(f"{{{SVG}}}text")):
+        if not lettering and "lettering" in text.get("class", "").split():
+            parents[text].remove(text)
+            continue
         face = FACES[(text.get("font-family"), text.get("font-weight", "normal"))]
         d = outline(text.text, face, float(text.get("font-size")), float(text.get("x")),
                     float(text.get("y")), text.get("text-anchor", "start"))
@@ -66,4 +72,10 @@ def main(source, out):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    args = sys.argv[1:]
+    if len(args) == 3 and args[0] == "--no-lettering":
+        main(args[1], args[2], lettering=False)
+    elif len(args) == 2:
+        main(*args)
+    else:
+        sys.exit(__doc__)

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 if (($# == 0)); then
   bash scripts/install-deps.sh
   cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DKESTAVO_BUILD_TESTS=OFF >/dev/null
-  cmake --build build/release -j"$(nproc)" --target kestavo kestavo_metainfo
+  cmake --build build/release -j"$(nproc)" --target kestavo kestavo_metainfo kestavo_docs
   build=build/release
   out=build
 else
@@ -25,19 +25,20 @@ mkdir -p "$out"
 version=$(node packaging/releases.mjs version)
 arch=$(dpkg --print-architecture)
 stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
+# The staging install must not take the place of the build's own install_manifest.txt
+# (the list `xargs rm` uses to uninstall a `cmake --install`).
+manifest=$build/install_manifest.txt
+if [ -f "$manifest" ]; then cp -p "$manifest" "$stage/install_manifest.txt"; fi
+restore_manifest() {
+  if [ -f "$stage/install_manifest.txt" ]; then cp -p "$stage/install_manifest.txt" "$manifest"; else rm -f "$manifest"; fi
+}
+trap 'restore_manifest; rm -rf "$stage"' EXIT
 root=$stage/root
 
+# The package holds what `cmake --install --strip` lays out: program, desktop files, the
+# compressed manual page, copyright and change log.
 DESTDIR=$root cmake --install "$build" --prefix /usr --strip >/dev/null
-# What Debian's own packages strip beyond the symbols: the compiler's notes.
-strip --remove-section=.comment --remove-section=.note "$root/usr/bin/kestavo"
-
-doc=$root/usr/share/doc/kestavo
-mkdir -p "$doc"
-cp packaging/copyright "$doc/copyright"
-node packaging/releases.mjs debian-changelog "$stage/changelog"
-gzip -9n <"$stage/changelog" >"$doc/changelog.gz"
-find "$root/usr/share/man" -type f ! -name '*.gz' -exec gzip -9n {} +
+restore_manifest
 
 # Whatever the umask of the build was.
 find "$root" -type d -exec chmod 755 {} +

@@ -8,7 +8,7 @@ root=$(pwd)
 out="$root/build/test-reports"
 build="$root/build/test"
 
-bash scripts/install-deps.sh || exit 1
+bash scripts/install-deps.sh --tests || exit 1
 mkdir -p "$out"
 
 passed=0
@@ -36,10 +36,18 @@ else
   failed=$((failed + 1))
 fi
 
-echo "=== Host: format"
-if ! find host src tests \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0 |
-     xargs -0 clang-format --dry-run --Werror; then
-  stage_failed "host format (clang-format -i the files named above)"; failed=$((failed + 1))
+# The tree is formatted with Debian 12's clang-format 14; other major versions place a few
+# braces and lambdas differently, so there the check is skipped rather than failed.
+format_major=14
+found_major=$(clang-format --version | sed -n 's/.*clang-format version \([0-9]*\).*/\1/p')
+if [ "$found_major" = "$format_major" ]; then
+  echo "=== Host: format"
+  if ! find host src tests \( -name '*.c' -o -name '*.cpp' -o -name '*.h' \) -print0 |
+       xargs -0 clang-format --dry-run --Werror; then
+    stage_failed "host format (clang-format -i the files named above)"; failed=$((failed + 1))
+  fi
+else
+  echo "=== Host: format skipped (the style is kept with clang-format $format_major, found ${found_major:-none})"
 fi
 
 echo "=== Host: build"

@@ -135,7 +135,9 @@ std::string assetKey(std::string_view path) {
     }
     start = end + 1;
   }
-  if (key.empty()) key = "/";
+  // push_back rather than assigning "/": GCC 12 at -O2 warns on that assignment with a
+  // false -Wrestrict (its bug 105329 in std::string's replace).
+  if (key.empty()) key.push_back('/');
   return key;
 }
 

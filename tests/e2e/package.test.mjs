@@ -151,6 +151,39 @@ describe('Debian package', () => {
     assert.ok(!paths.some((p) => p.includes('automation')), 'no test build');
   });
 
+  test('holds exactly what `cmake --install --strip` lays out, and leaves the build\'s install manifest alone', T, async () => {
+    // The package's staging install ran after the plain install above: the manifest still
+    // lists that install, the one a user removes with `xargs rm < install_manifest.txt`.
+    const manifest = fs.readFileSync(path.join(buildDir(), 'install_manifest.txt'), 'utf8').trim().split('\n');
+    assert.ok(manifest.length > 0 && manifest.every((f) => f.startsWith(path.join(scratch, 'prefix') + path.sep)),
+      manifest.join('\n'));
+
+    const prefix = path.join(scratch, 'stripped');
+    run('cmake', ['--install', buildDir(), '--prefix', prefix, '--strip']);
+    const installed = filesUnder(prefix);
+    const packaged = run('dpkg-deb', ['--contents', deb]).trim().split('\n')
+      .filter((line) => !line.startsWith('d'))
+      .map((line) => line.split(/\s+/).pop().replace(/^\.\/usr\//, ''))
+      .sort();
+    assert.deepEqual(installed, packaged);
+    for (const file of ['share/man/man1/kestavo.1.gz', 'share/doc/kestavo/copyright', 'share/doc/kestavo/changelog.gz']) {
+      assert.ok(installed.includes(file), file);
+    }
+
+    // The manual page names the version and the day it came out.
+    const { APP_VERSION } = await loadWebModule('src/updates/version.ts');
+    const [newest] = await changeLogReleases();
+    const page = zlib.gunzipSync(fs.readFileSync(path.join(prefix, 'share/man/man1/kestavo.1.gz'))).toString();
+    assert.equal(page.split('\n')[0], `.TH KESTAVO 1 "${newest.date}" "Kestavo ${APP_VERSION}" "User Commands"`);
+    assert.match(fs.readFileSync(path.join(prefix, 'share/doc/kestavo/copyright'), 'utf8'), /^Kestavo\n/);
+
+    // Stripped of symbols and of the compiler's notes, as Debian strips its programs.
+    const sections = run('readelf', ['--section-headers', '--wide', path.join(prefix, 'bin', 'kestavo')]);
+    for (const name of ['.symtab', '.debug_info', '.comment', '.note']) {
+      assert.doesNotMatch(sections, new RegExp(`\\s${name.replace('.', '\\.')}\\s`), name);
+    }
+  });
+
   test('unpacked into an empty root, opens its window on a fresh profile and runs the page', T, async (t) => {
     const root = path.join(scratch, 'root');
     run('dpkg-deb', ['-x', deb, root]);
@@ -186,7 +219,7 @@ describe('Debian package', () => {
   test('lintian finds nothing beyond the missing contact address and what the build cannot change', T, async () => {
     // It exits non-zero on any error-level tag, the expected one included.
     const result = await lintian;
-    assert.notEqual(result.code, 'ENOENT', 'lintian is installed (scripts/install-deps.sh)');
+    assert.notEqual(result.code, 'ENOENT', 'lintian is installed (scripts/install-deps.sh --tests)');
     const output = `${result.stdout ?? ''}${result.stderr ?? ''}`;
     const tags = [...output.matchAll(/^[EWIPX]: kestavo: (\S+)/gm)].map((m) => m[1]);
     assert.ok(tags.includes('malformed-contact'), `lintian ran and checked the package: ${output}`);

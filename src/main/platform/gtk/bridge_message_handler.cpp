@@ -100,7 +100,12 @@ std::string originOf(const char* uri) {
   std::string origin = g_uri_get_scheme(parsed);
   origin += "://";
   origin += g_uri_get_host(parsed);
-  if (g_uri_get_port(parsed) != -1) origin += ":" + std::to_string(g_uri_get_port(parsed));
+  // Appended piece by piece: ":" + std::to_string(...) makes GCC 12 at -O2 give a false
+  // -Wrestrict (its bug 105651, std::string's operator+ with a literal).
+  if (g_uri_get_port(parsed) != -1) {
+    origin += ':';
+    origin += std::to_string(g_uri_get_port(parsed));
+  }
   return origin;
 }
 
