@@ -481,7 +481,11 @@ describe('start-up failures', () => {
 describe('a data folder that is not private to the user', () => {
   // A shared, writable data home: the folder belongs to another user, whose running copy holds
   // its lock. The program used to end silently with 0 there at every start.
-  test("another user's folder, locked by that user: the error dialog names it, exit 101", T, async (t) => {
+  // Closed by OK, or by a stop signal (the program holds those blocked), as the close box would.
+  for (const [how, close] of [
+    ['OK', (proc) => proc.pressKey('Return')],
+    ['a stop signal', (proc) => process.kill(proc.pid, 'SIGTERM')],
+  ]) test(`another user's folder, locked by that user: the error dialog names it; closed by ${how}, exit 101`, T, async (t) => {
     if (process.getuid() !== 0) {
       t.skip('acting as another user needs root');
       return;
@@ -511,7 +515,7 @@ describe('a data folder that is not private to the user', () => {
     assert.ok(text.includes(`Folder danych „${profile.appDataFolder}” należy do innego użytkownika`), text);
     assert.equal(proc.windowCount(), 1, 'only the dialog, no main window');
 
-    assert.ok(proc.pressKey('Return'));
+    assert.ok(close(proc), `closed by ${how}`);
     const result = await proc.exited();
     assert.equal(result.code, 101, `stderr: ${result.stderr}`);
     assert.deepEqual(result.stderr.split('\n').filter((l) => l.trim() !== ''),

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/stop_signals.h"
 #include "core/url_launcher.h"
+#include "platform/gtk/startup_error_dialog.h"
 
 namespace kestavo::gtk {
 namespace {
@@ -19,18 +19,7 @@ gboolean onActivateLink(GtkLabel*, const gchar* uri, gpointer) {
 }  // namespace
 
 void runMissingRuntimeDialog() {
-  GtkWidget* dialog =
-      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s",
-                             "Could not find the WebKitGTK Runtime.");
-  gtk_window_set_title(GTK_WINDOW(dialog), "Error");
-  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
-  // GTK 3 no longer shows the message type's icon by itself.
-  GtkWidget* icon = gtk_image_new_from_icon_name("dialog-error", GTK_ICON_SIZE_DIALOG);
-  gtk_widget_set_valign(icon, GTK_ALIGN_START);
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(dialog), icon);
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  gtk_widget_show(icon);
+  GtkWidget* dialog = newErrorDialog("Error", "Could not find the WebKitGTK Runtime.");
 
   g_autofree gchar* link = g_markup_printf_escaped(
       "<a href=\"%s\">%s</a>", kWebkitRuntimeDownloadUrl, kWebkitRuntimeDownloadUrl);
@@ -48,13 +37,7 @@ void runMissingRuntimeDialog() {
   gtk_box_pack_start(GTK_BOX(area), details, FALSE, FALSE, 0);
   gtk_widget_show(details);
 
-  // Told to stop, it closes as its close box would.
-  const StopSignalWatch stopWatch(
-      [dialog] { gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT); });
-  gtk_dialog_run(GTK_DIALOG(dialog));
-  gtk_widget_destroy(dialog);
-  // Let the window system see the dialog go before the process ends.
-  while (gtk_events_pending()) gtk_main_iteration();
+  runErrorDialog(dialog);
 }
 
 }  // namespace kestavo::gtk
