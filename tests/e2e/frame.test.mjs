@@ -259,10 +259,18 @@ describe('start and frame', () => {
     const profile = useProfile(t);
     const app = await startedApp(t, { profile, until: '.entry-form-card' });
     await app.execute(() => document.querySelector('.app-shell').classList.add('no-entry-animation'));
+    // Taken once the window has stopped changing: a chart or a transition still arriving would
+    // otherwise be compared with its finished self.
     const shot = async (name) => {
-      await sleep(400);
       const file = path.join(outDir, `card-shadow-${name}.png`);
-      await app.screenshot(file);
+      let last = null;
+      for (let tries = 0; tries < 10; tries++) {
+        await sleep(400);
+        await app.screenshot(file);
+        const bytes = fs.readFileSync(file);
+        if (last !== null && bytes.equals(last)) break;
+        last = bytes;
+      }
       return readPng(fs.readFileSync(file));
     };
     const drawn = await shot('image');
