@@ -5,7 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { clickButton, startedApp } from './lib/app.mjs';
+import { clickButton, SIDEBAR_VIEWS, startedApp } from './lib/app.mjs';
 import {
   Keys, appBinary, ensureDisplay, outDir, recordFrames, sleep, startXvfb, useApp, useProfile,
 } from './lib/harness.mjs';
@@ -15,18 +15,6 @@ await ensureDisplay();
 
 const T = { timeout: 120_000 };
 
-const NAV = [
-  ['Pulpit', 'Przegląd finansów'],
-  ['Raport roczny', 'Raport roczny'],
-  ['Budżety', 'Budżety'],
-  ['Kategorie', 'Kategorie'],
-  ['Transakcje z podatkiem', 'Transakcje z podatkiem'],
-  ['Cykliczne', 'Wydatki cykliczne'],
-  ['Cele oszczędnościowe', 'Cele oszczędnościowe'],
-  ['Kopie zapasowe', 'Kopie zapasowe'],
-  ['Ustawienia', 'Ustawienia'],
-  ['Dziennik zmian', 'Dziennik zmian'],
-];
 
 function frameState(app) {
   return app.execute(() => ({
@@ -198,7 +186,7 @@ describe('start and frame', () => {
   test('every sidebar entry switches the view and the title', T, async (t) => {
     const profile = useProfile(t);
     const app = await startedApp(t, { profile });
-    for (const [label, title] of [...NAV.slice(1), NAV[0]]) {
+    for (const [label, title] of [...SIDEBAR_VIEWS.slice(1), SIDEBAR_VIEWS[0]]) {
       await clickButton(app, label, 'aside.sidebar');
       const state = await frameState(app);
       assert.equal(state.title, title, `title after "${label}"`);
@@ -390,7 +378,7 @@ describe('small screens', () => {
       assert.deepEqual([rect.x, rect.y, rect.width, rect.height], [0, 0, width, height]);
 
       const missed = {};
-      for (const [label, title] of NAV) {
+      for (const [label, title] of SIDEBAR_VIEWS) {
         await clickButton(app, label, 'aside.sidebar');
         await app.waitForPage((text) => document.querySelector('.workspace-topbar h1')?.textContent === text, {
           args: [title], timeoutMs: 5000,

@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { clickButton, markElement, seedBudget, startedApp, storedList } from './lib/app.mjs';
+import { clickButton, markElement, seedBudget, SIDEBAR_VIEWS, startedApp, storedList } from './lib/app.mjs';
 import { outDir, sleep, startXvfb, useProfile } from './lib/harness.mjs';
 import { readPng } from './lib/png.mjs';
 
@@ -19,18 +19,6 @@ const T = { timeout: 480_000 };
 const ACCENT = [0x8f, 0x74, 0xcb];
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
-const NAV = [
-  ['Pulpit', 'Przegląd finansów'],
-  ['Raport roczny', 'Raport roczny'],
-  ['Budżety', 'Budżety'],
-  ['Kategorie', 'Kategorie'],
-  ['Transakcje z podatkiem', 'Transakcje z podatkiem'],
-  ['Cykliczne', 'Wydatki cykliczne'],
-  ['Cele oszczędnościowe', 'Cele oszczędnościowe'],
-  ['Kopie zapasowe', 'Kopie zapasowe'],
-  ['Ustawienia', 'Ustawienia'],
-  ['Dziennik zmian', 'Dziennik zmian'],
-];
 
 // Screen size → the window's inner size there (no window manager: no title bar).
 const SIZES = [
@@ -311,7 +299,7 @@ describe('layout', { concurrency: true }, () => {
           await app.waitForPage(() => document.querySelector('.sidebar').getBoundingClientRect().width === 252 || null, { timeoutMs: 5000 });
           await sleep(400);
         }
-        for (const [navLabel, title] of NAV) {
+        for (const [navLabel, title] of SIDEBAR_VIEWS) {
           await clickButton(app, navLabel, 'aside.sidebar');
           await app.waitForPage((text) => document.querySelector('.workspace-topbar h1')?.textContent === text, {
             args: [title], timeoutMs: 5000, message: `"${navLabel}" opens "${title}" (${state})`,

@@ -28,6 +28,20 @@
 import assert from 'node:assert/strict';
 import { Keys, START_PAGE, WindowWatch, launchApp, useApp } from './harness.mjs';
 
+// Each sidebar entry in its order, with the title the view it opens shows.
+export const SIDEBAR_VIEWS = [
+  ['Pulpit', 'Przegląd finansów'],
+  ['Raport roczny', 'Raport roczny'],
+  ['Budżety', 'Budżety'],
+  ['Kategorie', 'Kategorie'],
+  ['Transakcje z podatkiem', 'Transakcje z podatkiem'],
+  ['Cykliczne', 'Wydatki cykliczne'],
+  ['Cele oszczędnościowe', 'Cele oszczędnościowe'],
+  ['Kopie zapasowe', 'Kopie zapasowe'],
+  ['Ustawienia', 'Ustawienia'],
+  ['Dziennik zmian', 'Dziennik zmian'],
+];
+
 export const ACCOUNT_PREFIX = '__kestavo_account__:';
 export const FILLER = 'e2e.filler';
 const MARK = 'data-e2e-target';
