@@ -88,6 +88,47 @@ describe('GoalsPage', () => {
     expect(card('Cel 1').textContent).toContain('Termin: 2026-12-31 (334 dni)');
   });
 
+  describe('opening writes the list back only when that changes the stored text', () => {
+    const normal = goal(1, { startDate: '2026-01-05', currentAmount: 5 });
+    const entries = [{ id: 9, amount: 5, type: 'expense', date: '2026-01-06', linkedGoalId: 1 }];
+    const goalsWrites = (setItem: { mock: { calls: unknown[][] } }) => setItem.mock.calls.filter(([key]) => key === 'kstv.goals');
+
+    it.each([
+      ['a deadline in another form', [{ ...normal, deadline: '31.12.2026' }]],
+      ['a start date in another form', [{ ...normal, startDate: '5.1.2026' }]],
+      ['a saved amount the entries do not give', [{ ...normal, currentAmount: 40 }]],
+      ['an element that is no goal', [normal, null]],
+    ])('%s is written', (_label, list) => {
+      openPage({ 'kstv.goals': list, 'kstv.txs': entries });
+      expect(window.localStorage.getItem('kstv.goals')).toBe(JSON.stringify([normal]));
+      expect(goalsSyncs).toBe(1);
+    });
+
+    it('a saved amount stored as -0 is written as 0', () => {
+      const text = JSON.stringify([{ ...normal, currentAmount: 0 }]).replace('"currentAmount":0', '"currentAmount":-0');
+      openPage({ 'kstv.goals': text, 'kstv.txs': [] });
+      expect(window.localStorage.getItem('kstv.goals')).toBe(JSON.stringify([{ ...normal, currentAmount: 0 }]));
+    });
+
+    it('a list already so is neither written again nor turned into text, and is announced all the same', () => {
+      const text = JSON.stringify([normal, goal(2, { name: 'Dom' })]);
+      window.localStorage.setItem('kstv.goals', text);
+      const setItem = vi.spyOn(Storage.prototype, 'setItem');
+      const stringify = vi.spyOn(JSON, 'stringify');
+      openPage({ 'kstv.txs': entries });
+      expect(goalsWrites(setItem)).toEqual([]);
+      // Thousands of goals open as fast as a few only when their text is not built again.
+      expect(stringify.mock.calls.filter(([value]) => Array.isArray(value) && value.some((g) => (g as Goal | null)?.id === 1))).toEqual([]);
+      expect(window.localStorage.getItem('kstv.goals')).toBe(text);
+      expect(goalsSyncs).toBe(1);
+      expect(card('Cel 1').textContent).toContain('5,00 zł');
+
+      // The next change is written as ever.
+      fireEvent.click(within(card('Dom')).getByRole('button', { name: 'Usuń cel Dom' }));
+      return vi.waitFor(() => expect(stored<Goal[]>('kstv.goals')).toEqual([normal]));
+    });
+  });
+
   it('opening sets every saved amount from the entries, and announces the amounts put right', () => {
     // 40 stored, while the entries sum to 4: amounts once moved step by step, floored each time.
     const linked = (id: number, amount: number, type: string, goalId: number) => ({ id, amount, type, date: '2026-01-02', linkedGoalId: goalId });
