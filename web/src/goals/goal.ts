@@ -76,10 +76,13 @@ export function goalFigure(value: unknown): number {
 
 /** The share of the target saved, in percent, at most 100; 0 when the target is no positive number. */
 export function goalProgress(goal: Pick<Goal, 'currentAmount' | 'targetAmount'>): number {
-  const target = goalFigure(goal.targetAmount);
+  return progressOf(goalFigure(goal.currentAmount), goalFigure(goal.targetAmount));
+}
+
+/** `goalProgress` of figures already read. */
+export function progressOf(saved: number, target: number): number {
   if (target <= 0) return 0;
-  const share = (goalFigure(goal.currentAmount) / target) * 100;
-  return Math.min(100, Math.max(0, share));
+  return Math.min(100, Math.max(0, (saved / target) * 100));
 }
 
 export function isGoalReached(goal: Pick<Goal, 'currentAmount' | 'targetAmount'>): boolean {

@@ -31,7 +31,8 @@ export function recomputeGoalAmounts<G extends Pick<Goal, 'id' | 'currentAmount'
   const sums = Array.isArray(entries) ? goalSums(entries) : new Map<string, number>();
   return mapKeepingSame(goals, (g) => {
     if (!isRecord(g)) return g;
-    const key = goalIdKey(g.id);
+    // Without linked entries every goal has 0, whatever its id.
+    const key = sums.size === 0 ? null : goalIdKey(g.id);
     const currentAmount = Math.max(0, (key === null ? undefined : sums.get(key)) ?? 0);
     // -0 is stored as 0, so a stored -0 is a change too.
     return Object.is(g.currentAmount, currentAmount) ? g : { ...g, currentAmount };

@@ -109,10 +109,11 @@ export function goalsAtOpening(
   goalsList: StoredList<Goal[]>,
   storage: StorageLike | undefined = defaultStorage(),
 ): Goal[] {
+  // The list reads with its deadlines normalised already.
   const goals = goalsList.load();
   const entries = readEntriesJson(storage);
   if (entries.state === 'unparsable') return goals;
-  return withNormalizedDeadlines(recomputeGoalAmounts(goals, entries.value));
+  return recomputeGoalAmounts(goals, entries.value);
 }
 
 export interface GoalsPageContext {
