@@ -51,8 +51,12 @@ function GoalColorChoice({ page, target, color, onColor, goalName }: {
   );
 }
 
-/** Goal cards drawn when the page opens or the search changes, and how many more as it is scrolled. */
-export const FIRST_GOAL_CARDS = 24;
+/**
+ * Goal cards drawn when the page opens or the search changes, and how many more as it is scrolled.
+ * The window shows two rows of two cards; the first twelve fill them and the 400 px looked ahead,
+ * so the page opens with about as much to draw as with a few goals.
+ */
+export const FIRST_GOAL_CARDS = 12;
 export const GOAL_CARDS_CHUNK = 24;
 
 function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
