@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { emitAppEvent, onAppEvent } from '../foundation/events';
 import type { Entry } from '../foundation/records';
-import { resetWriteGuard } from '../foundation/writeGuard';
+import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../foundation/writeGuard';
 import type { Goal } from './goal';
 import { FIRST_GOAL_CARDS, GOAL_CARDS_CHUNK, GoalsPage } from './GoalsPage';
 
@@ -102,6 +102,20 @@ describe('GoalsPage', () => {
       openPage({ 'kstv.goals': list, 'kstv.txs': entries });
       expect(window.localStorage.getItem('kstv.goals')).toBe(JSON.stringify([normal]));
       expect(goalsSyncs).toBe(1);
+    });
+
+    it('a refused write of a list that needs normalising is announced and leaves the stored text', () => {
+      const notices: string[] = [];
+      onWriteRefused((message) => notices.push(message));
+      const text = JSON.stringify([{ ...normal, deadline: '31.12.2026' }]);
+      window.localStorage.setItem('kstv.goals', text);
+      vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+        throw new DOMException('full', 'QuotaExceededError');
+      });
+      openPage({});
+      expect(notices).toEqual([WRITE_REFUSED_MESSAGE]);
+      expect(window.localStorage.getItem('kstv.goals')).toBe(text);
+      expect(card('Cel 1').textContent).toContain('Termin: 2026-12-31');
     });
 
     it('a saved amount stored as -0 is written as 0', () => {
