@@ -1,12 +1,12 @@
 // End-to-end tests of savings goals in the real app: creating a goal, paying into it from the
 // entry form, withdrawing on the goals page, the goal entries in the history, deleting one of
 // them and deleting the goal with its entries; a goal's saved amount stays the floored sum of
-// its entries.
+// its entries; a long list of goals drawn as it is scrolled.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { answerDialog, clickButton, markElement, openView, seedBudget, startedApp, storedList, typeInto } from './lib/app.mjs';
-import { ensureDisplay, useProfile } from './lib/harness.mjs';
+import { ensureDisplay, sleep, useProfile } from './lib/harness.mjs';
 
 await ensureDisplay();
 
@@ -167,6 +167,44 @@ describe('savings goals', () => {
     await clickButton(app, 'Dodaj do celu', '.entry-form-card');
     assert.deepEqual(await pickerItems(app), ['Rower50.00 zł / 100.00 zł']);
   });
+  test('a long list of goals opens with its first cards, draws the rest in stored order as the keyboard scrolls it, and is not rewritten', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    const goals = Array.from({ length: 60 }, (_, i) => ({
+      id: 500 + i,
+      name: `Cel ${i + 1}`,
+      targetAmount: 1000,
+      currentAmount: 0,
+      deadline: '2030-01-01',
+      createdAt: '2026-01-01',
+      color: '#8B5CF6',
+    }));
+    await seedBudget(app, { 'kstv.goals': goals }, { until: BUDGET_VIEW });
+    const storedText = () =>
+      app.execute((prefix) => localStorage.getItem(`${prefix}${localStorage.getItem('kstv.activeAccount') || 'default'}:kstv.goals`), '__kestavo_account__:');
+    const names = () => app.execute(() => [...document.querySelectorAll('.goal-card .goal-name')].map((n) => n.textContent));
+    const before = await storedText();
+
+    await openView(app, 'Cele oszczędnościowe', '.goal-card');
+    const first = await names();
+    assert.ok(first.length >= 4 && first.length < goals.length, `cards drawn at first: ${first.length}`);
+    assert.deepEqual(first, goals.slice(0, first.length).map((g) => g.name));
+    assert.equal(await statistic(app, 'Liczba celów:'), '60');
+    // The list read was already as the page stores it: the same text stays.
+    assert.equal(await storedText(), before);
+
+    const fund = await markElement(app, () => document.querySelector('.goal-card .goal-fund-button'));
+    assert.ok(fund, 'the first card\'s "Zasil cel"');
+    await app.execute(() => document.querySelector('[data-e2e-target="1"]').focus());
+    for (let i = 0; i < 10 && (await names()).length < goals.length; i++) {
+      assert.ok(app.pressKey('End'), 'End into the window');
+      await sleep(300);
+    }
+    assert.deepEqual(await names(), goals.map((g) => g.name));
+    assert.equal(await app.execute(() => document.querySelector('.goal-cards-more')), null);
+    assert.equal(await storedText(), before);
+  });
+
   test('in a long ledger, the saved amounts stay the floored sums of the stored entries through funding, deleting and a replaced list', T, async (t) => {
     const profile = useProfile(t);
     const app = await startedApp(t, { profile, until: BUDGET_VIEW });

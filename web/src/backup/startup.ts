@@ -7,6 +7,7 @@ import type { Cleanup } from '../foundation/effects';
 import type { Entry, Tag, TaxEntry } from '../foundation/records';
 import { accountKeyPrefix, getActiveAccountId } from '../foundation/storage';
 import { CATEGORIES_KEY, GOALS_KEY } from '../foundation/storageKeys';
+import { parseSharedStoredText } from '../foundation/storedList';
 import { automaticPoints as triggers, pageStore } from './backupService';
 
 /** The start-up, daily and monthly restore-point checks, once the change has been drawn. */
@@ -19,12 +20,15 @@ export function scheduleOnChangeRestorePoint(entries: Entry[], taxEntries: TaxEn
   return triggers.restartOnChangeTimer({ txs: entries, taxTxs: taxEntries });
 }
 
-/** Whether a budget list can be read again (missing counts as readable: it reads as empty). */
+/**
+ * Whether a budget list can be read again (missing counts as readable: it reads as empty). The
+ * lists that sent the event have just parsed the same text.
+ */
 function readable(key: string): boolean {
   try {
     const text = pageStore.get(accountKeyPrefix(getActiveAccountId()) + key);
     if (text === null) return true;
-    return Array.isArray(JSON.parse(text));
+    return Array.isArray(parseSharedStoredText(key, text));
   } catch {
     return false;
   }

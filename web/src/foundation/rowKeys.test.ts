@@ -8,6 +8,9 @@ describe('rowKeys', () => {
     ['an id that reads like a repeat is still told apart', [5, '5#1', 5], ['5', '5#1', '5#2']],
     ['a number and its text are one id as a key', [7, '7'], ['7', '7#1']],
     ['ids that are no numbers', [null, undefined, null, Number.NaN], ['null', 'undefined', 'null#1', 'NaN']],
+    ['a repeat skips a number that an id took after the last repeat', [5, 5, '5#2', 5], ['5', '5#1', '5#2', '5#3']],
+    ['an id that reads like a repeat comes first', ['5#1', 5, 5, 5], ['5#1', '5', '5#2', '5#3']],
+    ['a repeated id that reads like a repeat', ['a#1', 'a', 'a', 'a#1'], ['a#1', 'a', 'a#2', 'a#1#1']],
   ])('%s', (_l, ids, keys) => {
     const result = rowKeys(ids);
     expect(result).toEqual(keys);

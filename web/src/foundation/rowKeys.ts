@@ -6,10 +6,15 @@
 /** One key per id, in order, none twice. */
 export function rowKeys(ids: readonly unknown[]): string[] {
   const used = new Set<string>();
+  // Per id, the number its last repeat took: every number up to it is taken, and keys are only
+  // ever added, so the next repeat looks on from there (thousands of repeats stay linear).
+  const lastNumber = new Map<string, number>();
   return ids.map((id) => {
     const base = String(id);
     let key = base;
-    for (let n = 1; used.has(key); n++) key = `${base}#${n}`;
+    let n = lastNumber.get(base) ?? 0;
+    while (used.has(key)) key = `${base}#${++n}`;
+    if (n > 0) lastNumber.set(base, n);
     used.add(key);
     return key;
   });

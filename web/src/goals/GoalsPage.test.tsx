@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, screen, within } from '@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { emitAppEvent, onAppEvent } from '../foundation/events';
 import type { Entry } from '../foundation/records';
-import { resetWriteGuard } from '../foundation/writeGuard';
+import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../foundation/writeGuard';
 import type { Goal } from './goal';
 import { FIRST_GOAL_CARDS, GOAL_CARDS_CHUNK, GoalsPage } from './GoalsPage';
 
@@ -86,6 +86,61 @@ describe('GoalsPage', () => {
     expect(goalsSyncs).toBe(1);
     expect(stored<Goal[]>('kstv.goals')[0]).toMatchObject({ deadline: '2026-12-31', currentAmount: 5 });
     expect(card('Cel 1').textContent).toContain('Termin: 2026-12-31 (334 dni)');
+  });
+
+  describe('opening writes the list back only when that changes the stored text', () => {
+    const normal = goal(1, { startDate: '2026-01-05', currentAmount: 5 });
+    const entries = [{ id: 9, amount: 5, type: 'expense', date: '2026-01-06', linkedGoalId: 1 }];
+    const goalsWrites = (setItem: { mock: { calls: unknown[][] } }) => setItem.mock.calls.filter(([key]) => key === 'kstv.goals');
+
+    it.each([
+      ['a deadline in another form', [{ ...normal, deadline: '31.12.2026' }]],
+      ['a start date in another form', [{ ...normal, startDate: '5.1.2026' }]],
+      ['a saved amount the entries do not give', [{ ...normal, currentAmount: 40 }]],
+      ['an element that is no goal', [normal, null]],
+    ])('%s is written', (_label, list) => {
+      openPage({ 'kstv.goals': list, 'kstv.txs': entries });
+      expect(window.localStorage.getItem('kstv.goals')).toBe(JSON.stringify([normal]));
+      expect(goalsSyncs).toBe(1);
+    });
+
+    it('a refused write of a list that needs normalising is announced and leaves the stored text', () => {
+      const notices: string[] = [];
+      onWriteRefused((message) => notices.push(message));
+      const text = JSON.stringify([{ ...normal, deadline: '31.12.2026' }]);
+      window.localStorage.setItem('kstv.goals', text);
+      vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+        throw new DOMException('full', 'QuotaExceededError');
+      });
+      openPage({});
+      expect(notices).toEqual([WRITE_REFUSED_MESSAGE]);
+      expect(window.localStorage.getItem('kstv.goals')).toBe(text);
+      expect(card('Cel 1').textContent).toContain('Termin: 2026-12-31');
+    });
+
+    it('a saved amount stored as -0 is written as 0', () => {
+      const text = JSON.stringify([{ ...normal, currentAmount: 0 }]).replace('"currentAmount":0', '"currentAmount":-0');
+      openPage({ 'kstv.goals': text, 'kstv.txs': [] });
+      expect(window.localStorage.getItem('kstv.goals')).toBe(JSON.stringify([{ ...normal, currentAmount: 0 }]));
+    });
+
+    it('a list already so is neither written again nor turned into text, and is announced all the same', () => {
+      const text = JSON.stringify([normal, goal(2, { name: 'Dom' })]);
+      window.localStorage.setItem('kstv.goals', text);
+      const setItem = vi.spyOn(Storage.prototype, 'setItem');
+      const stringify = vi.spyOn(JSON, 'stringify');
+      openPage({ 'kstv.txs': entries });
+      expect(goalsWrites(setItem)).toEqual([]);
+      // Thousands of goals open as fast as a few only when their text is not built again.
+      expect(stringify.mock.calls.filter(([value]) => Array.isArray(value) && value.some((g) => (g as Goal | null)?.id === 1))).toEqual([]);
+      expect(window.localStorage.getItem('kstv.goals')).toBe(text);
+      expect(goalsSyncs).toBe(1);
+      expect(card('Cel 1').textContent).toContain('5,00 zł');
+
+      // The next change is written as ever.
+      fireEvent.click(within(card('Dom')).getByRole('button', { name: 'Usuń cel Dom' }));
+      return vi.waitFor(() => expect(stored<Goal[]>('kstv.goals')).toEqual([normal]));
+    });
   });
 
   it('opening sets every saved amount from the entries, and announces the amounts put right', () => {

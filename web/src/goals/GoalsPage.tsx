@@ -4,7 +4,7 @@ import { useMemo, type CSSProperties, type ReactNode } from 'react';
 import { ColorChooser } from '../foundation/ColorChooser';
 import { rowKeys } from '../foundation/rowKeys';
 import { DateTextInput } from '../foundation/DateInput';
-import { Dropdown } from '../foundation/Dropdown';
+import { Dropdown, type DropdownItem } from '../foundation/Dropdown';
 import { focusOnMount, useFocusReturn } from '../foundation/inlineFocus';
 import { useGrowingCount } from '../foundation/useGrowingCount';
 import { formatMoney } from '../foundation/amounts';
@@ -51,8 +51,12 @@ function GoalColorChoice({ page, target, color, onColor, goalName }: {
   );
 }
 
-/** Goal cards drawn when the page opens or the search changes, and how many more as it is scrolled. */
-export const FIRST_GOAL_CARDS = 24;
+/**
+ * Goal cards drawn when the page opens or the search changes, and how many more as it is scrolled.
+ * The window shows two rows of two cards; the first twelve fill them and the 400 px looked ahead,
+ * so the page opens with about as much to draw as with a few goals.
+ */
+export const FIRST_GOAL_CARDS = 12;
 export const GOAL_CARDS_CHUNK = 24;
 
 function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
@@ -177,7 +181,11 @@ function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
 }
 
 function StatisticsCard({ page }: { page: GoalsPageState }) {
-  const stats = goalStatistics(page.statisticsGoals);
+  const stats = useMemo(() => goalStatistics(page.statisticsGoals), [page.statisticsGoals]);
+  const items = useMemo<DropdownItem[]>(
+    () => [{ key: 'all', text: 'Wszystkie cele' }, ...page.goals.map((g) => ({ key: g.id, text: displayText(g.name) }))],
+    [page.goals],
+  );
   const one = page.choice !== 'all' ? page.statisticsGoals[0] : undefined;
   const row = (label: string, value: ReactNode, className = '') => (
     <div className="goal-stat-row flex items-center justify-between gap-2">
@@ -194,10 +202,7 @@ function StatisticsCard({ page }: { page: GoalsPageState }) {
           label="Wybierz cel"
           ariaLabel="Wybierz cel do śledzenia statystyk"
           value={page.choice}
-          items={[
-            { key: 'all', text: 'Wszystkie cele' },
-            ...page.goals.map((g) => ({ key: g.id, text: displayText(g.name) })),
-          ]}
+          items={items}
           onChange={(key) => page.setChoice(key === 'all' ? 'all' : Number(key))}
         />
       </div>
@@ -222,13 +227,15 @@ function StatisticsCard({ page }: { page: GoalsPageState }) {
 export function GoalsPage(options: GoalsPageOptions = {}) {
   const page = useGoalsPage(options);
   const { form } = page;
-  // Imported goals may share an id; their cards may not share a key.
-  const goalKeys = useMemo(() => rowKeys(page.shownGoals.map((goal) => goal.id)), [page.shownGoals]);
   // Thousands of goals open as fast as a few: the cards are drawn a screenful or two at a time.
   const { count: cardsShown, more: moreCards, endRef: cardsEndRef } = useGrowingCount(page.shownGoals.length, page.query, {
     first: FIRST_GOAL_CARDS,
     chunk: GOAL_CARDS_CHUNK,
   });
+  // Imported goals may share an id; their cards may not share a key. A card's key depends only on
+  // the goals before it, so the drawn cards alone are keyed.
+  const drawnGoals = useMemo(() => page.shownGoals.slice(0, cardsShown), [page.shownGoals, cardsShown]);
+  const goalKeys = useMemo(() => rowKeys(drawnGoals.map((goal) => goal.id)), [drawnGoals]);
 
   return (
     <div className="goals-page grid gap-6 lg:grid-cols-3">
@@ -297,7 +304,7 @@ export function GoalsPage(options: GoalsPageOptions = {}) {
             ) : (
               <>
                 <div className="grid items-start gap-4 md:grid-cols-2">
-                  {page.shownGoals.slice(0, cardsShown).map((goal, index) => (
+                  {drawnGoals.map((goal, index) => (
                     <GoalCard key={goalKeys[index]} goal={goal} page={page} />
                   ))}
                 </div>

@@ -44,9 +44,28 @@ export function parseStoredGoals(items: readonly unknown[] | undefined): Goal[] 
   return items ? recordsOnly<Goal>(items) : [];
 }
 
+/**
+ * The list itself when `change` keeps every element, else a copy with the changed ones. A list
+ * that comes back as itself is known to need no write-back, and thousands of goals are not
+ * copied each time the page opens.
+ */
+export function mapKeepingSame<T>(items: readonly T[], change: (item: T) => T): T[] {
+  let next: T[] | null = null;
+  for (let i = 0; i < items.length; i++) {
+    const item = items[i];
+    const changed = change(item);
+    if (next === null && changed !== item) next = items.slice(0, i);
+    next?.push(changed);
+  }
+  return next ?? (items as T[]);
+}
+
 /** The goals as the goals page holds them: each deadline brought to YYYY-MM-DD. */
 export function withNormalizedDeadlines(goals: readonly Goal[]): Goal[] {
-  return goals.map((g) => ({ ...g, deadline: normalizeDate(g.deadline) }));
+  return mapKeepingSame(goals, (g) => {
+    const deadline = normalizeDate(g.deadline);
+    return deadline === g.deadline ? g : { ...g, deadline };
+  });
 }
 
 /** A stored figure of a goal as a number; a figure that is no finite number counts as 0. */
@@ -57,10 +76,13 @@ export function goalFigure(value: unknown): number {
 
 /** The share of the target saved, in percent, at most 100; 0 when the target is no positive number. */
 export function goalProgress(goal: Pick<Goal, 'currentAmount' | 'targetAmount'>): number {
-  const target = goalFigure(goal.targetAmount);
+  return progressOf(goalFigure(goal.currentAmount), goalFigure(goal.targetAmount));
+}
+
+/** `goalProgress` of figures already read. */
+export function progressOf(saved: number, target: number): number {
   if (target <= 0) return 0;
-  const share = (goalFigure(goal.currentAmount) / target) * 100;
-  return Math.min(100, Math.max(0, share));
+  return Math.min(100, Math.max(0, (saved / target) * 100));
 }
 
 export function isGoalReached(goal: Pick<Goal, 'currentAmount' | 'targetAmount'>): boolean {

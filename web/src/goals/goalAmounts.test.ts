@@ -83,6 +83,20 @@ describe('recomputeGoalAmounts', () => {
     // Nothing else of a goal changes, and the list keeps its order.
     expect(result.map(({ currentAmount: _, ...rest }) => rest)).toEqual(goals.map(({ currentAmount: _, ...rest }) => rest));
   });
+
+  it('keeps the goals whose amount is right as they are, and the list itself when all are', () => {
+    const entries = [{ id: 1, amount: 7, type: 'expense', linkedGoalId: 2 }];
+    const right = [goal(1), goal(2, { currentAmount: 7 })];
+    expect(recomputeGoalAmounts(right, entries)).toBe(right);
+
+    const drifted = [goal(1), goal(2, { currentAmount: 9 }), goal(3)];
+    const result = recomputeGoalAmounts(drifted, entries);
+    expect(result).not.toBe(drifted);
+    expect(result[0]).toBe(drifted[0]);
+    expect(result[1]).toEqual({ ...drifted[1], currentAmount: 7 });
+    expect(result[2]).toBe(drifted[2]);
+    expect(drifted[1].currentAmount).toBe(9);
+  });
 });
 
 describe('recomputeStoredGoals', () => {

@@ -4,7 +4,7 @@
 // gives every goal's sum (about half a millisecond at 18,000 entries).
 import { summableNumber } from '../foundation/storedNumber';
 import { isRecord } from '../foundation/storedList';
-import { goalIdKey, type Goal } from './goal';
+import { goalIdKey, mapKeepingSame, type Goal } from './goal';
 
 /** The signed sum of the linked entries per goal id (as text), summed in list order. */
 export function goalSums(entries: readonly unknown[]): Map<string, number> {
@@ -21,17 +21,21 @@ export function goalSums(entries: readonly unknown[]): Map<string, number> {
 
 /**
  * Every goal with `currentAmount` set to the larger of 0 and the sum of its entries; nothing else
- * of a goal changes. Entries that are not a list leave every goal at 0.
+ * of a goal changes. Entries that are not a list leave every goal at 0. Goals whose amount is
+ * already right stay the same records, and so does the list when all of them are.
  */
 export function recomputeGoalAmounts<G extends Pick<Goal, 'id' | 'currentAmount'>>(
   goals: readonly G[],
   entries: unknown,
 ): G[] {
   const sums = Array.isArray(entries) ? goalSums(entries) : new Map<string, number>();
-  return goals.map((g) => {
+  return mapKeepingSame(goals, (g) => {
     if (!isRecord(g)) return g;
-    const key = goalIdKey(g.id);
-    return { ...g, currentAmount: Math.max(0, (key === null ? undefined : sums.get(key)) ?? 0) };
+    // Without linked entries every goal has 0, whatever its id.
+    const key = sums.size === 0 ? null : goalIdKey(g.id);
+    const currentAmount = Math.max(0, (key === null ? undefined : sums.get(key)) ?? 0);
+    // -0 is stored as 0, so a stored -0 is a change too.
+    return Object.is(g.currentAmount, currentAmount) ? g : { ...g, currentAmount };
   });
 }
 

@@ -3,7 +3,7 @@ import { displayText } from '../foundation/plainValues';
 import { formatMoney } from '../foundation/amounts';
 import { normalizeDate, toIsoDate } from '../foundation/dates';
 import { polishLower } from '../foundation/polishText';
-import { goalFigure, goalIdKey, goalProgress, isGoalReached, type Goal } from './goal';
+import { goalFigure, goalIdKey, goalProgress, progressOf, type Goal } from './goal';
 import { readGoalAmountText } from './goalEntry';
 
 export const NAME_MISSING_MESSAGE = 'Podaj nazwę celu.';
@@ -117,7 +117,7 @@ export function goalStatistics(goals: readonly Goal[]): GoalStatistics {
     target += t;
     saved += s;
     remaining += Math.max(0, t - s);
-    if (isGoalReached(g)) reached += 1;
+    if (progressOf(s, t) >= 100) reached += 1;
   }
   return { count: goals.length, reached, target, saved, remaining };
 }

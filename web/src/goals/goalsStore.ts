@@ -14,7 +14,7 @@ import {
 import { guardedWrite } from '../foundation/writeGuard';
 import { readsBackAsItself } from '../foundation/jsonExact';
 import type { SavedColor } from '../foundation/records';
-import { goalIdKey, parseStoredGoals, withNormalizedDeadlines, type Goal } from './goal';
+import { goalIdKey, mapKeepingSame, parseStoredGoals, withNormalizedDeadlines, type Goal } from './goal';
 import { goalSums, recomputeGoalAmounts, withGoalAmountFromEntries } from './goalAmounts';
 import { buildGoalEntry, fundingDescription, goalEntryDate, INVALID_AMOUNT_MESSAGE, readFundingAmount } from './goalEntry';
 import { normalizeGoalColors } from './goalColors';
@@ -23,13 +23,17 @@ export function logGoals(...args: unknown[]): void {
   console.log(...args);
 }
 
-/** The page's copy of `kstv.goals`; unreadable text stays in place until the user changes the list. */
+/**
+ * The page's copy of `kstv.goals`; unreadable text stays in place until the user changes the list.
+ * Its parse is shared with the application's copy, which re-reads the list as the page opens.
+ */
 export function createGoalsList(storage?: StorageLike): StoredList<Goal[]> {
   return createStoredList({
     key: GOALS_KEY,
     parse: (items) => withNormalizedDeadlines(parseStoredGoals(items)),
     fallback: () => [],
     storage,
+    sharedParse: true,
   });
 }
 
@@ -43,11 +47,17 @@ export function createGoalColorsList(storage?: StorageLike): StoredList<SavedCol
   });
 }
 
-/** The text the page stores: every deadline and start date in YYYY-MM-DD. */
+/**
+ * The list the page stores: every deadline and start date in YYYY-MM-DD. The list itself when
+ * every date is so already.
+ */
 export function goalsForStorage(goals: readonly Goal[]): Goal[] {
-  return goals.map((g) => {
-    const stored: Goal = { ...g, deadline: normalizeDate(g.deadline) };
-    if (g.startDate !== undefined) stored.startDate = normalizeDate(g.startDate);
+  return mapKeepingSame(goals, (g) => {
+    const deadline = normalizeDate(g.deadline);
+    const startDate = g.startDate === undefined ? undefined : normalizeDate(g.startDate);
+    if (deadline === g.deadline && startDate === g.startDate) return g;
+    const stored: Goal = { ...g, deadline };
+    if (startDate !== undefined) stored.startDate = startDate;
     return stored;
   });
 }
@@ -99,10 +109,11 @@ export function goalsAtOpening(
   goalsList: StoredList<Goal[]>,
   storage: StorageLike | undefined = defaultStorage(),
 ): Goal[] {
+  // The list reads with its deadlines normalised already.
   const goals = goalsList.load();
   const entries = readEntriesJson(storage);
   if (entries.state === 'unparsable') return goals;
-  return withNormalizedDeadlines(recomputeGoalAmounts(goals, entries.value));
+  return recomputeGoalAmounts(goals, entries.value);
 }
 
 export interface GoalsPageContext {

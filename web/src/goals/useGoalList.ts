@@ -25,8 +25,25 @@ export interface GoalList {
   recomputeAfterEntryDeleted(entriesLeft: readonly Entry[]): boolean;
 }
 
+/** The application's copy of `kstv.goals`; its parse is shared with the goals page's copy. */
 export function createAppGoalsList(storage?: StorageLike): StoredList<Goal[]> {
-  return createStoredList({ key: GOALS_KEY, parse: (items) => parseStoredGoals(items), fallback: () => [], storage });
+  return createStoredList({
+    key: GOALS_KEY,
+    parse: (items) => parseStoredGoals(items),
+    fallback: () => [],
+    storage,
+    sharedParse: true,
+  });
+}
+
+/** True when both lists hold the very same records in the same order. */
+function sameRecords(a: readonly Goal[], b: readonly Goal[]): boolean {
+  return a.length === b.length && a.every((goal, i) => goal === b[i]);
+}
+
+/** True when both lists store as the same text. */
+function sameGoals(a: readonly Goal[], b: readonly Goal[]): boolean {
+  return sameRecords(a, b) || JSON.stringify(a) === JSON.stringify(b);
 }
 
 /**
@@ -66,9 +83,11 @@ export function useGoalList(options: GoalListOptions = {}): GoalList {
         onAppEvent('goals_sync', () => {
           const reloaded = list.reload();
           if (!reloaded) return;
-          // The goals page announces every write; an unchanged list need not redraw the application.
-          const text = JSON.stringify(reloaded);
-          setGoals((current) => (JSON.stringify(current) === text ? current : reloaded));
+          // The goals page announces every write, the first showing's included; an unchanged list
+          // need not redraw the application. A text the page did not rewrite gives the records
+          // this list holds already (the parse is shared), so thousands of goals are not compared
+          // as text.
+          setGoals((current) => (sameGoals(current, reloaded) ? current : reloaded));
           onReloaded.current?.();
         }),
       saveGoals: (next: Goal[]) => list.save(next),
