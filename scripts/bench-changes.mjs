@@ -2,7 +2,7 @@
 // Per-change benchmark on the X screen (prints figures, asserts nothing):
 //   node scripts/bench-changes.mjs [[--build] DIR] [--runs N] [--sizes 100,10000]
 //                                  [--compare-build DIR] [--tail-ms MS] [--verbose]
-//                                  [--kinds one-char,month]
+//                                  [--kinds one-char,month] [--frames DIR]
 // Times what a person sees after a real press (XTest click or key through the X server): from
 // the press to the frame where the change's own result is on screen ("result": the first frame
 // from which every part of the window that holds the result stays as it ends, see below), to the
@@ -12,8 +12,12 @@
 // The parts watched for the result:
 //   - one-character change: the amount field (the blank page: its character);
 //   - add and delete: the month's balance card and the history's result count, and for add the
-//     history's first rows as well (the new row heads the month);
-//   - edit: the edited row (under the "Zapisano zmiany." message);
+//     history's first rows as well (the new row heads the month), for delete the removed row's
+//     place (the row below moves up into it);
+//   - edit: the edited row (under the "Zapisano zmiany." message).
+//   Rows are watched without their buttons: the press moves the pointer off a button it had
+//   left over a row (or a row moves under it), and the button's colour then fades over its
+//   0.16 s transition, a frame or two after the result;
 //   - month switch: the history's rows in view, the balance card and the month's name (not the
 //     bar chart, whose animation is the library's own). Frames painted later than that, more than 0.5 s after it settled, are a tail
 // (target: none); the program is watched until 1.5 s (--tail-ms) went by without a frame.
@@ -27,7 +31,9 @@
 //     deleting it from its row, and switching to the previous month and back;
 //   - with --compare-build, the same app actions in that build's app.
 // --kinds times only the app's changes named, with the one-character change (add, edit and delete
-// go together: each acts on the entry the one before made). Round 0 warms up and is not counted. Caret blinking is switched off (GTK settings of the
+// go together: each acts on the entry the one before made). --frames writes the window at each
+// press and every frame after it, per program, into DIR (tests/e2e/lib/x11-frames.c), to find
+// what a figure is made of. Round 0 warms up and is not counted. Caret blinking is switched off (GTK settings of the
 // profile) for every program, so a typed character leaves no blinking behind.
 // Prints every round, medians and ranges, the load average and the ratios, each beside the two
 // medians it divides: the app's one-character change / the blank page's (target ≤ 1.4×), add,
@@ -53,7 +59,7 @@ const ALL_KINDS = ['one-char', 'add', 'edit', 'delete', 'month'];
 function parseArgs(argv) {
   const opts = {
     build: process.env.KESTAVO_BUILD_DIR || path.join(repoRoot, 'build'), runs: 5, sizes: [100, 10_000],
-    compareBuild: null, tailMs: 1500, verbose: false, kinds: ALL_KINDS,
+    compareBuild: null, tailMs: 1500, verbose: false, kinds: ALL_KINDS, frames: null,
   };
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--build') opts.build = argv[++i];
@@ -62,6 +68,7 @@ function parseArgs(argv) {
     else if (argv[i] === '--sizes') opts.sizes = argv[++i].split(',').map(Number).filter((n) => n > 0);
     else if (argv[i] === '--tail-ms') opts.tailMs = Math.max(600, Number(argv[++i]) || 1500);
     else if (argv[i] === '--verbose') opts.verbose = true;
+    else if (argv[i] === '--frames') opts.frames = path.resolve(argv[++i]);
     else if (argv[i] === '--kinds') {
       // Every ratio is taken against the one-character change.
       const asked = ['one-char', ...argv[++i].split(',')];
@@ -71,7 +78,7 @@ function parseArgs(argv) {
     else if (!argv[i].startsWith('-')) opts.build = argv[i];
     else if (argv[i] === '--help' || argv[i] === '-h') {
       console.log('usage: node scripts/bench-changes.mjs [--build DIR] [--runs N] [--sizes 100,10000] ' +
-        '[--compare-build DIR] [--tail-ms MS] [--verbose] [--kinds one-char,add,edit,delete,month]');
+        '[--compare-build DIR] [--tail-ms MS] [--verbose] [--kinds one-char,add,edit,delete,month] [--frames DIR]');
       process.exit(0);
     } else {
       console.error(`unknown argument ${argv[i]}`);
@@ -87,6 +94,15 @@ const TOGGLE_PAGE = '<!doctype html><body style="margin:0;height:100vh;backgroun
   '<span id="t">a</span></body>';
 
 const BACKGROUNDS = ['121212', '101113'];
+
+// Where each program's frames go (--frames), or null.
+let framesDir = null;
+function watchEnv(env, name) {
+  if (!framesDir) return env;
+  const dir = path.join(framesDir, name.replace(/\W+/g, '-'));
+  fs.mkdirSync(dir, { recursive: true });
+  return { ...env, X11_FRAMES_DUMP: dir };
+}
 
 // A profile on a screen of its own, with the caret steady.
 async function makeSubjectProfile() {
@@ -108,7 +124,7 @@ async function startBlankPage(exe) {
   const s = await makeSubjectProfile();
   const proc = startApp({ profile: s.profile, binary: exe, env: s.env, args: [TOGGLE_PAGE] });
   await proc.waitForWindow({ timeoutMs: 30000 });
-  const watch = await WindowWatch.open({ pid: proc.pid, env: s.profile.env(s.env), backgrounds: BACKGROUNDS });
+  const watch = await WindowWatch.open({ pid: proc.pid, env: watchEnv(s.profile.env(s.env), 'blank page'), backgrounds: BACKGROUNDS });
   await watch.act('quiet', { quietMs: 1500 });
   const x = Math.round(watch.size.width / 2);
   const y = Math.round(watch.size.height / 2);
@@ -151,11 +167,12 @@ function markedBox() {
 }
 
 // The boxes (window pixels, cut to the window) of the parts that hold a change's result: for each
-// [css, text, maxHeight], the first element matching css (and containing text, when given), at most
-// maxHeight pixels of it from its top.
+// [css, text, maxHeight, cut], the first element matching css (and containing text, when given), at
+// most maxHeight pixels of it from its top, and, with `cut`, only the part left of every element
+// matching `cut` inside it in that height.
 function regionBoxes(parts) {
   const boxes = [];
-  for (const [css, text, maxHeight] of parts) {
+  for (const [css, text, maxHeight, cut] of parts) {
     const el = [...document.querySelectorAll(css)].find((e) => !text || e.textContent.includes(text));
     if (!el) return { missing: css };
     const r = el.getBoundingClientRect();
@@ -164,7 +181,11 @@ function regionBoxes(parts) {
     const left = Math.max(0, r.left);
     // Without a scroll bar of its own: its thumb follows the list's length, not the change.
     const inner = el.clientWidth > 0 && el.clientWidth < r.width ? r.left + el.clientLeft + el.clientWidth : r.right;
-    const right = Math.min(innerWidth, inner);
+    let right = Math.min(innerWidth, inner);
+    for (const c of cut ? el.querySelectorAll(cut) : []) {
+      const b = c.getBoundingClientRect();
+      if (b.width > 0 && b.bottom > top && b.top < bottom) right = Math.min(right, b.left);
+    }
     if (bottom <= top || right <= left) return { missing: css };
     boxes.push({ x: left, y: top, width: right - left, height: bottom - top });
   }
@@ -173,7 +194,10 @@ function regionBoxes(parts) {
 
 const BALANCE = ['section[aria-label="Saldo"]'];
 const COUNT = ['.history-result-count'];
-const FIRST_ROWS = ['.history-card .history-list', '', 160];
+// A row's buttons (see above).
+const ROW_BUTTONS = '.history-row-actions > *';
+const FIRST_ROWS = ['.history-card .history-list', '', 160, ROW_BUTTONS];
+const ROW = (label) => ['.history-card .history-item', label, 0, ROW_BUTTONS];
 const ROWS_IN_VIEW = ['.history-card .history-list'];
 const MONTH_NAME = ['.month-navigation-value'];
 
@@ -187,7 +211,7 @@ async function openSeededApp(binary, size, name, kinds = ALL_KINDS) {
   const app = await openApp({ profile: s.profile, binary, env: s.env, until: '.history-card', timeoutMs: 30000 });
   const seeded = await seedBudget(app, seedLedger, { arg: size, until: '.history-card', timeoutMs: 60000 });
   const pid = await waitFor(() => app.appPid(), { timeoutMs: 10000, message: 'the app process' });
-  const watch = await WindowWatch.open({ pid, env: s.profile.env(s.env), backgrounds: BACKGROUNDS });
+  const watch = await WindowWatch.open({ pid, env: watchEnv(s.profile.env(s.env), name), backgrounds: BACKGROUNDS });
   const inner = await app.execute(() => [innerWidth, innerHeight]);
   if (inner[0] !== watch.size.width || inner[1] !== watch.size.height) {
     throw new Error(`the page (${inner}) does not fill the window (${watch.size.width}x${watch.size.height})`);
@@ -262,11 +286,11 @@ async function openSeededApp(binary, size, name, kinds = ALL_KINDS) {
         await app.waitForElement('.edit-transaction-modal', { timeoutMs: 5000 });
         await app.execute(setField, '.edit-transaction-modal input[aria-label="Kwota"]', '21,75');
         await markButton(app, 'Zapisz', '.edit-transaction-modal');
-        out.edit.push(await clickMarked(tailMs, [['.history-card .history-item', label]]));
+        out.edit.push(await clickMarked(tailMs, [ROW(label)]));
         await answerDialog(app);
 
         await markButton(app, `Usuń wpis ${label}`, '.history-card');
-        out.delete.push(await clickMarked(tailMs, [BALANCE, COUNT]));
+        out.delete.push(await clickMarked(tailMs, [BALANCE, COUNT, ROW(label)]));
         await check((text) => !(document.querySelector('.history-card .history-list')?.textContent ?? '').includes(text),
           `the deleted row ${label} gone`, label);
       }
@@ -298,6 +322,7 @@ const range = (st) => `${fmtMs(st.median)} (${st.min.toFixed(0)}–${st.max.toFi
 
 async function main() {
   const opts = parseArgs(process.argv.slice(2));
+  framesDir = opts.frames;
   const binaryOf = (build) => path.join(path.resolve(build), 'src', 'main', 'kestavo-automation');
   for (const b of [opts.build, opts.compareBuild].filter(Boolean)) {
     if (!fs.existsSync(binaryOf(b))) {

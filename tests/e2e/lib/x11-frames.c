@@ -36,6 +36,9 @@
  * REGIONS (x,y,w,h;x,y,w,h..., window pixels, at most 8) are parts of the window that hold
  * the action's result: "regions H1,H2..." is printed right before the press with a checksum
  * of each as it was, and every frame line ends with " R H1,H2..." as it is in that frame.
+ * With X11_FRAMES_DUMP=DIR in the environment, the window as it was at each press and every
+ * frame after it are written to DIR as images at half size (N-press.ppm, N-T.ppm, N the
+ * action's number, T its time), to be looked at when a figure needs explaining.
  */
 #define _GNU_SOURCE
 #include <X11/Xatom.h>
@@ -148,6 +151,8 @@ static int findWindow(Display* d, long pid, Window* found, int* x, int* y, int* 
 
 struct Watched {
   Display* d;
+  const char* dumpDir;
+  int action;
   int damageEvent;
   Damage damage;
   Window win;
@@ -158,6 +163,23 @@ struct Watched {
   int regionCount;
   int regions[8][4];
 };
+
+/* Writes a grab's samples (one of every 2 x 2 pixels) as a binary PPM image. */
+static void dumpSamples(const struct Watched* s, const uint32_t* samples, const char* name) {
+  if (!s->dumpDir) return;
+  char path[1024];
+  snprintf(path, sizeof path, "%s/%03d-%s.ppm", s->dumpDir, s->action, name);
+  FILE* f = fopen(path, "wb");
+  if (!f) return;
+  int cols = (s->w + 1) / 2, rows = (s->h + 1) / 2;
+  fprintf(f, "P6\n%d %d\n255\n", cols, rows);
+  for (long i = 0; i < (long)cols * rows; i++) {
+    unsigned char rgb[3] = {(unsigned char)(samples[i] >> 16), (unsigned char)(samples[i] >> 8),
+                            (unsigned char)samples[i]};
+    fwrite(rgb, 1, 3, f);
+  }
+  fclose(f);
+}
 
 /* A checksum of each watched region of a grab's samples (one of every 2 x 2 pixels). */
 static void printRegions(const struct Watched* s, const uint32_t* samples) {
@@ -211,12 +233,14 @@ static void printChangedBox(struct Watched* s) {
 }
 
 /* Reports the window's drawings until `until` (ms since start) or, with quietMs > 0, until no
-   drawing came for that long. */
+   drawing came for that long. Drawings reported while nobody was pumping (between two actions)
+   are taken in first: quiet means none is waiting either. */
 static void pump(struct Watched* s, double until, int quietMs) {
   int fd = ConnectionNumber(s->d);
   for (;;) {
     double t = nowMs();
-    if (t - s->start >= until || (quietMs > 0 && t - s->lastFrame >= quietMs)) return;
+    if (t - s->start >= until) return;
+    if (quietMs > 0 && t - s->lastFrame >= quietMs && !XPending(s->d)) return;
     if (!XPending(s->d)) {
       struct pollfd p = {fd, POLLIN, 0};
       poll(&p, 1, 2);
@@ -259,6 +283,11 @@ static void pump(struct Watched* s, double until, int quietMs) {
       printRegions(s, s->samples);
     }
     printf("\n");
+    if (s->dumpDir) {
+      char name[32];
+      snprintf(name, sizeof name, "%06.1f", at);
+      dumpSamples(s, s->samples, name);
+    }
     uint32_t* keep = s->previous;
     s->previous = s->samples;
     s->samples = keep;
@@ -267,7 +296,9 @@ static void pump(struct Watched* s, double until, int quietMs) {
 
 /* The watched regions as the last grab before a press shows them (the grab is kept in
    `previous` once reported). */
-static void announceRegions(const struct Watched* s) {
+static void announceRegions(struct Watched* s) {
+  s->action++;
+  dumpSamples(s, s->previous, "press");
   if (s->regionCount == 0) return;
   printf("regions ");
   printRegions(s, s->previous);
@@ -276,7 +307,9 @@ static void announceRegions(const struct Watched* s) {
 
 /* The window of a running program, driven by the actions on stdin (see above). */
 static int watchRunning(Display* d, int damageEvent, long pid) {
-  struct Watched s = {d, damageEvent, None, None, 0, 0, 0, 0, 0, 0, NULL, NULL, 0, {{0}}};
+  struct Watched s = {
+      d,    getenv("X11_FRAMES_DUMP"), 0, damageEvent, None, None, 0, 0, 0, 0, 0, 0, NULL, NULL, 0,
+      {{0}}};
   int wx, wy;
   if (!findWindow(d, pid, &s.win, &wx, &wy, &s.w, &s.h)) {
     fprintf(stderr, "no window of %ld\n", pid);
@@ -410,7 +443,7 @@ int main(int argc, char** argv) {
   int nextClick = 0, drawn = 0;
   uint32_t lastHash = 0;
   /* Only the sample buffers and the size: for the changed boxes. */
-  struct Watched watched = {d, damageEvent, None, None, 0, 0, 0, 0, 0, 0, NULL, NULL};
+  struct Watched watched = {d, NULL, 0, damageEvent, None, None, 0, 0, 0, 0, 0, 0, NULL, NULL};
   int fd = ConnectionNumber(d);
   setvbuf(stdout, NULL, _IOLBF, 0);
   for (;;) {

@@ -88,6 +88,19 @@ describe('a list written after the frame', () => {
     expect(rawGetItem(STORED)).toBe('[{"id":3},{"id":2},{"id":1}]');
   });
 
+  it('builds its text with the write, once for several changes before the frame', () => {
+    const stringify = vi.fn((value: { id: number }[]) => JSON.stringify(value));
+    const list = createStoredList<{ id: number }[]>({ key: KEY, parse: (items) => (items ?? []) as { id: number }[], fallback: () => [], stringify });
+    const read = list.load();
+    list.saveAfterFrame([{ id: 2 }, ...read], vi.fn());
+    const latest = [{ id: 3 }, { id: 2 }, ...read];
+    list.saveAfterFrame(latest, vi.fn());
+    expect(stringify).not.toHaveBeenCalled();
+    vi.advanceTimersByTime(300);
+    expect(stringify.mock.calls).toEqual([[latest]]);
+    expect(rawGetItem(STORED)).toBe('[{"id":3},{"id":2},{"id":1}]');
+  });
+
   it('refused, hands back the list storage still holds and is asked again with the next change', () => {
     const { list, refused } = changed();
     const quota = new DOMException('full', 'QuotaExceededError');

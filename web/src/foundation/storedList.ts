@@ -238,11 +238,14 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
       if (!save(value) && stored !== null) refused(stored.value);
       return;
     }
-    // A write of this list still waiting is replaced: this text holds all it would have written.
+    // A write of this list still waiting is replaced: this list holds all it would have written.
+    // Its text is built with the write, after the frame too: a long list's text takes as long to
+    // build as the frame takes to draw. Records are never changed in place, so it is the text of
+    // the list as it is now.
     cancelAhead?.();
     cancelAhead = null;
-    const text = stringify(value);
     deferWrite(key, () => {
+      const text = stringify(value);
       if (holdsText(storage, key, text) || guardedWrite(key, text, storage)) {
         failed = false;
         stored = { value };
