@@ -3,7 +3,9 @@
 // change-log page splits it), so that the three can never disagree.
 //
 //   node packaging/releases.mjs metainfo TEMPLATE OUT    TEMPLATE's @RELEASES@ line -> <releases>
-//   node packaging/releases.mjs debian-changelog OUT     the package's changelog (uncompressed)
+//   node packaging/releases.mjs debian-changelog OUT MAINTAINER
+//                                                        the package's changelog (uncompressed),
+//                                                        signed by MAINTAINER ("Name <address>")
 //   node packaging/releases.mjs manpage IN OUT           IN's .TH line given the newest
 //                                                        release's date and version
 //   node packaging/releases.mjs version                  prints the program's version
@@ -14,7 +16,6 @@ import { fileURLToPath } from 'node:url';
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const web = path.join(repo, 'web');
-const MAINTAINER = 'Orvanta';
 
 // The two modules import nothing, so a plain transpile gives their values.
 export async function loadWebModule(file) {
@@ -111,7 +112,7 @@ function rfc5322(date) {
   return `${days[d.getUTCDay()]}, ${dd} ${months[d.getUTCMonth()]} ${d.getUTCFullYear()} 12:00:00 +0000`;
 }
 
-export function debianChangelog(releases) {
+export function debianChangelog(releases, maintainer) {
   return releases
     .map(({ version, date, changes }) =>
       [
@@ -119,7 +120,7 @@ export function debianChangelog(releases) {
         '',
         ...changes.map((c) => wrap(c, '  * ', '    ')),
         '',
-        ` -- ${MAINTAINER} <>  ${rfc5322(date)}`,
+        ` -- ${maintainer}  ${rfc5322(date)}`,
         '',
       ].join('\n'),
     )
@@ -144,10 +145,11 @@ async function main([command, ...args]) {
     fs.writeFileSync(args[1], template.replace(/^@RELEASES@$/m, () => metainfoReleases(releases)));
   } else if (command === 'manpage' && args.length === 2) {
     fs.writeFileSync(args[1], manPage(fs.readFileSync(args[0], 'utf8'), releases[0]));
-  } else if (command === 'debian-changelog' && args.length === 1) {
-    fs.writeFileSync(args[0], debianChangelog(releases));
+  } else if (command === 'debian-changelog' && args.length === 2) {
+    if (!/^[^<>@\n]*\S <[^<>@\s]+@[^<>@\s]+>$/.test(args[1])) fail(`the maintainer must read "Name <address>": ${args[1]}`);
+    fs.writeFileSync(args[0], debianChangelog(releases, args[1]));
   } else {
-    throw new Error('usage: releases.mjs metainfo TEMPLATE OUT | debian-changelog OUT | manpage IN OUT | version');
+    throw new Error('usage: releases.mjs metainfo TEMPLATE OUT | debian-changelog OUT MAINTAINER | manpage IN OUT | version');
   }
 }
 

@@ -23,6 +23,9 @@ fi
 mkdir -p "$out"
 
 version=$(node packaging/releases.mjs version)
+# The build's setting, the one its change log is signed with.
+maintainer=$(sed -n 's/^KESTAVO_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+[ -n "$maintainer" ] || { echo "package: $build/CMakeCache.txt names no KESTAVO_MAINTAINER" >&2; exit 1; }
 arch=$(dpkg --print-architecture)
 stage=$(mktemp -d)
 # The staging install must not take the place of the build's own install_manifest.txt
@@ -92,7 +95,7 @@ cat >"$root/DEBIAN/control" <<EOF
 Package: kestavo
 Version: $version
 Architecture: $arch
-Maintainer: Orvanta
+Maintainer: $maintainer
 Installed-Size: $(du -sk --exclude=DEBIAN "$root" | cut -f1)
 Depends: $depends
 Section: misc

@@ -19,17 +19,39 @@ const T = { timeout: 120_000 };
 const ICON_SIZES = [16, 24, 32, 48, 64, 128, 256, 512];
 const run = (cmd, args, options = {}) => execFileSync(cmd, args, { encoding: 'utf8', ...options });
 
-// What lintian may still say, and why it stays: the maker publishes no contact address, so
-// the maintainer field and the change log's sign-off lines carry the name alone; clang on
-// this C library cannot fortify the printf family (no __builtin_va_arg_pack), which the
-// g++ release build does; the stored web files are compressed, so some run of their bytes
-// may read as a misspelt word.
+// What lintian may still say, and why it stays: clang on this C library cannot fortify the
+// printf family (no __builtin_va_arg_pack), which the g++ release build does; the stored web
+// files are compressed, so some run of their bytes may read as a misspelt word.
 const EXPECTED_LINTIAN_TAGS = new Set([
-  'malformed-contact',
-  'bogus-mail-host-in-debian-changelog',
   'hardening-no-fortify-functions',
   'spelling-error-in-binary',
 ]);
+
+// The one note newer appstreamcli versions (Debian 13's 1.0) give the metadata: it names no
+// home page, as the maker publishes none the program could name (the download page is a build
+// setting, empty by default). Older ones (Debian 12's 0.16) do not ask for it.
+const NO_HOMEPAGE = /^W: pl\.kestavo\.app:~: url-homepage-missing$/;
+
+// appstreamcli's errors and warnings on a metainfo file, the missing home page aside; with
+// whether that one was among them.
+function appstreamFaults(metainfo) {
+  const result = spawnSync('appstreamcli', ['validate', '--no-net', metainfo], { encoding: 'utf8' });
+  const said = result.stdout + result.stderr;
+  const lines = said.split('\n').map((l) => l.trim()).filter((l) => /^[EW]: /.test(l));
+  const noHomepage = lines.some((l) => NO_HOMEPAGE.test(l));
+  const faults = lines.filter((l) => !NO_HOMEPAGE.test(l));
+  // Exit status 3: validation failed on warnings alone.
+  if (result.status !== 0 && !(noHomepage && faults.length === 0 && result.status === 3)) {
+    faults.push(`appstreamcli exited with ${result.status}: ${said}`);
+  }
+  return { faults, noHomepage, said };
+}
+
+// The maintainer the build was configured with (scripts/package.sh reads the same).
+function buildMaintainer() {
+  const cache = fs.readFileSync(path.join(buildDir(), 'CMakeCache.txt'), 'utf8');
+  return /^KESTAVO_MAINTAINER:STRING=(.*)$/m.exec(cache)[1];
+}
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'kestavo-package-'));
 after(() => fs.rmSync(scratch, { recursive: true, force: true }));
@@ -82,10 +104,8 @@ describe('installed files', () => {
     assert.equal(entry.Icon, APP_ID);
 
     const metainfo = path.join(share, 'metainfo', `${APP_ID}.metainfo.xml`);
-    const appstream = spawnSync('appstreamcli', ['validate', '--no-net', metainfo], { encoding: 'utf8' });
-    const said = appstream.stdout + appstream.stderr;
-    assert.equal(appstream.status, 0, said);
-    assert.doesNotMatch(said, /^\s*[EW]: /m, 'no error or warning');
+    const appstream = appstreamFaults(metainfo);
+    assert.deepEqual(appstream.faults, [], appstream.said);
 
     const xml = fs.readFileSync(metainfo, 'utf8');
     const releases = [...xml.matchAll(/<release version="([^"]+)" date="([^"]+)"/g)]
@@ -117,7 +137,7 @@ describe('Debian package', () => {
     const out = run('bash', [path.join(repoRoot, 'scripts', 'package.sh'), buildDir(), scratch]);
     deb = out.trim().split('\n').pop();
     // It takes a while: it runs beside the start of the program.
-    lintian = promisify(execFile)('lintian', ['--display-info', '--pedantic', deb], { encoding: 'utf8' })
+    lintian = promisify(execFile)('lintian', ['--display-info', '--pedantic', '--display-level', '+classification', deb], { encoding: 'utf8' })
       .catch((error) => error);
   });
 
@@ -127,11 +147,15 @@ describe('Debian package', () => {
     assert.equal(path.basename(deb), `kestavo_${APP_VERSION}_${field('Architecture')}.deb`);
     assert.equal(field('Version'), APP_VERSION);
     assert.equal(field('Section'), 'misc');
-    assert.equal(field('Maintainer'), 'Orvanta');
+    assert.equal(field('Maintainer'), buildMaintainer());
+    assert.match(field('Maintainer'), /^Orvanta <[^<>@\s]+@[^<>@\s]+\.invalid>$/, 'the default: a name and an address no mail reaches');
     const depends = field('Depends').split(/,\s*/);
-    // Linked (found by dpkg-shlibdeps) and opened at run time (named by the script).
+    // Linked (found by dpkg-shlibdeps) and opened at run time (named by the script). Debian 13
+    // names some libraries with the t64 suffix of its 64-bit time change (libgtk-3-0t64, which
+    // provides libgtk-3-0); dpkg-shlibdeps takes the names the system's libraries give.
     for (const name of ['libgtk-3-0', 'libsoup-3.0-0', 'libc6', 'libwebkit2gtk-4.1-0']) {
-      assert.ok(depends.some((d) => d.startsWith(`${name} (>= `)), `${name} in ${depends.join(', ')}`);
+      assert.ok(depends.some((d) => d.startsWith(`${name} (>= `) || d.startsWith(`${name}t64 (>= `)),
+        `${name} in ${depends.join(', ')}`);
     }
     // Nothing runs on install, upgrade or removal, so nothing can touch a user's data.
     const control = path.join(scratch, 'control');
@@ -190,8 +214,11 @@ describe('Debian package', () => {
 
     // The package's change log lists the versions of the one the program shows.
     const changelog = zlib.gunzipSync(fs.readFileSync(path.join(root, 'usr/share/doc/kestavo/changelog.gz'))).toString();
-    assert.deepEqual([...changelog.matchAll(/^kestavo \(([^)]+)\)/gm)].map((m) => m[1]),
-      (await changeLogReleases()).map((r) => r.version));
+    const versions = (await changeLogReleases()).map((r) => r.version);
+    assert.deepEqual([...changelog.matchAll(/^kestavo \(([^)]+)\)/gm)].map((m) => m[1]), versions);
+    // Each signed by the package's maintainer.
+    const signed = [...changelog.matchAll(/^ -- (.*?)  \w{3}, \d\d \w{3} \d{4} /gm)].map((m) => m[1]);
+    assert.deepEqual(signed, versions.map(() => buildMaintainer()));
 
     const profile = useProfile(t);
     assert.ok(!fs.existsSync(profile.appDataFolder));
@@ -216,13 +243,20 @@ describe('Debian package', () => {
     assert.equal((await proc.exited()).code, 0);
   });
 
-  test('lintian finds nothing beyond the missing contact address and what the build cannot change', T, async () => {
-    // It exits non-zero on any error-level tag, the expected one included.
+  test('lintian finds nothing beyond what the build cannot change', T, async () => {
     const result = await lintian;
     assert.notEqual(result.code, 'ENOENT', 'lintian is installed (scripts/install-deps.sh --tests)');
     const output = `${result.stdout ?? ''}${result.stderr ?? ''}`;
+    // It read the maintainer as a mail contact (its classification lines, "C:", say so).
+    assert.ok(output.split('\n').includes(`C: kestavo: mail-contact Maintainer ${buildMaintainer()}`),
+      `lintian ran and checked the package: ${output}`);
     const tags = [...output.matchAll(/^[EWIPX]: kestavo: (\S+)/gm)].map((m) => m[1]);
-    assert.ok(tags.includes('malformed-contact'), `lintian ran and checked the package: ${output}`);
-    assert.deepEqual(tags.filter((tag) => !EXPECTED_LINTIAN_TAGS.has(tag)), [], output);
+    // lintian runs appstreamcli too, which fails on its one warning where it asks for a home page.
+    const unpacked = path.join(scratch, 'lintian');
+    run('dpkg-deb', ['-x', deb, unpacked]);
+    const appstream = appstreamFaults(path.join(unpacked, `usr/share/metainfo/${APP_ID}.metainfo.xml`));
+    const accepted = (tag) => EXPECTED_LINTIAN_TAGS.has(tag)
+      || (tag === 'appstream-metadata-validation-failed' && appstream.noHomepage && appstream.faults.length === 0);
+    assert.deepEqual(tags.filter((tag) => !accepted(tag)), [], output);
   });
 });

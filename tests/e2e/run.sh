@@ -37,8 +37,10 @@ if ((${#tests[@]} == 0)); then
   exit 2
 fi
 
-# timeout signals its whole process group, so every test file's cleanup runs.
-xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+# timeout signals its whole process group, so every test file's cleanup runs. -noreset, as in
+# the harness's own screens: a program connecting while the screen resets (its last client
+# gone) fails to open the display.
+xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
   timeout --kill-after=20 "${KESTAVO_E2E_TIMEOUT:-900}" \
   node --test --test-concurrency="${KESTAVO_E2E_CONCURRENCY:-2}" --test-timeout="${KESTAVO_E2E_FILE_TIMEOUT:-600000}" "${tests[@]}"
 status=$?

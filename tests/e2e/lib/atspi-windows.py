@@ -12,14 +12,15 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
-BUTTON_ROLES = {"push button", "toggle button"}
+# By role, not by role name: newer AT-SPI names a push button "button".
+BUTTON_ROLES = {Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON}
 
 
 def named(node, roles, out, depth=0):
     if depth > 60:
         return
     try:
-        if node.get_role_name() in roles and node.get_name():
+        if node.get_role() in roles and node.get_name():
             out.append(node.get_name())
         count = node.get_child_count()
     except gi.repository.GLib.Error:
@@ -44,7 +45,7 @@ def main():
                 continue
             found, texts = [], []
             named(window, BUTTON_ROLES, found)
-            named(window, {"label"}, texts)
+            named(window, {Atspi.Role.LABEL}, texts)
             windows.append({"role": window.get_role_name(), "name": window.get_name(),
                             "buttons": found, "texts": texts})
     print(json.dumps(windows, ensure_ascii=False))

@@ -192,10 +192,13 @@ let ownXvfb = null;
 // Starts an Xvfb screen of `width`×`height` in its own process group; resolves to
 // {display, pid, stop()}. stop() ends it (process exit ends it too).
 export async function startXvfb({ width = 1920, height = 1080 } = {}) {
-  // Not among the apps' groups: killAll() leaves the screens alone.
+  // Not among the apps' groups: killAll() leaves the screens alone. -noreset: a screen resets
+  // when its last client leaves, and a program connecting during that reset fails to open
+  // the display (seen on Debian 13, when a test's accessibility-bus helpers ended just as the
+  // next test started its program).
   const child = spawn(
     'Xvfb',
-    ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
+    ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp', '-noreset'],
     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'], detached: true },
   );
   liveScreens.add(child.pid);
