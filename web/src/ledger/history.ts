@@ -8,6 +8,7 @@ import { hasParent, indexRelatedEntries, updateRelatedIndex, type RelatedIndex }
 import { categoryBalance, createCategoryMatcher } from './legacyCategory';
 import { linkedTaxRate, type LedgerTaxEntry, type TaxIndex } from './normalizeLedger';
 import { comparePolishBase, polishLower } from '../foundation/polishText';
+import { type MonthIndex } from './monthIndex';
 import { entriesInMonth, type ViewedMonth } from './viewedMonth';
 import { type Entry, type EntryType, type LegacyCategory } from '../foundation/records';
 
@@ -97,15 +98,20 @@ function firstById(list: readonly Entry[]): Map<number, Entry> {
 
 export interface MonthLists {
   /** Stored entries of the month, related ones included, in ledger order. */
-  monthEntries: Entry[];
+  monthEntries: readonly Entry[];
   /** Folded entries of the month (a folded parent's own date decides). */
   foldedMonthEntries: Entry[];
   /** The month's folded entries by id (the first of equal ids). */
   foldedMonthById: ReadonlyMap<number, Entry>;
 }
 
-export function buildMonthLists(entries: readonly Entry[], folded: FoldedLedger, viewed: ViewedMonth): MonthLists {
-  const monthEntries = entriesInMonth(entries, viewed);
+/** `entries`: the ledger's entries, or their index by month (which finds the month without a walk). */
+export function buildMonthLists(
+  entries: readonly Entry[] | MonthIndex,
+  folded: FoldedLedger,
+  viewed: ViewedMonth,
+): MonthLists {
+  const monthEntries = 'entriesOf' in entries ? entries.entriesOf(viewed) : entriesInMonth(entries, viewed);
   // A folded parent keeps its own date, so folding the month's entries is the month of the fold.
   const foldedMonthEntries = folded.foldPart(monthEntries);
   return { monthEntries, foldedMonthEntries, foldedMonthById: firstById(foldedMonthEntries) };
