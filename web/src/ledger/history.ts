@@ -159,6 +159,8 @@ export function sortHistoryEntries<T extends Entry>(entries: readonly T[], sort:
 export function createHistoryFilter(filters: Pick<HistoryFilters, 'query' | 'type' | 'tagFilters'>) {
   const query = polishLower(filters.query.trim());
   const tagKeys = new Set(filters.tagFilters.map((name) => polishLower(name)));
+  // Without filters every entry passes; its tags need not be read.
+  if (filters.type === 'all' && tagKeys.size === 0 && query === '') return (): boolean => true;
   return (entry: Entry): boolean => {
     if (filters.type !== 'all' && entry.type !== filters.type) return false;
     const tags = readTags(entry);
@@ -269,7 +271,15 @@ export type HistoryEmptyState = 'noEntries' | 'noMatches' | null;
 
 export interface HistoryView {
   groups: CategoryGroup[];
-  rows: HistoryRow[];
+  /** Every top-level row; built when first read. */
+  readonly rows: HistoryRow[];
+  /** How many top-level rows there are. */
+  rowCount: number;
+  /**
+   * The first `count` top-level rows, the same row objects on every call: a month of hundreds of
+   * entries builds only the rows it draws.
+   */
+  rowsUpTo(count: number): HistoryRow[];
   /** The filter bar's count: every visible entry, related and grouped ones included. */
   resultCount: number;
   empty: HistoryEmptyState;
@@ -328,7 +338,7 @@ export function buildHistoryView<T extends LedgerTaxEntry>(input: HistoryViewInp
   const visibleIds = new Set<number>();
   for (const e of visible) visibleIds.add(e.id);
 
-  const matcher = createCategoryMatcher(categories);
+  const matcher = categories.length > 0 ? createCategoryMatcher(categories) : null;
   const grouped = new Map<string, Entry[]>();
   const topLevel: Entry[] = [];
   const childrenOf = new Map<number, Entry[]>();
@@ -339,7 +349,7 @@ export function buildHistoryView<T extends LedgerTaxEntry>(input: HistoryViewInp
       else childrenOf.set(e.parentTxId as number, [e]);
       continue;
     }
-    const category = matcher.categoryOf(e);
+    const category = matcher?.categoryOf(e);
     if (category) {
       const list = grouped.get(category.name);
       if (list) list.push(e);
@@ -351,7 +361,7 @@ export function buildHistoryView<T extends LedgerTaxEntry>(input: HistoryViewInp
 
   const groups: CategoryGroup[] = [];
   for (const [name, members] of grouped) {
-    const category = matcher.byExactName(name);
+    const category = matcher?.byExactName(name);
     if (!category) continue;
     const income = members.find((e) => e.type === 'income' && descriptionText(e) === name) ?? null;
     const expenses = members.filter((e) => e.type === 'expense' || descriptionText(e) !== name);
@@ -364,16 +374,26 @@ export function buildHistoryView<T extends LedgerTaxEntry>(input: HistoryViewInp
     });
   }
 
-  const rows = topLevel.map((e) => {
-    const row = buildRow(e, foldedById.get(e.id) ?? e, taxById, false, orphanTransferLinks);
-    row.children = (childrenOf.get(e.id) ?? []).map((child) => buildRow(child, child, taxById, true));
-    return row;
-  });
+  const built: HistoryRow[] = [];
+  const rowsUpTo = (count: number): HistoryRow[] => {
+    const end = Math.min(count, topLevel.length);
+    for (let i = built.length; i < end; i++) {
+      const e = topLevel[i];
+      const row = buildRow(e, foldedById.get(e.id) ?? e, taxById, false, orphanTransferLinks);
+      row.children = (childrenOf.get(e.id) ?? []).map((child) => buildRow(child, child, taxById, true));
+      built.push(row);
+    }
+    return built.slice(0, end);
+  };
 
   const empty: HistoryEmptyState = visible.length > 0 ? null : monthEntries.length === 0 ? 'noEntries' : 'noMatches';
   return {
     groups,
-    rows,
+    get rows() {
+      return rowsUpTo(topLevel.length);
+    },
+    rowCount: topLevel.length,
+    rowsUpTo,
     resultCount: visible.length,
     empty,
     showClearFilters: empty === 'noMatches' && hasActiveFilters(filters),
