@@ -272,12 +272,12 @@ export function HistoryCard({ dashboard, tags, ...actions }: HistoryCardProps) {
   const { history, filters, setSort, setQuery, setType, toggleTagFilter, clearFilters } = dashboard;
   const resetKey = `${dashboard.viewedMonth.year}-${dashboard.viewedMonth.month}|${filters.sort}|${filters.query}|${filters.type}|${filters.tagFilters.join('\u0000')}`;
   const { limit, more, listRef, sentinelRef, spacerRef, spacerHeight } = useGrowingLimit(
-    history.rows.length,
+    history.rowCount,
     resetKey,
     HISTORY_ROWS_PAGE,
     FIRST_IN_VIEW,
   );
-  const shownRows = more ? history.rows.slice(0, limit) : history.rows;
+  const shownRows = useMemo(() => history.rowsUpTo(more ? limit : history.rowCount), [history, more, limit]);
   const rowKeys = useMemo(() => rowKeysOf(shownRows), [shownRows]);
   return (
     <div className="card p-5 history-card flex flex-col min-h-0 flex-1">

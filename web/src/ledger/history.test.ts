@@ -228,6 +228,29 @@ describe('the history view', () => {
     expect(result.rows).toHaveLength(2500);
     expect(result.rows.every((r) => r.amount === 6 && r.children.length === 1)).toBe(true);
   });
+
+  it('hands out the first rows as the whole list has them, the same objects however it is asked', () => {
+    const parent = entry({ amount: 10, desc: 'Rodzic' });
+    const entries = [
+      entry({ desc: 'b' }),
+      parent,
+      entry({ amount: 4, type: 'income', parentTxId: parent.id }),
+      entry({ desc: 'a', type: 'income' }),
+      entry({ desc: 'c' }),
+    ];
+    const result = view(entries, { sort: 'desc' });
+    const first = result.rowsUpTo(2);
+    expect(result.rowCount).toBe(4);
+    expect(first.map((r) => r.description)).toEqual(['a', 'b']);
+    const all = result.rows;
+    expect(all.map((r) => r.description)).toEqual(['a', 'b', 'c', 'Rodzic']);
+    expect(all[3].children.map((r) => r.amount)).toEqual([4]);
+    first.forEach((row, i) => expect(row).toBe(all[i]));
+    expect(result.rowsUpTo(99)).toEqual(all);
+    expect(result.rowsUpTo(0)).toEqual([]);
+    // A filtered view counts only the rows that passed.
+    expect(view(entries, { type: 'income' }).rowCount).toBe(2);
+  });
 });
 
 describe('folding one month', () => {

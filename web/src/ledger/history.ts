@@ -8,6 +8,7 @@ import { hasParent, indexRelatedEntries, updateRelatedIndex, type RelatedIndex }
 import { categoryBalance, createCategoryMatcher } from './legacyCategory';
 import { linkedTaxRate, type LedgerTaxEntry, type TaxIndex } from './normalizeLedger';
 import { comparePolishBase, polishLower } from '../foundation/polishText';
+import { type MonthIndex } from './monthIndex';
 import { entriesInMonth, type ViewedMonth } from './viewedMonth';
 import { type Entry, type EntryType, type LegacyCategory } from '../foundation/records';
 
@@ -97,15 +98,20 @@ function firstById(list: readonly Entry[]): Map<number, Entry> {
 
 export interface MonthLists {
   /** Stored entries of the month, related ones included, in ledger order. */
-  monthEntries: Entry[];
+  monthEntries: readonly Entry[];
   /** Folded entries of the month (a folded parent's own date decides). */
   foldedMonthEntries: Entry[];
   /** The month's folded entries by id (the first of equal ids). */
   foldedMonthById: ReadonlyMap<number, Entry>;
 }
 
-export function buildMonthLists(entries: readonly Entry[], folded: FoldedLedger, viewed: ViewedMonth): MonthLists {
-  const monthEntries = entriesInMonth(entries, viewed);
+/** `entries`: the ledger's entries, or their index by month (which finds the month without a walk). */
+export function buildMonthLists(
+  entries: readonly Entry[] | MonthIndex,
+  folded: FoldedLedger,
+  viewed: ViewedMonth,
+): MonthLists {
+  const monthEntries = 'entriesOf' in entries ? entries.entriesOf(viewed) : entriesInMonth(entries, viewed);
   // A folded parent keeps its own date, so folding the month's entries is the month of the fold.
   const foldedMonthEntries = folded.foldPart(monthEntries);
   return { monthEntries, foldedMonthEntries, foldedMonthById: firstById(foldedMonthEntries) };
@@ -153,6 +159,8 @@ export function sortHistoryEntries<T extends Entry>(entries: readonly T[], sort:
 export function createHistoryFilter(filters: Pick<HistoryFilters, 'query' | 'type' | 'tagFilters'>) {
   const query = polishLower(filters.query.trim());
   const tagKeys = new Set(filters.tagFilters.map((name) => polishLower(name)));
+  // Without filters every entry passes; its tags need not be read.
+  if (filters.type === 'all' && tagKeys.size === 0 && query === '') return (): boolean => true;
   return (entry: Entry): boolean => {
     if (filters.type !== 'all' && entry.type !== filters.type) return false;
     const tags = readTags(entry);
@@ -263,7 +271,15 @@ export type HistoryEmptyState = 'noEntries' | 'noMatches' | null;
 
 export interface HistoryView {
   groups: CategoryGroup[];
-  rows: HistoryRow[];
+  /** Every top-level row; built when first read. */
+  readonly rows: HistoryRow[];
+  /** How many top-level rows there are. */
+  rowCount: number;
+  /**
+   * The first `count` top-level rows, the same row objects on every call: a month of hundreds of
+   * entries builds only the rows it draws.
+   */
+  rowsUpTo(count: number): HistoryRow[];
   /** The filter bar's count: every visible entry, related and grouped ones included. */
   resultCount: number;
   empty: HistoryEmptyState;
@@ -322,7 +338,7 @@ export function buildHistoryView<T extends LedgerTaxEntry>(input: HistoryViewInp
   const visibleIds = new Set<number>();
   for (const e of visible) visibleIds.add(e.id);
 
-  const matcher = createCategoryMatcher(categories);
+  const matcher = categories.length > 0 ? createCategoryMatcher(categories) : null;
   const grouped = new Map<string, Entry[]>();
   const topLevel: Entry[] = [];
   const childrenOf = new Map<number, Entry[]>();
@@ -333,7 +349,7 @@ export function buildHistoryView<T extends LedgerTaxEntry>(input: HistoryViewInp
       else childrenOf.set(e.parentTxId as number, [e]);
       continue;
     }
-    const category = matcher.categoryOf(e);
+    const category = matcher?.categoryOf(e);
     if (category) {
       const list = grouped.get(category.name);
       if (list) list.push(e);
@@ -345,7 +361,7 @@ export function buildHistoryView<T extends LedgerTaxEntry>(input: HistoryViewInp
 
   const groups: CategoryGroup[] = [];
   for (const [name, members] of grouped) {
-    const category = matcher.byExactName(name);
+    const category = matcher?.byExactName(name);
     if (!category) continue;
     const income = members.find((e) => e.type === 'income' && descriptionText(e) === name) ?? null;
     const expenses = members.filter((e) => e.type === 'expense' || descriptionText(e) !== name);
@@ -358,16 +374,26 @@ export function buildHistoryView<T extends LedgerTaxEntry>(input: HistoryViewInp
     });
   }
 
-  const rows = topLevel.map((e) => {
-    const row = buildRow(e, foldedById.get(e.id) ?? e, taxById, false, orphanTransferLinks);
-    row.children = (childrenOf.get(e.id) ?? []).map((child) => buildRow(child, child, taxById, true));
-    return row;
-  });
+  const built: HistoryRow[] = [];
+  const rowsUpTo = (count: number): HistoryRow[] => {
+    const end = Math.min(count, topLevel.length);
+    for (let i = built.length; i < end; i++) {
+      const e = topLevel[i];
+      const row = buildRow(e, foldedById.get(e.id) ?? e, taxById, false, orphanTransferLinks);
+      row.children = (childrenOf.get(e.id) ?? []).map((child) => buildRow(child, child, taxById, true));
+      built.push(row);
+    }
+    return built.slice(0, end);
+  };
 
   const empty: HistoryEmptyState = visible.length > 0 ? null : monthEntries.length === 0 ? 'noEntries' : 'noMatches';
   return {
     groups,
-    rows,
+    get rows() {
+      return rowsUpTo(topLevel.length);
+    },
+    rowCount: topLevel.length,
+    rowsUpTo,
     resultCount: visible.length,
     empty,
     showClearFilters: empty === 'noMatches' && hasActiveFilters(filters),

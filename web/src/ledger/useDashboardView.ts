@@ -39,6 +39,7 @@ import {
   type DescriptionPreset,
   type PresetDialogState,
 } from './quickDescriptions';
+import { buildMonthIndex, type MonthIndex } from './monthIndex';
 import type { LedgerState } from './useLedgerState';
 import { currentViewedMonth, isInViewedMonth, type ViewedMonth } from './viewedMonth';
 import { type Entry, type EntryType, type TaxEntry } from '../foundation/records';
@@ -122,7 +123,11 @@ export function useDashboardView(ledger: LedgerState, options: DashboardOptions 
   latest.current = { ledger, form, presetDialog, editState };
 
   const { entries, folded, taxById, categories, setEntries, setTaxEntries } = ledger;
-  const monthLists = useMemo(() => buildMonthLists(entries, folded, viewedMonth), [entries, folded, viewedMonth]);
+  // The index of the entries before this change, which an add, edit or delete patches.
+  const lastMonthIndex = useRef<{ entries: Entry[]; index: MonthIndex } | undefined>(undefined);
+  const monthIndex = useMemo(() => buildMonthIndex(entries, lastMonthIndex.current), [entries]);
+  lastMonthIndex.current = { entries, index: monthIndex };
+  const monthLists = useMemo(() => buildMonthLists(monthIndex, folded, viewedMonth), [monthIndex, folded, viewedMonth]);
   const history = useMemo(
     () =>
       buildHistoryView({
