@@ -202,13 +202,24 @@ describe('month history', () => {
     const label = () => app.execute(() => document.querySelector('.month-navigation-value').textContent);
     const current = await label();
 
+    // The balance and both pies follow the month.
+    const monthFigures = (balance, expenseSlices) => app.waitForPage((b, slices) => {
+      const value = document.querySelector('section[aria-label="Saldo"] .month-balance-value')?.textContent;
+      const pies = document.querySelectorAll('section[aria-label="Struktura miesiąca"] .dashboard-pie-panels > div');
+      const names = [...(pies[1]?.querySelectorAll('.pie-legend-row .truncate') ?? [])].map((el) => el.textContent);
+      return value === b && names.join('|') === slices;
+    }, { args: [balance, expenseSlices], timeoutMs: 5000, message: `the balance ${balance} and the slices ${expenseSlices}` });
+    await monthFigures('+2908.00 zł', 'Jedzenie|Kawa');
+
     await clickButton(app, 'Poprzedni miesiąc', '.month-navigation');
     let rows = await waitForRows(app, (r) => r.length === 1, 'the previous month');
     assert.match(rows[0].row, /Stary wpis/);
     assert.notEqual(await label(), current);
+    await monthFigures('-50.00 zł', 'Bez taga');
     await clickButton(app, 'Następny miesiąc', '.month-navigation');
     await waitForRows(app, (r) => r.length === 3, 'back in this month');
     assert.equal(await label(), current);
+    await monthFigures('+2908.00 zł', 'Jedzenie|Kawa');
 
     await typeInto(app, '.history-card input[type="search"]', 'obi');
     rows = await waitForRows(app, (r) => r.length === 1, 'the text filter');
