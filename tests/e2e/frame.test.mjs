@@ -272,7 +272,9 @@ describe('start and frame', () => {
     const blurred = await shot('box-shadow');
     const cards = await app.execute(() => [...document.querySelectorAll('.workspace-content .card')]
       .filter((c) => getComputedStyle(c, '::before').content !== 'none')
-      .map((c) => { const r = c.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom].map(Math.round); }));
+      // The whole border box, also its partly covered edge pixels: the border is the card's own (a
+      // pointer resting over a card changes its colour when a later style change updates hover).
+      .map((c) => { const r = c.getBoundingClientRect(); return [Math.floor(r.left), Math.floor(r.top), Math.ceil(r.right), Math.ceil(r.bottom)]; }));
     assert.ok(cards.length >= 3, `cards with the shadow: ${JSON.stringify(cards)}`);
     let worst = { diff: 0 };
     let compared = 0;
