@@ -270,19 +270,22 @@ describe('start and frame', () => {
       document.head.append(style);
     });
     const blurred = await shot('box-shadow');
-    const cards = await app.execute(() => [...document.querySelectorAll('.workspace-content .card')]
-      .filter((c) => getComputedStyle(c, '::before').content !== 'none')
-      // The whole border box, also its partly covered edge pixels: the border is the card's own (a
-      // pointer resting over a card changes its colour when a later style change updates hover).
-      .map((c) => { const r = c.getBoundingClientRect(); return [Math.floor(r.left), Math.floor(r.top), Math.ceil(r.right), Math.ceil(r.bottom)]; }));
+    // Every card's whole border box, its partly covered edge pixels too, is its own and not
+    // compared: a pointer resting over a card (a nested one as well) changes its border's colour
+    // once a later style change updates the hover.
+    const { cards, boxes } = await app.execute(() => {
+      const box = (c) => { const r = c.getBoundingClientRect(); return [Math.floor(r.left), Math.floor(r.top), Math.ceil(r.right), Math.ceil(r.bottom)]; };
+      const all = [...document.querySelectorAll('.workspace-content .card')];
+      return { cards: all.filter((c) => getComputedStyle(c, '::before').content !== 'none').map(box), boxes: all.map(box) };
+    });
     assert.ok(cards.length >= 3, `cards with the shadow: ${JSON.stringify(cards)}`);
     let worst = { diff: 0 };
     let compared = 0;
     for (const [left, top, right, bottom] of cards) {
       for (let y = Math.max(0, top - 40); y < Math.min(drawn.height, bottom + 50); y++) {
         for (let x = Math.max(0, left - 40); x < Math.min(drawn.width, right + 40); x++) {
-          // Only around the card: its own content (a chart) may be drawn again meanwhile.
-          if (x >= left && x < right && y >= top && y < bottom) continue;
+          // Only around the cards: their own content (a chart) may be drawn again meanwhile.
+          if (boxes.some(([l, t, r, b]) => x >= l && x < r && y >= t && y < b)) continue;
           const a = drawn.pixel(x, y);
           const b = blurred.pixel(x, y);
           const diff = Math.max(...a.map((c, i) => Math.abs(c - b[i])));
