@@ -135,6 +135,8 @@ describe('backup manager', () => {
     expect(document.activeElement).toBe(within(question).getByRole('button', { name: 'Anuluj' }));
     expect(trash.closest('[inert]')).not.toBeNull();
     fireEvent.click(document.activeElement!);
+    // The focus and the page come back once the change that closed the question is over.
+    await Promise.resolve();
     expect(document.activeElement).toBe(trash);
     expect(trash.closest('[inert]')).toBeNull();
 
@@ -143,6 +145,7 @@ describe('backup manager', () => {
     fireEvent.click(settingsButton);
     expect(document.activeElement).toBe(screen.getByLabelText('Backup przy starcie (max raz na 24h)'));
     fireEvent.click(within(screen.getByRole('dialog', { name: 'Ustawienia kopii' })).getByRole('button', { name: 'Anuluj' }));
+    await Promise.resolve();
     expect(document.activeElement).toBe(settingsButton);
   });
 });

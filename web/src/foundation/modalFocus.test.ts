@@ -37,6 +37,9 @@ function key(init: KeyboardEventInit) {
 
 const inert = () => [...document.querySelectorAll('[inert]')].map((el) => el.id).sort();
 
+// A closing is put right once the change that made it is over.
+const changeOver = () => Promise.resolve();
+
 let closers: (() => void)[] = [];
 function open(container: HTMLElement, options?: Parameters<typeof openModalLayer>[1]) {
   const close = openModalLayer(container, options);
@@ -76,7 +79,7 @@ describe('focusableIn', () => {
 });
 
 describe('openModalLayer', () => {
-  it('takes the focus, makes everything beside the dialog inert, and gives both back at closing', () => {
+  it('takes the focus, makes everything beside the dialog inert, and gives both back at closing', async () => {
     const $ = page();
     $('delete').focus();
     const close = open($('message'), { initialFocus: () => $('msg-cancel') });
@@ -87,6 +90,7 @@ describe('openModalLayer', () => {
     expect(document.querySelector('aside')!.hasAttribute('inert')).toBe(true);
     expect(document.querySelector('main')!.hasAttribute('inert')).toBe(true);
     close();
+    await changeOver();
     expect(inert()).toEqual(['already']);
     expect(document.activeElement).toBe($('delete'));
   });
@@ -160,7 +164,7 @@ describe('openModalLayer', () => {
 });
 
 describe('stacked dialogs', () => {
-  it('only the topmost holds the focus; closing it returns into the one beneath', () => {
+  it('only the topmost holds the focus; closing it returns into the one beneath', async () => {
     const $ = page();
     $('delete').focus();
     const closeEdit = open($('card'), { swallowEscape: true });
@@ -178,47 +182,145 @@ describe('stacked dialogs', () => {
     expect(key({ key: 'Escape' }).defaultPrevented).toBe(true);
 
     closeMessage();
+    await changeOver();
     expect($('edit').hasAttribute('inert')).toBe(false);
     expect(document.activeElement).toBe($('save'));
     $('save').focus();
     key({ key: 'Tab', code: 'Tab' });
     expect(document.activeElement).toBe($('amount'));
     closeEdit();
+    await changeOver();
     expect(document.activeElement).toBe($('delete'));
     expect(inert()).toEqual(['already']);
   });
 
-  it('a dialog closed beneath a message hands its return place to the message', () => {
+  it('a dialog closed beneath a message hands its return place to the message', async () => {
     const $ = page();
     $('delete').focus();
     const closeEdit = open($('card'));
     const closeMessage = open($('message'));
     // The edit dialog closes first (a save that fails), then the message is answered.
     closeEdit();
+    await changeOver();
     expect(document.activeElement).toBe($('msg-cancel'));
     expect($('edit').hasAttribute('inert')).toBe(true);
     closeMessage();
+    await changeOver();
     expect(document.activeElement).toBe($('delete'));
     expect(inert()).toEqual(['already']);
   });
 
-  it('a control gone meanwhile (a menu item) hands the focus to the first control of the nearest part still there', () => {
+  it('a control gone meanwhile (a menu item) hands the focus to the first control of the nearest part still there', async () => {
     const $ = page();
     $('portal').innerHTML = '<div id="picker"><input id="desc" /><button id="trigger">▾</button><div id="menu"><button id="item">Edytuj</button></div></div>';
     $('item').focus();
     const close = open($('message'));
     $('menu').remove();
     close();
+    await changeOver();
     expect(document.activeElement).toBe($('desc'));
   });
 
-  it('closing twice changes nothing more', () => {
+  it('closing twice changes nothing more', async () => {
+    const $ = page();
+    $('delete').focus();
+    const close = open($('message'));
+    close();
+    await changeOver();
+    $('about').focus();
+    close();
+    await changeOver();
+    expect(document.activeElement).toBe($('about'));
+  });
+});
+
+describe('a dialog replaced by another in one change', () => {
+  // Every inert mark set or lifted, and every control that took the focus, while `change` runs and
+  // until it is over.
+  async function watched(change: () => void) {
+    const marks: string[] = [];
+    const focused: string[] = [];
+    const record = (records: MutationRecord[]) => {
+      for (const r of records) {
+        const el = r.target as HTMLElement;
+        marks.push(`${el.tagName.toLowerCase()}#${el.id} ${el.hasAttribute('inert') ? 'set' : 'lifted'}`);
+      }
+    };
+    const observer = new MutationObserver(record);
+    observer.observe(document.body, { attributes: true, attributeFilter: ['inert'], subtree: true });
+    const onFocus = (event: FocusEvent) => focused.push((event.target as HTMLElement).id);
+    document.addEventListener('focusin', onFocus);
+    try {
+      change();
+      await changeOver();
+      record(observer.takeRecords());
+    } finally {
+      observer.disconnect();
+      document.removeEventListener('focusin', onFocus);
+    }
+    return { marks, focused };
+  }
+
+  it('a saved edit ending in its message: the page stays inert, the focus goes straight into the message and back to the row at the end', async () => {
+    const $ = page();
+    $('delete').focus();
+    const closeEdit = open($('card'), { swallowEscape: true });
+    $('save').focus();
+    let closeMessage = () => {};
+    const seen = await watched(() => {
+      // As the page does it: the dialog leaves the document, its layer closes, the message opens.
+      $('edit').remove();
+      closeEdit();
+      closeMessage = open($('message'), { initialFocus: () => $('msg-ok') });
+    });
+    // The message's own place was inert beside the dialog; nothing else is lifted and set again.
+    expect(seen.marks).toEqual(['div#message lifted']);
+    expect(seen.focused).toEqual(['msg-ok']);
+    expect(document.activeElement).toBe($('msg-ok'));
+    expect(inert()).toEqual(['', '', 'already', 'portal']);
+    // Escape no longer stops at the closed dialog.
+    expect(key({ key: 'Escape' }).defaultPrevented).toBe(false);
+
+    closeMessage();
+    await changeOver();
+    expect(document.activeElement).toBe($('delete'));
+    expect(inert()).toEqual(['already']);
+  });
+
+  it('one message replaced by the next in the same element keeps the marks and returns to the first origin', async () => {
+    const $ = page();
+    $('delete').focus();
+    const closeFirst = open($('message'));
+    let closeNext = () => {};
+    const seen = await watched(() => {
+      closeFirst();
+      closeNext = open($('message'), { initialFocus: () => $('msg-ok') });
+    });
+    expect(seen.marks).toEqual([]);
+    expect(seen.focused).toEqual(['msg-ok']);
+    closeNext();
+    await changeOver();
+    expect(document.activeElement).toBe($('delete'));
+    expect(inert()).toEqual(['already']);
+  });
+
+  it('a dialog closing with nothing opened after it gives the page and the focus back once the change is over', async () => {
+    const $ = page();
+    $('delete').focus();
+    const close = open($('message'));
+    const seen = await watched(() => close());
+    expect(seen.focused).toEqual(['delete']);
+    expect(inert()).toEqual(['already']);
+    expect(key({ key: 'Tab', code: 'Tab' }).defaultPrevented).toBe(false);
+  });
+
+  it('leaves a focus that the same change put elsewhere where it is', async () => {
     const $ = page();
     $('delete').focus();
     const close = open($('message'));
     close();
     $('about').focus();
-    close();
+    await changeOver();
     expect(document.activeElement).toBe($('about'));
   });
 });

@@ -181,17 +181,72 @@ function listen(on: boolean) {
 }
 
 /**
+ * A closing whose marks and focus are put right once the change that closed it is over. A dialog
+ * that opens in the same change (a saved edit that ends in its message) takes the marks as they
+ * stand and the focus's way back: the page is not made live and inert again in between, and the
+ * focus does not visit the control it would go back to. Each of those steps makes the engine
+ * restyle and lay out the whole page.
+ */
+let settling: { focusFrom: Layer | null } | null = null;
+
+function settleLater(focusFrom: Layer | null) {
+  if (settling) {
+    if (focusFrom) settling.focusFrom = focusFrom;
+    return;
+  }
+  const pending = { focusFrom };
+  settling = pending;
+  queueMicrotask(() => {
+    if (settling !== pending) return;
+    settling = null;
+    markInert();
+    if (layers.length === 0) listen(false);
+    if (pending.focusFrom) giveFocusBack(pending.focusFrom);
+  });
+}
+
+/** Nothing has taken the focus since `layer` closed: it is on nothing, or still in the layer. */
+function focusLeftIn(layer: Layer): boolean {
+  const active = document.activeElement;
+  return !(active instanceof HTMLElement) || active === document.body || !active.isConnected || layer.container.contains(active);
+}
+
+function giveFocusBack(layer: Layer) {
+  // Something in the same change took the focus on purpose.
+  if (!focusLeftIn(layer)) return;
+  if (focusable(layer.returnTo)) {
+    layer.returnTo.focus();
+    return;
+  }
+  const top = topLayer();
+  if (top) {
+    focusInto(top);
+    return;
+  }
+  // The control is gone: the first control of the nearest part of the page still there.
+  const place = layer.returnPlaces.find((el) => el.isConnected);
+  if (place && place !== document.body) focusableIn(place)[0]?.focus();
+}
+
+/**
  * Puts `container` on top of the open dialogs and moves the focus into it. Returns the closing
- * function: the focus goes back to where it was at opening when the layer was the topmost.
+ * function: once the change that calls it is over, the focus goes back to where it was at opening
+ * when the layer was the topmost.
  */
 export function openModalLayer(container: HTMLElement, options: ModalLayerOptions = {}): () => void {
   // A dialog element that shows one call after another: the focus goes back to where it was
   // before the first, not into the dialog itself.
   const given = options.origin;
   const fromItself = given && (given.places.includes(container) || (given.element && container.contains(given.element)));
-  const origin = given && !fromItself ? given : focusOrigin();
+  let origin: FocusOrigin;
+  const handed = settling?.focusFrom;
+  if (given && !fromItself) origin = given;
+  else if (handed && focusLeftIn(handed)) origin = { element: handed.returnTo, places: handed.returnPlaces };
+  else origin = focusOrigin();
+  // This opening puts the marks and the focus where they belong now.
+  settling = null;
   const layer: Layer = { container, returnTo: origin.element, returnPlaces: origin.places, options };
-  if (layers.length === 0) listen(true);
+  listen(true);
   layers.push(layer);
   markInert();
   focusInto(layer);
@@ -211,21 +266,7 @@ export function openModalLayer(container: HTMLElement, options: ModalLayerOption
         above.returnPlaces = layer.returnPlaces;
       }
     }
-    markInert();
-    if (layers.length === 0) listen(false);
-    if (!wasTop) return;
-    if (focusable(layer.returnTo)) {
-      layer.returnTo.focus();
-      return;
-    }
-    const top = topLayer();
-    if (top) {
-      focusInto(top);
-      return;
-    }
-    // The control is gone: the first control of the nearest part of the page still there.
-    const place = layer.returnPlaces.find((el) => el.isConnected);
-    if (place && place !== document.body) focusableIn(place)[0]?.focus();
+    settleLater(wasTop ? layer : null);
   };
 }
 

@@ -69,26 +69,37 @@ function SavePage() {
 afterEach(cleanup);
 
 describe('useModalFocus', () => {
-  it('remembers the focus from before the change that opened the dialog, though that change removed its control', () => {
+  it('remembers the focus from before the change that opened the dialog, though that change removed its control', async () => {
     render(<Page />);
     const item = screen.getByRole('button', { name: 'Edytuj' });
     item.focus();
-    act(() => fireEvent.click(item));
+    await act(async () => fireEvent.click(item));
     expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Anuluj' }));
-    act(() => fireEvent.click(screen.getByRole('button', { name: 'Anuluj' })));
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Anuluj' })));
     expect(document.activeElement).toBe(screen.getByRole('textbox', { name: 'Opis' }));
   });
 
-  it('gives the focus back to the row when a message replaces the dialog that row opened', () => {
+  it('gives the focus back to the row when a message replaces the dialog that row opened', async () => {
     render(<SavePage />);
     const row = screen.getByRole('button', { name: 'Edytuj wpis' });
     row.focus();
-    act(() => fireEvent.click(row));
-    act(() => fireEvent.click(screen.getByRole('button', { name: 'Anuluj' })));
+    await act(async () => fireEvent.click(row));
+    const nav = document.querySelector('nav')!;
+    expect(nav.hasAttribute('inert')).toBe(true);
+    // The page stays inert and the row is not visited on the way from the dialog to the message.
+    const visits: string[] = [];
+    row.addEventListener('focus', () => visits.push('row'));
+    const observer = new MutationObserver((records) => visits.push(...records.map(() => 'inert mark')));
+    observer.observe(nav, { attributes: true, attributeFilter: ['inert'] });
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Anuluj' })));
+    visits.push(...observer.takeRecords().map(() => 'inert mark'));
+    observer.disconnect();
+    expect(visits).toEqual([]);
     // The message holds the focus, then hands it back to the row, not to the first control of the page.
     expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Anuluj' }));
-    act(() => fireEvent.click(screen.getByRole('button', { name: 'Anuluj' })));
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Anuluj' })));
     expect(document.activeElement).toBe(row);
+    expect(nav.hasAttribute('inert')).toBe(false);
   });
 
 });

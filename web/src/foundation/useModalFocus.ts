@@ -19,9 +19,9 @@ export function useModalFocus(ref: RefObject<HTMLElement | null>, options: Modal
   useEffect(() => {
     const container = ref.current;
     if (!open || !container) return;
-    // The focus is read here, after the change that opened the dialog and after the layers it
-    // closed have given the focus back (see focusOrigin for a control it removed). A new identity
-    // closes the layer before, which puts the focus back where the first call found it.
+    // The focus is read here, after the change that opened the dialog (see focusOrigin for a
+    // control it removed); a layer closed in the same change hands on its way back instead. A new
+    // identity closes the layer before, so the focus still goes back where the first call found it.
     return openModalLayer(container, {
       initialFocus: (root) => layerOptions.current.initialFocus?.(root),
       swallowEscape: layerOptions.current.swallowEscape,

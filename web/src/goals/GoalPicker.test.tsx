@@ -36,7 +36,7 @@ describe('GoalPicker', () => {
     expect(onPick).toHaveBeenCalledWith(1);
   });
 
-  it('starts on "Anuluj", so a held Enter books nothing, and gives the focus back when it closes', () => {
+  it('starts on "Anuluj", so a held Enter books nothing, and gives the focus back when it closes', async () => {
     const opener = document.createElement('button');
     document.body.append(opener);
     opener.focus();
@@ -46,6 +46,8 @@ describe('GoalPicker', () => {
     );
     expect(document.activeElement).toBe(screen.getByRole('button', { name: 'Anuluj' }));
     unmount();
+    // Given back once the change that closed it is over.
+    await Promise.resolve();
     expect(document.activeElement).toBe(opener);
     opener.remove();
   });

@@ -64,7 +64,7 @@ describe('workspace dialogs', () => {
   it.each([
     ['edit', 'Edytuj wpis Zakupy', 'Edytuj wpis', 'Anuluj'],
     ['transfer', 'Przelej między budżetami', 'Przelew między budżetami', 'Anuluj'],
-  ])('draws the %s dialog once opened, with the focus inside, and gives the focus back on closing', (name, opener, dialogName, closer) => {
+  ])('draws the %s dialog once opened, with the focus inside, and gives the focus back on closing', async (name, opener, dialogName, closer) => {
     render(<AccountScopedRoot />);
     const button = screen.getByRole('button', { name: opener });
     button.focus();
@@ -74,6 +74,8 @@ describe('workspace dialogs', () => {
     expect(dialog.contains(document.activeElement)).toBe(true);
     fireEvent.click(within(dialog).getByRole('button', { name: closer }));
     expect(screen.queryByRole('dialog', { name: dialogName })).toBeNull();
+    // Given back once the change that closed it is over.
+    await Promise.resolve();
     expect(document.activeElement).toBe(button);
   });
 
