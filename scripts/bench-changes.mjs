@@ -8,9 +8,10 @@
 // from which every part of the window that holds the result stays within RESULT_TOLERANCE levels
 // of each colour channel of how it ends, scripts/lib/screen-bench.mjs, see below; "strict": every
 // pixel exactly as it ends, which also dates the result to a later repaint that changed nothing a
-// person can see, such as anti-aliased corners 1 level off), to the first frame the window shows afterwards that changed more than the pressed control ("first";
-// XDamage and a grab of the window, tests/e2e/lib/x11-frames.c; the button's own pressed look is
-// not the change), and to the last frame before the first pause of more than 0.5 s ("settled").
+// person can see, such as anti-aliased corners 1 level off), to the first frame the window shows
+// afterwards that changed more than the pressed control ("first"; XDamage and a grab of the
+// window, tests/e2e/lib/x11-frames.c; the button's own pressed look is not the change), and to
+// the last frame before the first pause of more than 0.5 s ("settled").
 // The parts watched for the result:
 //   - one-character change: the amount field (the blank page: its character);
 //   - add and delete: the month's balance card and the history's result count, and for add the
