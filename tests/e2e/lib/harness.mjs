@@ -879,8 +879,9 @@ export function recordFrames({ command, env = process.env, backgrounds = ['12121
 
 // Watches the window of the running program `pid` on the display of `env` and takes actions
 // there through the X server (see x11-frames.c --pid). Each action resolves with what the
-// window showed meanwhile: {at, frames: [{t, share, hash, box: [x, y, w, h] changed}], same: [t]}
-// (ms since the watch began; `at` = the press).
+// window showed meanwhile: {at, frames: [{t, share, hash, box: [x, y, w, h] changed, regions, dist}],
+// same: [t], regions, pressDist} (ms since the watch began; `at` = the press; the watched regions'
+// figures, see act).
 export class WindowWatch {
   static async open({ pid, env = process.env, backgrounds = ['121212'] }) {
     const child = spawn(x11Frames(), ['--bg', backgrounds.join(','), '--pid', String(pid)],
