@@ -5,10 +5,13 @@
 //                                  [--kinds one-char,month] [--frames DIR]
 // Times what a person sees after a real press (XTest click or key through the X server): from
 // the press to the frame where the change's own result is on screen ("result": the first frame
-// from which every part of the window that holds the result stays as it ends, see below), to the
-// first frame the window shows afterwards that changed more than the pressed control ("first";
-// XDamage and a grab of the window, tests/e2e/lib/x11-frames.c; the button's own pressed look is
-// not the change), and to the last frame before the first pause of more than 0.5 s ("settled").
+// from which every part of the window that holds the result stays within RESULT_TOLERANCE levels
+// of each colour channel of how it ends, scripts/lib/screen-bench.mjs, see below; "strict": every
+// pixel exactly as it ends, which also dates the result to a later repaint that changed nothing a
+// person can see, such as anti-aliased corners 1 level off), to the first frame the window shows
+// afterwards that changed more than the pressed control ("first"; XDamage and a grab of the
+// window, tests/e2e/lib/x11-frames.c; the button's own pressed look is not the change), and to
+// the last frame before the first pause of more than 0.5 s ("settled").
 // The parts watched for the result:
 //   - one-character change: the amount field (the blank page: its character);
 //   - add and delete: the month's balance card and the history's result count, and for add the
@@ -38,8 +41,9 @@
 // Prints every round, medians and ranges, the load average and the ratios, each beside the two
 // medians it divides: the app's one-character change / the blank page's (target ≤ 1.4×), add,
 // edit, delete and month at the largest size / the app's one-character change (≤ 1.3×) and / the
-// same at the smallest (≤ 1.3×), timed to the result and to the first frame; and the frames of
-// the tail.
+// same at the smallest (≤ 1.3×), timed to the result, strictly and to the first frame; and the
+// frames of the tail. The targets are judged on the result (with its tolerance); the strict
+// figure is shown beside it so that what the tolerance took away stays visible.
 // Uses one Xvfb per program (started here).
 import fs from 'node:fs';
 import os from 'node:os';
@@ -51,7 +55,7 @@ import {
 } from '../tests/e2e/lib/harness.mjs';
 import { seedLedger } from './lib/ledger-seed.mjs';
 import {
-  ENGINE_WINDOW_C, changeFigures, compileProgram, fmtMs, loadAverage, resultFigure, stats,
+  ENGINE_WINDOW_C, RESULT_TOLERANCE, changeFigures, compileProgram, fmtMs, loadAverage, resultFigure, stats,
 } from './lib/screen-bench.mjs';
 
 const ALL_KINDS = ['one-char', 'add', 'edit', 'delete', 'month'];
@@ -360,13 +364,21 @@ async function main() {
         for (const [kind, list] of Object.entries(raw)) {
           const into = (results.get(s.name)[kind] ??= []);
           for (const r of list) {
-            const f = { ...changeFigures(r, { pressed: r.pressed }), ...resultFigure(r) };
+            const strict = resultFigure(r, { tolerance: 0 });
+            const f = {
+              ...changeFigures(r, { pressed: r.pressed }), ...resultFigure(r),
+              strict: strict.result, strictUnchanged: strict.unchanged,
+            };
             into.push(f);
-            parts.push(`${kind} ${f.result.toFixed(0)}/${f.first.toFixed(0)}/${f.settled.toFixed(0)}` +
-              `${f.unchanged ? ` (${f.unchanged} part unchanged)` : ''}${f.late ? ` +${f.late} late in [${f.lateBox}]` : ''}`);
+            parts.push(`${kind} ${f.result.toFixed(0)}/${f.strict.toFixed(0)}/${f.first.toFixed(0)}/${f.settled.toFixed(0)}` +
+              `${f.unchanged ? ` (${f.unchanged} part unchanged)` : ''}` +
+              `${f.strictUnchanged !== f.unchanged ? ` (strictly ${f.strictUnchanged} unchanged)` : ''}` +
+              `${f.late ? ` +${f.late} late in [${f.lateBox}]` : ''}`);
             if (opts.verbose) {
-              console.log(`    ${s.name} ${kind}: ${r.frames.map((x) => `${(x.t - r.at).toFixed(0)}[${x.box}]{${x.regions ?? ''}}`).join(' ')}` +
-                ` regions at the press {${r.regions ?? ''}}` +
+              // Per frame: ms from the press, [changed box], {region checksums} <levels from the end>.
+              console.log(`    ${s.name} ${kind}: ${r.frames.map((x) => `${(x.t - r.at).toFixed(0)}[${x.box}]` +
+                `{${x.regions ?? ''}}${x.dist ? `<${x.dist}>` : ''}`).join(' ')}` +
+                ` regions at the press {${r.regions ?? ''}}${r.pressDist ? `<${r.pressDist}>` : ''}` +
                 `${r.same.length ? `; same ${r.same.map((t) => (t - r.at).toFixed(0)).join(' ')}` : ''}`);
             }
           }
@@ -376,8 +388,8 @@ async function main() {
     }
 
     const fig = (name, kind, key) => stats((results.get(name)[kind] ?? []).map((f) => f[key]));
-    console.log('round figures: result/first/settled ms');
-    console.log('medians (range), ms from the press: result on screen | first frame beyond the pressed control | settled | changes with a tail (late frames, late damage events)');
+    console.log(`round figures: result/strict/first/settled ms (result: within ${RESULT_TOLERANCE} levels of the end, strict: every pixel as it ends)`);
+    console.log('medians (range), ms from the press: result on screen | strict result | first frame beyond the pressed control | settled | changes with a tail (late frames, late damage events)');
     for (const s of subjects) {
       for (const kind of s.kinds) {
         const list = results.get(s.name)[kind] ?? [];
@@ -385,7 +397,7 @@ async function main() {
         const late = list.reduce((n, f) => n + f.late, 0);
         const damage = list.reduce((n, f) => n + f.lateDamage, 0);
         console.log(`  ${pad(s.name, 16)} ${pad(kind, 9)} ${pad(range(fig(s.name, kind, 'result')), 26)} ` +
-          `${pad(range(fig(s.name, kind, 'first')), 26)} ` +
+          `${pad(range(fig(s.name, kind, 'strict')), 26)} ${pad(range(fig(s.name, kind, 'first')), 26)} ` +
           `${pad(range(fig(s.name, kind, 'settled')), 26)} ${tails}/${list.length} (${late}, ${damage})`);
       }
     }
@@ -394,12 +406,13 @@ async function main() {
     // A ratio with the two medians it divides, so no ratio is met by a slower reference.
     const shown = (a, ka, b, kb, key) =>
       `${ratio(a, ka, b, kb, key).toFixed(2)}× (${fig(a, ka, key).median.toFixed(1)} / ${fig(b, kb, key).median.toFixed(1)} ms)`;
-    const both = (a, ka, b, kb) => `result ${shown(a, ka, b, kb, 'result')}, first ${shown(a, ka, b, kb, 'first')}`;
+    const both = (a, ka, b, kb) => `result ${shown(a, ka, b, kb, 'result')}, ` +
+      `strict ${shown(a, ka, b, kb, 'strict')}, first ${shown(a, ka, b, kb, 'first')}`;
     const small = Math.min(...opts.sizes);
     const large = Math.max(...opts.sizes);
     for (const [tag] of builds) {
       console.log(`${tag}:`);
-      const line = (label, figures, target) => console.log(`  ${pad(label, 36)} ${pad(figures, 72)} (target ≤ ${target})`);
+      const line = (label, figures, target) => console.log(`  ${pad(label, 36)} ${pad(figures, 110)} (target ≤ ${target}, on the result)`);
       for (const size of opts.sizes) {
         line(`one-char at ${size} / blank page one-char`, both(`${tag} ${size}`, 'one-char', 'blank page', 'one-char'), '1.4×');
       }
@@ -414,11 +427,12 @@ async function main() {
       console.log(`  frames later than 0.5 s after a change settled: ${late.join(', ')}  (target: none)`);
     }
     if (opts.compareBuild) {
-      console.log('app / compared, timed to the result (then settled):');
+      console.log('app / compared, timed to the result (then strictly, then settled):');
       for (const size of opts.sizes) {
         console.log(`  at ${size}: ` + opts.kinds
           .map((k) => `${k} ${shown(`app ${size}`, k, `compared ${size}`, k, 'result')}` +
-            ` [settled ${ratio(`app ${size}`, k, `compared ${size}`, k, 'settled').toFixed(2)}×]`).join(', '));
+            ` [strict ${shown(`app ${size}`, k, `compared ${size}`, k, 'strict')},` +
+            ` settled ${shown(`app ${size}`, k, `compared ${size}`, k, 'settled')}]`).join(', '));
       }
     }
     for (const s of subjects.filter((x) => x.stored)) {

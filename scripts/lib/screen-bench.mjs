@@ -124,23 +124,34 @@ export function changeFigures({ at, frames, same }, { lateMs = 500, pressed = nu
   return { first: shown.t - at, settled: settled - at, late, lateDamage, lateBox: unionBox(lateFrames), frames: after.length };
 }
 
+// How far, in levels of one colour channel (0..255), a watched region may still be from its end
+// state and count as there. A repaint under another clip leaves anti-aliased edges 1 or 2 levels
+// off (the balance card's rounded corners when the charts are drawn after the month switch);
+// text or a colour that changed moves tens of levels. The last frames of a colour fade may fall
+// within it: the fade is then at its end to the eye.
+export const RESULT_TOLERANCE = 3;
+
 // A change timed to its own result: the watched regions (see WindowWatch.act) hold what the change
-// brings about, and each is done at the first frame from which it stays as it is at the end. The
-// change's time is the latest of them, from the press. A region that ends as it was at the press
-// shows no result: NaN, with the count in `unchanged`.
-export function resultFigure({ at, frames, regions }) {
+// brings about, and each is done at the first frame from which it stays within `tolerance` levels
+// of its end state (its largest channel difference from the last frame, `dist`; a frame without
+// one counts as there only when its checksum is the end's). The change's time is the latest of
+// them, from the press. A region that was already within `tolerance` of its end at the press shows
+// no result: NaN, with the count in `unchanged`. With `tolerance` 0 every pixel must be as it ends
+// ("strict").
+export function resultFigure({ at, frames, regions, pressDist = null }, { tolerance = RESULT_TOLERANCE } = {}) {
   if (!regions) return { result: NaN, unchanged: 0 };
   const after = frames.filter((f) => f.t >= at - 1 && f.regions);
   let latest = -Infinity;
   let unchanged = 0;
   regions.forEach((before, i) => {
     const end = after.length ? after[after.length - 1].regions[i] : before;
-    if (end === before) {
+    const there = (checksum, dist) => (dist ? dist[i] <= tolerance : checksum === end);
+    if (there(before, pressDist)) {
       unchanged += 1;
       return;
     }
     let from = after.length - 1;
-    while (from > 0 && after[from - 1].regions[i] === end) from -= 1;
+    while (from > 0 && there(after[from - 1].regions[i], after[from - 1].dist)) from -= 1;
     latest = Math.max(latest, after[from].t - at);
   });
   return { result: unchanged ? NaN : latest, unchanged };

@@ -879,8 +879,9 @@ export function recordFrames({ command, env = process.env, backgrounds = ['12121
 
 // Watches the window of the running program `pid` on the display of `env` and takes actions
 // there through the X server (see x11-frames.c --pid). Each action resolves with what the
-// window showed meanwhile: {at, frames: [{t, share, hash, box: [x, y, w, h] changed}], same: [t]}
-// (ms since the watch began; `at` = the press).
+// window showed meanwhile: {at, frames: [{t, share, hash, box: [x, y, w, h] changed, regions, dist}],
+// same: [t], regions, pressDist} (ms since the watch began; `at` = the press; the watched regions'
+// figures, see act).
 export class WindowWatch {
   static async open({ pid, env = process.env, backgrounds = ['121212'] }) {
     const child = spawn(x11Frames(), ['--bg', backgrounds.join(','), '--pid', String(pid)],
@@ -923,24 +924,44 @@ export class WindowWatch {
   // no frame came for quietMs, after it reports frames until none came for tailMs, at most watchMs.
   // `regions` ([{x, y, width, height}], window pixels) are watched parts of the window: the
   // result's `regions` holds a checksum of each as it was at the press, and every frame's
-  // `regions` one of each as it is in that frame.
+  // `regions` one of each as it is in that frame. How far each region still was from its end
+  // state (its largest channel difference, 0..255, from the action's last frame) is in the
+  // result's `pressDist` for the press and in `dist` of each frame after the press; null where
+  // x11-frames did not keep that frame.
   async act(action, { quietMs = 400, tailMs = 1500, watchMs = 6000, regions = [] } = {}) {
     const spec = regions.map((r) => [r.x, r.y, r.width, r.height].map((n) => Math.round(n)).join(',')).join(';');
     const line = action === 'quiet' ? `quiet ${quietMs}` : `${action} ${quietMs} ${tailMs} ${watchMs}${spec ? ` ${spec}` : ''}`;
     this.child.stdin.write(`${line}\n`);
-    const result = { at: NaN, frames: [], same: [], regions: null };
+    const result = { at: NaN, frames: [], same: [], regions: null, pressDist: null };
+    const dists = (text) => (text === '-' ? null : text.split(',').map(Number));
+    // The frames after the press, which the "dist" lines follow one by one.
+    const pressed = [];
+    let distLines = 0;
     for (;;) {
       const [kind, ...f] = await this.next();
-      if (kind === 'done') return result;
+      if (kind === 'done') {
+        if (distLines && distLines !== pressed.length + 1) {
+          throw new Error(`x11-frames: ${distLines} dist lines for ${pressed.length} frames after the press`);
+        }
+        return result;
+      }
       if (kind === 'click' || kind === 'key') result.at = Number(f[0]);
       else if (kind === 'regions') result.regions = f[0].split(',');
       else if (kind === 'frame') {
-        result.frames.push({
+        const frame = {
           t: Number(f[0]), share: Number(f[1]), hash: f[2], box: f.slice(3, 7).map(Number),
-          regions: f[7] === 'R' ? f[8].split(',') : null,
-        });
+          regions: f[7] === 'R' ? f[8].split(',') : null, dist: null,
+        };
+        result.frames.push(frame);
+        if (Number.isFinite(result.at)) pressed.push(frame);
       }
       else if (kind === 'same') result.same.push(Number(f[0]));
+      else if (kind === 'dist') {
+        if (f[0] === 'press') result.pressDist = dists(f[1]);
+        else if (pressed[distLines - 1]?.t === Number(f[0])) pressed[distLines - 1].dist = dists(f[1]);
+        else throw new Error(`x11-frames: dist ${f[0]} does not follow the frame at ${pressed[distLines - 1]?.t}`);
+        distLines += 1;
+      }
     }
   }
 

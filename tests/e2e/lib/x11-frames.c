@@ -36,6 +36,14 @@
  * REGIONS (x,y,w,h;x,y,w,h..., window pixels, at most 8) are parts of the window that hold
  * the action's result: "regions H1,H2..." is printed right before the press with a checksum
  * of each as it was, and every frame line ends with " R H1,H2..." as it is in that frame.
+ * Before "done", an action with REGIONS tells how far each region still was from its end state
+ * (the action's last frame, else the window as it was at the press):
+ *   dist press D1,D2...          the window at the press
+ *   dist T D1,D2...              each frame after the press, in the order of the frame lines
+ * D = the region's largest difference of one colour channel (0..255) in any sample pixel from
+ * the same pixel at the end: 0 is the end state itself, 1 or 2 a repaint's anti-aliasing, a
+ * character or colour changed tens of levels. "-" in place of the list: the frame was not kept
+ * (at most KEPT_BYTES of region samples per action; the first frames are kept).
  * With X11_FRAMES_DUMP=DIR in the environment, the window as it was at each press and every
  * frame after it are written to DIR as images at half size (N-press.ppm, N-T.ppm, N the
  * action's number, T its time), to be looked at when a figure needs explaining.
@@ -57,6 +65,9 @@
 #include <unistd.h>
 
 #define MAX_BACKGROUNDS 8
+/* Room for the watched regions' samples of one action, the press grab's and every frame's (a
+   region the size of a 1640 x 930 window takes 1.5 MB a frame, a benchmark's parts far less). */
+#define KEPT_BYTES (64u << 20)
 
 static unsigned long backgrounds[MAX_BACKGROUNDS] = {0x121212};
 static int backgroundCount = 1;
@@ -162,6 +173,13 @@ struct Watched {
   uint32_t *samples, *previous;
   int regionCount;
   int regions[8][4];
+  /* From the press to the end of the action: the regions' samples of the press grab and of the
+     frames after it, one block after another (the first `keptBlocks`), and every frame's time. */
+  int keeping;
+  uint32_t* kept;
+  size_t keptUsed;
+  int keptBlocks, frameCount, frameRoom;
+  double* frameTimes;
 };
 
 /* Writes a grab's samples (one of every 2 x 2 pixels) as a binary PPM image. */
@@ -181,21 +199,116 @@ static void dumpSamples(const struct Watched* s, const uint32_t* samples, const 
   fclose(f);
 }
 
+/* The samples (columns c0..c1 - 1, rows r0..r1 - 1 of a grab's samples) of watched region i. */
+static void regionBounds(const struct Watched* s, int i, int* c0, int* r0, int* c1, int* r1) {
+  int cols = (s->w + 1) / 2, rows = (s->h + 1) / 2;
+  const int* r = s->regions[i];
+  *c0 = r[0] / 2;
+  *r0 = r[1] / 2;
+  *c1 = (r[0] + r[2] + 1) / 2;
+  *r1 = (r[1] + r[3] + 1) / 2;
+  if (*c0 < 0) *c0 = 0;
+  if (*r0 < 0) *r0 = 0;
+  if (*c1 > cols) *c1 = cols;
+  if (*r1 > rows) *r1 = rows;
+  if (*c1 < *c0) *c1 = *c0;
+  if (*r1 < *r0) *r1 = *r0;
+}
+
 /* A checksum of each watched region of a grab's samples (one of every 2 x 2 pixels). */
 static void printRegions(const struct Watched* s, const uint32_t* samples) {
-  int cols = (s->w + 1) / 2, rows = (s->h + 1) / 2;
+  int cols = (s->w + 1) / 2;
   for (int i = 0; i < s->regionCount; i++) {
-    const int* r = s->regions[i];
     uint32_t hash = 2166136261u;
-    int c0 = r[0] / 2, r0 = r[1] / 2, c1 = (r[0] + r[2] + 1) / 2, r1 = (r[1] + r[3] + 1) / 2;
-    if (c0 < 0) c0 = 0;
-    if (r0 < 0) r0 = 0;
-    if (c1 > cols) c1 = cols;
-    if (r1 > rows) r1 = rows;
+    int c0, r0, c1, r1;
+    regionBounds(s, i, &c0, &r0, &c1, &r1);
     for (int row = r0; row < r1; row++) {
       for (int col = c0; col < c1; col++) hash = (hash ^ samples[row * cols + col]) * 16777619u;
     }
     printf("%s%08x", i == 0 ? "" : ",", hash);
+  }
+}
+
+/* How many samples the watched regions hold together. */
+static size_t regionSamples(const struct Watched* s) {
+  size_t n = 0;
+  for (int i = 0; i < s->regionCount; i++) {
+    int c0, r0, c1, r1;
+    regionBounds(s, i, &c0, &r0, &c1, &r1);
+    n += (size_t)(c1 - c0) * (size_t)(r1 - r0);
+  }
+  return n;
+}
+
+/* Keeps the watched regions of a grab's samples as block `index` (0 the press, k the k-th frame
+   after it), while there is room and every block before it was kept: the kept blocks are the
+   action's first ones. */
+static void keepRegions(struct Watched* s, const uint32_t* samples, int index) {
+  size_t n = regionSamples(s);
+  int cols = (s->w + 1) / 2;
+  if (!s->kept) s->kept = malloc(KEPT_BYTES);
+  if (!s->kept || s->keptBlocks != index || s->keptUsed + n > KEPT_BYTES / sizeof *s->kept) {
+    return;
+  }
+  for (int i = 0; i < s->regionCount; i++) {
+    int c0, r0, c1, r1;
+    regionBounds(s, i, &c0, &r0, &c1, &r1);
+    for (int row = r0; row < r1; row++) {
+      memcpy(s->kept + s->keptUsed, samples + (size_t)row * cols + c0,
+             (size_t)(c1 - c0) * sizeof *samples);
+      s->keptUsed += (size_t)(c1 - c0);
+    }
+  }
+  s->keptBlocks++;
+}
+
+/* Notes a frame after the press (its time, and its regions while there is room). */
+static void keepFrame(struct Watched* s, double at, const uint32_t* samples) {
+  if (s->frameCount == s->frameRoom) {
+    int room = s->frameRoom ? s->frameRoom * 2 : 64;
+    double* more = realloc(s->frameTimes, (size_t)room * sizeof *more);
+    if (!more) {
+      s->keeping = 0;
+      return;
+    }
+    s->frameTimes = more;
+    s->frameRoom = room;
+  }
+  keepRegions(s, samples, s->frameCount + 1);
+  s->frameTimes[s->frameCount++] = at;
+}
+
+/* The "dist" lines (see above): each kept block's largest channel difference per region from
+   `end`, the grab the action ends with. */
+static void printDistances(const struct Watched* s, const uint32_t* end) {
+  int cols = (s->w + 1) / 2;
+  const uint32_t* block = s->kept;
+  for (int k = 0; k <= s->frameCount; k++) {
+    if (k == 0) {
+      printf("dist press");
+    } else {
+      printf("dist %.1f", s->frameTimes[k - 1]);
+    }
+    if (k >= s->keptBlocks) {
+      printf(" -\n");
+      continue;
+    }
+    for (int i = 0; i < s->regionCount; i++) {
+      int c0, r0, c1, r1, most = 0;
+      regionBounds(s, i, &c0, &r0, &c1, &r1);
+      for (int row = r0; row < r1; row++) {
+        for (int col = c0; col < c1; col++) {
+          uint32_t a = *block++, b = end[row * cols + col];
+          for (int shift = 0; shift < 24; shift += 8) {
+            int d = (int)((a >> shift) & 0xff) - (int)((b >> shift) & 0xff);
+            if (d < 0) d = -d;
+            if (d > most) most = d;
+          }
+        }
+      }
+      printf("%s%d", i == 0 ? " " : ",", most);
+    }
+    printf("\n");
   }
 }
 
@@ -283,6 +396,7 @@ static void pump(struct Watched* s, double until, int quietMs) {
       printRegions(s, s->samples);
     }
     printf("\n");
+    if (s->keeping) keepFrame(s, at, s->samples);
     if (s->dumpDir) {
       char name[32];
       snprintf(name, sizeof name, "%06.1f", at);
@@ -303,13 +417,21 @@ static void announceRegions(struct Watched* s) {
   printf("regions ");
   printRegions(s, s->previous);
   printf("\n");
+  s->keeping = 1;
+  s->keptUsed = 0;
+  s->keptBlocks = 0;
+  s->frameCount = 0;
+  keepRegions(s, s->previous, 0);
 }
 
 /* The window of a running program, driven by the actions on stdin (see above). */
 static int watchRunning(Display* d, int damageEvent, long pid) {
-  struct Watched s = {
-      d,    getenv("X11_FRAMES_DUMP"), 0, damageEvent, None, None, 0, 0, 0, 0, 0, 0, NULL, NULL, 0,
-      {{0}}};
+  struct Watched s = {0};
+  s.d = d;
+  s.dumpDir = getenv("X11_FRAMES_DUMP");
+  s.damageEvent = damageEvent;
+  s.damage = None;
+  s.win = None;
   int wx, wy;
   if (!findWindow(d, pid, &s.win, &wx, &wy, &s.w, &s.h)) {
     fprintf(stderr, "no window of %ld\n", pid);
@@ -368,12 +490,19 @@ static int watchRunning(Display* d, int damageEvent, long pid) {
       s.lastFrame = nowMs();
       pump(&s, nowMs() - s.start + watch, tail);
     }
+    if (s.keeping) {
+      /* The last frame's grab is kept in `previous` (else it still holds the press grab). */
+      printDistances(&s, s.previous);
+      s.keeping = 0;
+    }
     printf("done %.1f\n", nowMs() - s.start);
   }
   XDamageDestroy(d, s.damage);
   XCloseDisplay(d);
   free(s.samples);
   free(s.previous);
+  free(s.kept);
+  free(s.frameTimes);
   return 0;
 }
 
@@ -443,7 +572,11 @@ int main(int argc, char** argv) {
   int nextClick = 0, drawn = 0;
   uint32_t lastHash = 0;
   /* Only the sample buffers and the size: for the changed boxes. */
-  struct Watched watched = {d, NULL, 0, damageEvent, None, None, 0, 0, 0, 0, 0, 0, NULL, NULL};
+  struct Watched watched = {0};
+  watched.d = d;
+  watched.damageEvent = damageEvent;
+  watched.damage = None;
+  watched.win = None;
   int fd = ConnectionNumber(d);
   setvbuf(stdout, NULL, _IOLBF, 0);
   for (;;) {
