@@ -11,7 +11,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { clickButton, markElement, seedBudget, SIDEBAR_VIEWS, startedApp, storedList } from './lib/app.mjs';
-import { outDir, sleep, startXvfb, useProfile } from './lib/harness.mjs';
+import { WindowWatch, outDir, sleep, startXvfb, useProfile } from './lib/harness.mjs';
 import { readPng } from './lib/png.mjs';
 
 // Generous: each size visits twenty views, and a loaded machine runs other apps beside these.
@@ -27,11 +27,12 @@ const SIZES = [
   { screen: [1280, 720], inner: [1280, 720] },
 ];
 
-async function appOnScreen(t, [width, height]) {
+async function appOnScreen(t, [width, height], { withDisplay = false } = {}) {
   const xvfb = await startXvfb({ width, height });
   t.after(() => xvfb.stop());
   const profile = useProfile(t);
-  return startedApp(t, { profile, env: { DISPLAY: xvfb.display } });
+  const app = await startedApp(t, { profile, env: { DISPLAY: xvfb.display } });
+  return withDisplay ? { app, env: profile.env({ DISPLAY: xvfb.display }) } : app;
 }
 
 // Enough of everything that each kind of scroll area overflows: entries of this month under
@@ -327,6 +328,46 @@ describe('layout', { concurrency: true }, () => {
       assert.deepEqual(faults, {});
     });
   }
+
+  // The engine repaints a box as a whole when it lays it out again under a new size from its
+  // container (a stretched or flexed grid item): a changed character in a history row repainted
+  // the whole content area, 25 ms or more of each frame. Each change below is made in place by the
+  // page, and what the program then draws must lie within the part that changed.
+  test('a change inside a history row or the top bar repaints that part, not the content around it', T, async (t) => {
+    const { app, env } = await appOnScreen(t, [1920, 1080], { withDisplay: true });
+    await seedOverflowingData(app);
+    const watch = await WindowWatch.open({ pid: await app.appPid(), env });
+    t.after(() => watch.close());
+    await watch.act('quiet', { quietMs: 1000 });
+    const changes = [
+      ['the first history row', '.history-list > .history-item', ':is(.history-description-scroll, .history-description)'],
+      ['the month\'s name', '.month-navigation', '.month-navigation-value'],
+    ];
+    const faults = [];
+    for (const [what, part, text] of changes) {
+      for (let round = 0; round < 2; round++) {
+        // The text changes, its width stays: a layout runs, nothing around it needs to move.
+        // Answered once the change is painted: a quiet window is only then the change's own.
+        const box = await app.execute(async (partCss, textCss) => {
+          const el = document.querySelector(partCss);
+          const node = document.createTreeWalker(el.querySelector(textCss), NodeFilter.SHOW_TEXT).nextNode();
+          node.data = node.data.startsWith('X') ? `Y${node.data.slice(1)}` : `X${node.data.slice(1)}`;
+          const r = el.getBoundingClientRect();
+          await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 100)));
+          return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+        }, part, text);
+        const seen = await watch.act('quiet', { quietMs: 600 });
+        const painted = seen.painted.filter(([, , w, h]) => w > 0 && h > 0);
+        if (painted.length === 0) faults.push(`${what}: nothing drawn`);
+        for (const [x, y, w, h] of painted) {
+          if (x < box.left - 2 || y < box.top - 2 || x + w > box.right + 2 || y + h > box.bottom + 2) {
+            faults.push(`${what}: drew ${w}×${h} at ${x},${y}, outside its box ${JSON.stringify(box)}`);
+          }
+        }
+      }
+    }
+    assert.deepEqual(faults, []);
+  });
 
   test('ticked check boxes of "Ustawienia kopii" and the date field\'s typed part are drawn in the accent', T, async (t) => {
     const app = await appOnScreen(t, [1920, 1080]);

@@ -848,7 +848,7 @@ export function x11Frames() {
   if (x11FramesPath) return x11FramesPath;
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'kestavo-e2e-frames-'));
   const out = path.join(dir, 'x11-frames');
-  execFileSync('cc', ['-O2', '-o', out, path.join(here, 'x11-frames.c'), '-lX11', '-lXdamage', '-lXcomposite', '-lXtst'],
+  execFileSync('cc', ['-O2', '-o', out, path.join(here, 'x11-frames.c'), '-lX11', '-lXdamage', '-lXfixes', '-lXcomposite', '-lXtst'],
     { stdio: 'inherit' });
   process.on('exit', () => fs.rmSync(dir, { recursive: true, force: true }));
   x11FramesPath = out;
@@ -932,7 +932,7 @@ export class WindowWatch {
     const spec = regions.map((r) => [r.x, r.y, r.width, r.height].map((n) => Math.round(n)).join(',')).join(';');
     const line = action === 'quiet' ? `quiet ${quietMs}` : `${action} ${quietMs} ${tailMs} ${watchMs}${spec ? ` ${spec}` : ''}`;
     this.child.stdin.write(`${line}\n`);
-    const result = { at: NaN, frames: [], same: [], regions: null, pressDist: null };
+    const result = { at: NaN, frames: [], same: [], regions: null, pressDist: null, painted: [] };
     const dists = (text) => (text === '-' ? null : text.split(',').map(Number));
     // The frames after the press, which the "dist" lines follow one by one.
     const pressed = [];
@@ -956,6 +956,7 @@ export class WindowWatch {
         if (Number.isFinite(result.at)) pressed.push(frame);
       }
       else if (kind === 'same') result.same.push(Number(f[0]));
+      else if (kind === 'painted') result.painted.push(f.map(Number));
       else if (kind === 'dist') {
         if (f[0] === 'press') result.pressDist = dists(f[1]);
         else if (pressed[distLines - 1]?.t === Number(f[0])) pressed[distLines - 1].dist = dists(f[1]);

@@ -31,8 +31,10 @@
  *   key KEYSYM QUIET TAIL WATCH [REGIONS]  the same with the key, the window given the input focus
  *   quiet QUIET                  waits until no frame came for QUIET ms
  * printing "click T X Y" or "key T KEYSYM" at the press, every frame, "same T" for each
- * drawing that left the window as it was, and "done T" when the action is over. It ends
- * at the end of its input and leaves the program running.
+ * drawing that left the window as it was, and "done T" when the action is over. Right before
+ * each "frame" or "same" line, "painted X Y W H" gives the box (window pixels) that holds every
+ * part of the window the program drew since the one before, whether its pixels changed or
+ * not. It ends at the end of its input and leaves the program running.
  * REGIONS (x,y,w,h;x,y,w,h..., window pixels, at most 8) are parts of the window that hold
  * the action's result: "regions H1,H2..." is printed right before the press with a checksum
  * of each as it was, and every frame line ends with " R H1,H2..." as it is in that frame.
@@ -55,6 +57,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xcomposite.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdint.h>
@@ -173,6 +176,9 @@ struct Watched {
   uint32_t *samples, *previous;
   int regionCount;
   int regions[8][4];
+  /* What was drawn since the last frame or "same" line: the damage taken in, and its box. */
+  XserverRegion parts;
+  int painted[4];
   /* From the press to the end of the action: the regions' samples of the press grab and of the
      frames after it, one block after another (the first `keptBlocks`), and every frame's time. */
   int keeping;
@@ -345,6 +351,36 @@ static void printChangedBox(struct Watched* s) {
   }
 }
 
+/* Takes in what was drawn since the last call, adding it to the box of what is drawn. */
+static void takePainted(struct Watched* s) {
+  XDamageSubtract(s->d, s->damage, None, s->parts);
+  int count = 0;
+  XRectangle bounds;
+  XRectangle* rects = XFixesFetchRegionAndBounds(s->d, s->parts, &count, &bounds);
+  if (rects) XFree(rects);
+  if (count == 0 || bounds.width == 0 || bounds.height == 0) return;
+  int* p = s->painted;
+  if (p[2] == 0) {
+    p[0] = bounds.x;
+    p[1] = bounds.y;
+    p[2] = bounds.width;
+    p[3] = bounds.height;
+    return;
+  }
+  int right = p[0] + p[2] > bounds.x + bounds.width ? p[0] + p[2] : bounds.x + bounds.width;
+  int bottom = p[1] + p[3] > bounds.y + bounds.height ? p[1] + p[3] : bounds.y + bounds.height;
+  if (bounds.x < p[0]) p[0] = bounds.x;
+  if (bounds.y < p[1]) p[1] = bounds.y;
+  p[2] = right - p[0];
+  p[3] = bottom - p[1];
+}
+
+/* The "painted" line (see above), and a fresh box for what comes next. */
+static void printPainted(struct Watched* s) {
+  printf("painted %d %d %d %d\n", s->painted[0], s->painted[1], s->painted[2], s->painted[3]);
+  memset(s->painted, 0, sizeof s->painted);
+}
+
 /* Reports the window's drawings until `until` (ms since start) or, with quietMs > 0, until no
    drawing came for that long. Drawings reported while nobody was pumping (between two actions)
    are taken in first: quiet means none is waiting either. */
@@ -368,7 +404,7 @@ static void pump(struct Watched* s, double until, int quietMs) {
        drawings already done are taken in first, so the frame is timed to the last of them (a
        few rounds at most, so an animation does not merge into one frame). */
     for (int round = 0; round < 4; round++) {
-      XDamageSubtract(s->d, s->damage, None, None);
+      takePainted(s);
       XSync(s->d, False);
       XEvent more;
       int drawnMore = 0;
@@ -384,6 +420,7 @@ static void pump(struct Watched* s, double until, int quietMs) {
     measure(s->d, s->win, s->w, s->h, &share, &hash, s->samples);
     s->lastFrame = nowMs();
     double at = drawnAt < s->lastFrame - s->start + 1 ? drawnAt : s->lastFrame - s->start;
+    printPainted(s);
     if (hash == s->lastHash) {
       printf("same %.1f\n", at);
       continue;
@@ -441,6 +478,9 @@ static int watchRunning(Display* d, int damageEvent, long pid) {
   s.startServer = (uint32_t)(uint64_t)s.start;
   XCompositeRedirectWindow(d, s.win, CompositeRedirectAutomatic);
   s.damage = XDamageCreate(d, s.win, XDamageReportNonEmpty);
+  int fixesMajor = 2, fixesMinor = 0;
+  XFixesQueryVersion(d, &fixesMajor, &fixesMinor);
+  s.parts = XFixesCreateRegion(d, NULL, 0);
   setvbuf(stdout, NULL, _IOLBF, 0);
   printf("map 0.0 %d %d\n", s.w, s.h);
   double share;
@@ -498,6 +538,7 @@ static int watchRunning(Display* d, int damageEvent, long pid) {
     printf("done %.1f\n", nowMs() - s.start);
   }
   XDamageDestroy(d, s.damage);
+  XFixesDestroyRegion(d, s.parts);
   XCloseDisplay(d);
   free(s.samples);
   free(s.previous);
