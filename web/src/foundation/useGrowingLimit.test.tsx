@@ -30,8 +30,8 @@ function topOf(el: HTMLElement): number {
   return siblings.slice(0, siblings.indexOf(el)).reduce((sum, x) => sum + heightOf(x as HTMLElement) + GAP, 0);
 }
 
-// Layout read while the list renders, and how often it rendered.
-const probe = { rendering: false, readsInRender: 0, renders: 0 };
+// Layout read while the list renders, at all, and how often it rendered.
+const probe = { rendering: false, readsInRender: 0, reads: 0, renders: 0 };
 
 function stubLayout() {
   const isList = (el: HTMLElement) => el.classList.contains('list');
@@ -46,6 +46,7 @@ function stubLayout() {
     Object.defineProperty(HTMLElement.prototype, name, {
       configurable: true,
       get(this: HTMLElement) {
+        probe.reads += 1;
         if (probe.rendering) probe.readsInRender += 1;
         return getters[name](this);
       },
@@ -81,6 +82,8 @@ function List({ month, total, rowHeight = ROW }: { month: string; total: number;
   );
 }
 
+// The frame that draws what was rendered; the rows are measured once it is drawn.
+const drawFrame = () => act(() => vi.advanceTimersByTime(300));
 const rows = () => [...document.querySelectorAll<HTMLElement>('[data-row]')].map((el) => el.dataset.row);
 const rest = () => document.querySelector<HTMLElement>('.rest')?.style.height ?? null;
 const range = (month: string, n: number) => Array.from({ length: n }, (_, i) => `${month}:${i}`);
@@ -89,7 +92,7 @@ beforeEach(() => {
   vi.useFakeTimers();
   vi.stubGlobal('IntersectionObserver', FakeObserver);
   layout.scrollTop = 0;
-  Object.assign(probe, { rendering: false, readsInRender: 0, renders: 0 });
+  Object.assign(probe, { rendering: false, readsInRender: 0, reads: 0, renders: 0 });
   stubLayout();
 });
 afterEach(() => {
@@ -105,6 +108,7 @@ describe('a long list after a reset', () => {
   it('draws the rows in view first, holds the place of the rest, then draws the whole page in order', () => {
     const { rerender } = render(<List month="a" total={200} />);
     expect(rows()).toEqual(range('a', 20));
+    drawFrame();
 
     rerender(<List month="b" total={200} />);
     // 320 px of view over rows of 60 px: six, the last cut at the bottom.
@@ -128,6 +132,7 @@ describe('a long list after a reset', () => {
     { name: 'a list of as many rows as fit', scrollTop: 0, total: 6, first: 6 },
   ])('draws $name whole at once', ({ scrollTop, total, first }) => {
     const { rerender } = render(<List month="a" total={200} />);
+    drawFrame();
     layout.scrollTop = scrollTop;
     document.querySelector('.list')!.dispatchEvent(new Event('scroll'));
     rerender(<List month="b" total={total} />);
@@ -137,6 +142,7 @@ describe('a long list after a reset', () => {
 
   it('draws the whole page before the frame when the new rows are shorter than those it judged by', () => {
     const { rerender } = render(<List month="a" total={200} rowHeight={200} />);
+    drawFrame();
     rerender(<List month="b" total={200} rowHeight={60} />);
     expect(rows()).toEqual(range('b', 20));
     expect(rest()).toBeNull();
@@ -144,6 +150,7 @@ describe('a long list after a reset', () => {
 
   it('judges the first rows by the frame before, reading no layout and changing no state while it renders', () => {
     const { rerender } = render(<List month="a" total={200} />);
+    drawFrame();
     layout.scrollTop = 136;
     document.querySelector('.list')!.dispatchEvent(new Event('scroll'));
     probe.renders = 0;
@@ -157,13 +164,30 @@ describe('a long list after a reset', () => {
     act(() => FakeObserver.live[0].report([{ isIntersecting: true }]));
     expect(rows()).toEqual(range('b', 40));
     rerender(<List month="a" total={200} />);
+    drawFrame();
     rerender(<List month="b" total={200} />);
     expect(rows()).toEqual(range('b', 8));
     expect(probe.readsInRender).toBe(0);
   });
 
+  it('reads no layout while a change is drawn, and judges the next reset by the rows of the frame after it', () => {
+    const { rerender } = render(<List month="a" total={200} />);
+    drawFrame();
+    probe.reads = 0;
+    // Rows of the same month growing taller, as a change of their entries can make them.
+    rerender(<List month="a" total={201} rowHeight={100} />);
+    expect(probe.reads).toBe(0);
+    drawFrame();
+    expect(probe.reads).toBeGreaterThan(0);
+    rerender(<List month="b" total={200} rowHeight={100} />);
+    // 320 px of view over rows of 100 px: four, not the six that rows of 60 px would give.
+    expect(rows()).toEqual(range('b', 4));
+    expect(rest()).toBe(`${16 * (100 + GAP) - GAP}px`);
+  });
+
   it('draws a whole page after a list that showed no rows', () => {
     const { rerender } = render(<List month="a" total={0} />);
+    drawFrame();
     rerender(<List month="b" total={200} />);
     expect(rows()).toEqual(range('b', 20));
   });

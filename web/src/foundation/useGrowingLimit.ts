@@ -86,9 +86,11 @@ export function useGrowingLimit(total: number, resetKey: string, page: number, o
   const listRef = useRef<HTMLDivElement>(null);
   const sentinelRef = useRef<HTMLDivElement>(null);
   const spacerRef = useRef<HTMLDivElement>(null);
-  // The rows of the last frame, measured in each commit and followed by the list's scrolling:
-  // the page is never measured while it renders.
+  // The rows of the last frame, measured once it has been drawn and followed by the list's
+  // scrolling. The page is never measured while it renders, nor in a commit: a read there would
+  // lay the page out inside the click that changed it, ahead of the frame's own layout.
   const shown = useRef<ShownRows | null>(null);
+  const measureAfterFrame = useRef<(() => void) | null>(null);
   const reset = useMemo<Reset>(
     () => {
       const last = judge ? shown.current : null;
@@ -111,9 +113,22 @@ export function useGrowingLimit(total: number, resetKey: string, page: number, o
   const more = limit < total;
   const pending = canObserve && current.limit < page && current.restHeight > 0 && more;
 
-  useLayoutEffect(() => {
-    if (judge) shown.current = measureRows(listRef.current, new Set([sentinelRef.current, spacerRef.current]), page);
+  // Declared before the growth below, so that its measurement comes first after a frame: the
+  // rows of a reset are measured as drawn, before the rest of their page joins them.
+  useEffect(() => {
+    if (!judge || measureAfterFrame.current) return;
+    measureAfterFrame.current = afterPaint(() => {
+      measureAfterFrame.current = null;
+      shown.current = measureRows(listRef.current, new Set([sentinelRef.current, spacerRef.current]), page);
+    });
   });
+  useEffect(
+    () => () => {
+      measureAfterFrame.current?.();
+      measureAfterFrame.current = null;
+    },
+    [],
+  );
   useEffect(() => {
     if (!judge) return undefined;
     const onScroll = (event: Event) => {

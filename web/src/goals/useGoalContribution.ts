@@ -1,6 +1,6 @@
 // The entry form's "Dodaj do celu": whether the goal picker is open, and paying the form's amount
 // into the goal picked.
-import { useState } from 'react';
+import { useCallback, useState } from 'react';
 import { todayIso } from '../foundation/dates';
 import { appAlertIfPresent } from '../foundation/dialogs';
 import { emitAppEvent } from '../foundation/events';
@@ -55,8 +55,10 @@ export function useGoalContribution(
 
   return {
     pickerOpen,
-    openPicker: () => setPickerOpen(true),
-    closePicker: () => setPickerOpen(false),
+    // The same functions in every render, so the entry form that holds "Dodaj do celu" is not
+    // drawn again for them.
+    openPicker: useCallback(() => setPickerOpen(true), []),
+    closePicker: useCallback(() => setPickerOpen(false), []),
     contribute,
   };
 }

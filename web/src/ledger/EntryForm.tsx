@@ -1,4 +1,5 @@
-import type { ReactNode } from 'react';
+import { memo, type ReactNode } from 'react';
+import { sameElement } from '../foundation/sameElement';
 import { DateInput } from '../foundation/DateInput';
 import { TagMultiSelect } from '../tags/TagMultiSelect';
 import { QuickDescriptionPicker } from './QuickDescriptionPicker';
@@ -17,8 +18,25 @@ export interface EntryFormProps {
 const SERIES_HINT =
   'Przed każdą kwotą wpisz + (przychód) lub - (wydatek). Opis, data i pozostałe ustawienia będą wspólne dla serii. Kliknij \u201EDodaj przychód\u201D lub \u201EDodaj wydatek\u201D, aby zapisać ją.';
 
+// The form is drawn again only when what it shows or calls changed: a month switch, an edit or
+// a deletion leaves it as it is.
+function sameEntryFormProps(a: EntryFormProps, b: EntryFormProps): boolean {
+  const x = a.dashboard;
+  const y = b.dashboard;
+  return (
+    x.form === y.form &&
+    x.updateForm === y.updateForm &&
+    x.addEntry === y.addEntry &&
+    x.quickAdd === y.quickAdd &&
+    x.editPreset === y.editPreset &&
+    a.tags === b.tags &&
+    a.onAddToGoal === b.onAddToGoal &&
+    sameElement(a.transferButton, b.transferButton)
+  );
+}
+
 /** "Dodaj transakcja": one income or expense at a time, or a whole +/- series. */
-export function EntryForm({ dashboard, tags, transferButton, onAddToGoal }: EntryFormProps) {
+export const EntryForm = memo(function EntryForm({ dashboard, tags, transferButton, onAddToGoal }: EntryFormProps) {
   const { form, updateForm, addEntry, quickAdd, editPreset } = dashboard;
   const series = form.seriesMode;
   return (
@@ -80,6 +98,6 @@ export function EntryForm({ dashboard, tags, transferButton, onAddToGoal }: Entr
       </div>
     </div>
   );
-}
+}, sameEntryFormProps);
 
 export default EntryForm;

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { linkedTaxRate, normalizeLedger } from './normalizeLedger';
+import { linkedTaxRate, normalizeLedger, normalizeLedgerSince } from './normalizeLedger';
 import { type Entry, type TaxEntry } from '../foundation/records';
 
 const entry = (fields: Partial<Entry>): Entry => ({ id: 1, amount: 10, date: '2025-03-01', type: 'expense', ...fields });
@@ -72,6 +72,59 @@ describe('normalizeLedger', () => {
     const result = normalizeLedger(entries, taxes);
     expect(result.entries.filter((x) => x.netAmount === 45)).toHaveLength(5000);
     expect(result.entries.filter((x) => x.amount === 3 && x.type === 'expense')).toHaveLength(5000);
+  });
+});
+
+describe('normalizeLedgerSince', () => {
+  // A normal pair: a plain expense, a taxed income at 23 %, a related income.
+  const taxes = [tax({ id: 100, linkedTxId: 2 })];
+  const normal = [
+    entry({ id: 1 }),
+    entry({ id: 2, amount: 100, type: 'income', netAmount: 77, linkedTaxId: 100 }),
+    entry({ id: 3, amount: 2, type: 'income', parentTxId: 1 }),
+  ];
+  const before = { entries: normal, taxEntries: taxes };
+
+  it.each([
+    ['a negative expense put at the head', (list: Entry[]) => [entry({ id: 4, amount: -5 }), ...list], { id: 4, amount: 5, type: 'expense' }],
+    ['a taxed income with a stale net put in place of another', (list: Entry[]) => [list[0], entry({ id: 2, amount: 200, type: 'income', netAmount: 200, linkedTaxId: 100 }), list[2]], { id: 2, netAmount: 154 }],
+    ['a negative income appended', (list: Entry[]) => [...list, entry({ id: 5, amount: -3, type: 'income', netAmount: -3 })], { id: 5, amount: 3, type: 'expense' }],
+  ])('repairs %s, as the whole rule would', (_name, change, expected) => {
+    const entries = change(normal);
+    const result = normalizeLedgerSince(before, entries, taxes);
+    expect(result).toEqual(normalizeLedger(entries, taxes));
+    expect(result.changed).toBe(true);
+    expect(result.entries.find((e) => e.id === expected.id)).toMatchObject(expected);
+  });
+
+  it('leaves a change that needs nothing as it is, the very lists', () => {
+    const entries = [entry({ id: 4, amount: 5 }), ...normal.filter((e) => e.id !== 3)];
+    const result = normalizeLedgerSince(before, entries, taxes);
+    expect(result.changed).toBe(false);
+    expect(result.entries).toBe(entries);
+    expect(result.taxEntries).toBe(taxes);
+  });
+
+  it.each([
+    ['new tax entries', { entries: normal, taxEntries: [tax({ id: 100, linkedTxId: 2 })] }, [tax({ id: 100, rate: 8, linkedTxId: 2 })], { id: 2, netAmount: 92 }],
+    ['no earlier pair', undefined, taxes, { id: 7, amount: 4 }],
+  ] as const)('looks at every entry after %s', (_name, earlier, taxList, expected) => {
+    // Not brought in by the change: only the whole rule finds them.
+    const entries = earlier ? normal : [...normal, entry({ id: 7, amount: -4 })];
+    const result = normalizeLedgerSince(earlier, entries, [...taxList]);
+    expect(result.changed).toBe(true);
+    expect(result.entries.find((e) => e.id === expected.id)).toMatchObject(expected);
+  });
+
+  it('looks at every entry after a change too large to follow', () => {
+    // An entry the earlier pair held unrepaired shows which entries were looked at: only a walk
+    // of the whole list finds it, since the change did not bring it in.
+    const unrepaired = entry({ id: 9, amount: -1 });
+    const earlier = { entries: [unrepaired], taxEntries: taxes };
+    const few = [entry({ id: 1000 }), unrepaired];
+    expect(normalizeLedgerSince(earlier, few, taxes).changed).toBe(false);
+    const many = [...Array.from({ length: 300 }, (_, i) => entry({ id: 1000 + i })), unrepaired];
+    expect(normalizeLedgerSince(earlier, many, taxes).entries.at(-1)).toMatchObject({ id: 9, amount: 1 });
   });
 });
 

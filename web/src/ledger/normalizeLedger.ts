@@ -1,4 +1,5 @@
 // Repairs amounts and tax links of the ledger after every change (idempotent).
+import { listChange } from '../foundation/listChange';
 import { type Entry } from '../foundation/records';
 
 /** The fields of a tax entry the ledger relies on. */
@@ -58,6 +59,29 @@ export interface NormalizedLedger<E extends Entry, T extends LedgerTaxEntry> {
   changed: boolean;
 }
 
+/** The entry as the rule leaves it against these tax entries: itself when it needs nothing. */
+function normalizedEntry<E extends Entry>(e: E, taxById: TaxIndex): E {
+  if (hasTaxLink(e)) {
+    const rate = taxById.get(e.linkedTaxId as number)?.rate;
+    const a = Math.abs(e.amount);
+    const n = netAfterLinkedRate(a, rate);
+    const storedNet = e.netAmount === undefined || e.netAmount === null ? 0 : e.netAmount;
+    if (e.type !== 'income' || e.amount < 0 || !sameNumber(storedNet, n)) {
+      return { ...e, type: 'income', amount: a, netAmount: n } as E;
+    }
+    return e;
+  }
+  if (e.amount < 0) {
+    const copy = { ...e, amount: Math.abs(e.amount) } as E;
+    if (e.type === 'income') {
+      copy.type = 'expense';
+      delete copy.netAmount;
+    }
+    return copy;
+  }
+  return e;
+}
+
 export function normalizeLedger<E extends Entry, T extends LedgerTaxEntry>(
   entries: E[],
   taxEntries: T[],
@@ -74,29 +98,36 @@ export function normalizeLedger<E extends Entry, T extends LedgerTaxEntry>(
   const taxById = indexTaxEntries(nextTaxes);
 
   const nextEntries = entries.map((e) => {
-    if (hasTaxLink(e)) {
-      const rate = taxById.get(e.linkedTaxId as number)?.rate;
-      const a = Math.abs(e.amount);
-      const n = netAfterLinkedRate(a, rate);
-      const storedNet = e.netAmount === undefined || e.netAmount === null ? 0 : e.netAmount;
-      if (e.type !== 'income' || e.amount < 0 || !sameNumber(storedNet, n)) {
-        changed = true;
-        return { ...e, type: 'income', amount: a, netAmount: n } as E;
-      }
-      return e;
-    }
-    if (e.amount < 0) {
-      changed = true;
-      const copy = { ...e, amount: Math.abs(e.amount) } as E;
-      if (e.type === 'income') {
-        copy.type = 'expense';
-        delete copy.netAmount;
-      }
-      return copy;
-    }
-    return e;
+    const next = normalizedEntry(e, taxById);
+    if (next !== e) changed = true;
+    return next;
   });
 
   if (!changed) return { entries, taxEntries, changed: false };
   return { entries: nextEntries, taxEntries: nextTaxes, changed: true };
+}
+
+const NO_TAXES: TaxIndex = new Map();
+
+/** Above this many entries changed on a side, the whole ledger is looked at again. */
+const CHANGE_LIMIT = 256;
+
+/**
+ * `normalizeLedger` of lists that a change made from a pair the rule left as it was (`normal`):
+ * with the same tax entries, only the entries the change brought in can need it, so only they
+ * are looked at, and the whole rule runs when one of them does. Anything else (new tax entries,
+ * a large change, no earlier pair) runs the whole rule.
+ */
+export function normalizeLedgerSince<E extends Entry, T extends LedgerTaxEntry>(
+  normal: { entries: readonly E[]; taxEntries: readonly T[] } | undefined,
+  entries: E[],
+  taxEntries: T[],
+): NormalizedLedger<E, T> {
+  const change = normal && normal.taxEntries === taxEntries ? listChange(normal.entries, entries, CHANGE_LIMIT) : null;
+  if (change) {
+    let taxById: TaxIndex | undefined;
+    const needsIt = (e: E) => normalizedEntry(e, hasTaxLink(e) ? (taxById ??= indexTaxEntries(taxEntries)) : NO_TAXES) !== e;
+    if (!change.added.some(needsIt)) return { entries, taxEntries, changed: false };
+  }
+  return normalizeLedger(entries, taxEntries);
 }

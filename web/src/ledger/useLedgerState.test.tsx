@@ -82,6 +82,23 @@ describe('loading and writing back at mount', () => {
   });
 });
 
+describe('normalising after changes', () => {
+  it('repairs what each change brings in, and the taxed entries whenever the tax entries change', () => {
+    const storage = mount({
+      'kstv.txs': JSON.stringify([entry({ id: 1 }), entry({ id: 3, amount: 100, type: 'income', netAmount: 77, linkedTaxId: 9 })]),
+      'kstv.tax.txs': JSON.stringify([{ id: 9, gross: 100, rate: 23, desc: 'c', date: '2025-03-03', linkedTxId: 3 }]),
+    });
+    act(() => ledger.setEntries((list) => [entry({ id: 5, amount: -20, type: 'income', netAmount: -20 }), ...list]));
+    expect(ledger.entries[0]).toEqual(entry({ id: 5, amount: 20 }));
+    act(() => ledger.setEntries((list) => list.map((e) => (e.id === 1 ? { ...e, amount: -7 } : e))));
+    expect(ledger.entries.find((e) => e.id === 1)).toEqual(entry({ id: 1, amount: 7 }));
+    act(() => ledger.setTaxEntries((list) => list.map((t) => ({ ...t, rate: 8 }))));
+    expect(ledger.entries.find((e) => e.id === 3)).toMatchObject({ type: 'income', amount: 100, netAmount: 92 });
+    act(() => flushPendingWrites());
+    expect(storage.json('kstv.txs')).toEqual(ledger.entries);
+  });
+});
+
 describe('refused writes', () => {
   it('tells the user once per burst; refused entries give way to what is stored, refused tags are written with the next change', async () => {
     const notices: string[] = [];

@@ -8,7 +8,7 @@ import { deleteTag as deleteTagCascade, renameTag as renameTagCascade, type Reta
 import { DELETE_ENTRY_QUESTION, deleteEntryCascade } from './deleteEntry';
 import { buildFoldedLedger, type FoldedLedger } from './history';
 import { createLedgerStore, keepUnsavedEntries, type LedgerStore } from './ledgerStore';
-import { indexTaxEntries, linkedTaxRate, normalizeLedger } from './normalizeLedger';
+import { indexTaxEntries, linkedTaxRate, normalizeLedgerSince } from './normalizeLedger';
 import type { StorageLike } from '../foundation/storedList';
 import { type Entry, type LegacyCategory, type Tag, type TaxEntry } from '../foundation/records';
 
@@ -105,6 +105,8 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
   recomputeGoals.current = options.recomputeGoals;
   // Set while a normalised pair of lists is on its way; the lists of this pass are not written.
   const normalising = useRef(false);
+  // The last pair the rule left as it was: a change is checked only for what it brought in.
+  const lastNormal = useRef<{ entries: Entry[]; taxEntries: TaxEntry[] } | undefined>(undefined);
   // What undoes the changes of the entries not yet written, should storage refuse them.
   const undoOnRefusal = useRef<(() => void)[]>([]);
   const onEntriesRefused = useCallback((undo: () => void) => {
@@ -160,9 +162,13 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
           onListReloaded.current?.('categories');
         }),
       normalizeLedgerEntries: (_rendered, taxList) => {
-        const result = normalizeLedger(current.current.entries, taxList);
+        const held = current.current.entries;
+        const result = normalizeLedgerSince(lastNormal.current, held, taxList);
         normalising.current = result.changed;
-        if (!result.changed) return;
+        if (!result.changed) {
+          lastNormal.current = { entries: held, taxEntries: taxList };
+          return;
+        }
         setEntries(result.entries);
         setTaxEntries(result.taxEntries);
       },

@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { Info, type LucideIcon } from 'lucide-react';
 import { APP_VERSION } from '../updates/version';
 import { LOGO_URL } from './logo';
@@ -32,7 +33,8 @@ function NavButton({ tab, label, icon: Icon, current, setTab }: NavButtonProps) 
   );
 }
 
-export function Sidebar({ tab, setTab, onOpenAbout }: SidebarProps) {
+// Drawn again only when the view or its handlers change, not with every change of the ledger.
+export const Sidebar = memo(function Sidebar({ tab, setTab, onOpenAbout }: SidebarProps) {
   return (
     <aside className="sidebar">
       <div className="sidebar-brand">
@@ -64,4 +66,4 @@ export function Sidebar({ tab, setTab, onOpenAbout }: SidebarProps) {
       </div>
     </aside>
   );
-}
+});
