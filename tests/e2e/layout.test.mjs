@@ -333,7 +333,7 @@ describe('layout', { concurrency: true }, () => {
   // container (a stretched or flexed grid item): a changed character in a history row repainted
   // the whole content area, 25 ms or more of each frame. Each change below is made in place by the
   // page, and what the program then draws must lie within the part that changed.
-  test('a change inside a history row or the top bar repaints that part, not the content around it', T, async (t) => {
+  test('a change inside a history row, the top bar or a typed field repaints that part, not the content around it', T, async (t) => {
     const { app, env } = await appOnScreen(t, [1920, 1080], { withDisplay: true });
     await seedOverflowingData(app);
     const watch = await WindowWatch.open({ pid: await app.appPid(), env });
@@ -366,6 +366,33 @@ describe('layout', { concurrency: true }, () => {
         }
       }
     }
+
+    // A digit typed into the entry form's amount field (real key presses through the window) and
+    // taken away again: what is drawn stays inside the field and its focus ring.
+    const amount = 'input[aria-label="Kwota transakcji"]';
+    await app.execute((css) => {
+      const el = document.querySelector(css);
+      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, '1');
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+      el.focus();
+      el.setSelectionRange(1, 1);
+    }, amount);
+    await watch.act('key End', { tailMs: 300, watchMs: 2000 });
+    const field = await app.execute((css) => {
+      const r = document.querySelector(css).getBoundingClientRect();
+      return { left: r.left - 4, top: r.top - 4, right: r.right + 4, bottom: r.bottom + 4 };
+    }, amount);
+    for (const key of ['2', 'BackSpace', '2', 'BackSpace']) {
+      const seen = await watch.act(`key ${key}`, { tailMs: 400 });
+      const painted = seen.painted.filter(([, , w, h]) => w > 0 && h > 0);
+      if (painted.length === 0) faults.push(`key ${key}: nothing drawn`);
+      for (const [x, y, w, h] of painted) {
+        if (x < field.left || y < field.top || x + w > field.right || y + h > field.bottom) {
+          faults.push(`key ${key}: drew ${w}×${h} at ${x},${y}, outside the amount field ${JSON.stringify(field)}`);
+        }
+      }
+    }
+    assert.equal(await app.execute((css) => document.querySelector(css).value, amount), '1');
     assert.deepEqual(faults, []);
   });
 
