@@ -25,9 +25,10 @@ int main(int argc, char **argv) {
 `;
 
 // The engine reference: a page in a window of the app's size and background, nothing else.
-// The page is the first argument, else a one-line page.
+// The page is the first argument, else a one-line page. The page's title goes to standard output.
 export const ENGINE_WINDOW_C = String.raw`
 #include <gtk/gtk.h>
+#include <stdio.h>
 #include <string.h>
 #include <webkit2/webkit2.h>
 
@@ -41,6 +42,15 @@ static void servePage(WebKitURISchemeRequest *request, gpointer d) {
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(body);
+}
+
+// The page's title on standard output: how a page reports figures it timed itself.
+static void printTitle(GObject *view, GParamSpec *spec, gpointer d) {
+  const char *title = webkit_web_view_get_title(WEBKIT_WEB_VIEW(view));
+  if (title != NULL && *title != '\0') {
+    printf("title %s\n", title);
+    fflush(stdout);
+  }
 }
 
 int main(int argc, char **argv) {
@@ -60,6 +70,7 @@ int main(int argc, char **argv) {
   GdkRGBA bg = {0x12 / 255.0, 0x12 / 255.0, 0x12 / 255.0, 1};
   webkit_web_view_set_background_color(view, &bg);
   gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
+  g_signal_connect(view, "notify::title", G_CALLBACK(printTitle), NULL);
   g_signal_connect(win, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   gtk_widget_realize(win);
   gdk_window_set_background_rgba(gtk_widget_get_window(win), &bg);
