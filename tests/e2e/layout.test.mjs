@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { clickButton, markElement, seedBudget, SIDEBAR_VIEWS, startedApp, storedList } from './lib/app.mjs';
+import { clickButton, markElement, seedBudget, SIDEBAR_VIEWS, startedApp, storedList, typeInto } from './lib/app.mjs';
 import { WindowWatch, outDir, sleep, startXvfb, useProfile } from './lib/harness.mjs';
 import { readPng } from './lib/png.mjs';
 
@@ -370,13 +370,7 @@ describe('layout', { concurrency: true }, () => {
     // A digit typed into the entry form's amount field (real key presses through the window) and
     // taken away again: what is drawn stays inside the field and its focus ring.
     const amount = 'input[aria-label="Kwota transakcji"]';
-    await app.execute((css) => {
-      const el = document.querySelector(css);
-      Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, '1');
-      el.dispatchEvent(new Event('input', { bubbles: true }));
-      el.focus();
-      el.setSelectionRange(1, 1);
-    }, amount);
+    await typeInto(app, amount, '1');
     await watch.act('key End', { tailMs: 300, watchMs: 2000 });
     const field = await app.execute((css) => {
       const r = document.querySelector(css).getBoundingClientRect();
