@@ -1,6 +1,7 @@
 #include "core/single_instance.h"
 
 #include <glib.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -76,6 +77,12 @@ TEST(ClaimDataFolder, AFolderThatCannotHoldTheLockIsAnError) {
   EXPECT_FALSE(claim.lock);
 }
 
+// Turns a forked child of root into "nobody" alone: without root's supplementary groups
+// (a login or sudo shell has group 0 among them), which would still reach root's folders.
+bool becomeAnotherUser() {
+  return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+}
+
 // A process of another user listening on a channel address (a path, or "@name" for
 // an abstract one): it answers like a running copy and reports what it was sent.
 class Stranger {
@@ -95,7 +102,7 @@ class Stranger {
       if (channel[0] == '@') address.sun_path[0] = '\0';
       const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + channel.size());
       // Another user from the listen on: the peer credentials are taken then.
-      if (setgid(65534) == 0 && setuid(65534) == 0 &&
+      if (becomeAnotherUser() &&
           bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, 4) == 0) {
         ok = '1';
       }
@@ -299,7 +306,7 @@ std::string strangerAsks(const std::string& channel) {
     if (channel[0] == '@') address.sun_path[0] = '\0';
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + channel.size());
     // Another user from the connect on: the listener reads the credentials of then.
-    if (setgid(65534) == 0 && setuid(65534) == 0 &&
+    if (becomeAnotherUser() &&
         connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
       timeval wait{2, 0};
       setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
