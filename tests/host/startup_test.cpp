@@ -5,10 +5,13 @@
 #include <linux/fs.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -334,6 +337,47 @@ TEST_F(StartupFixture, ASecondCopyOnTheDataFolderOnlyAsksTheFirstToPresent) {
   EXPECT_EQ(engine_.events, std::vector<std::string>{"event loop"}) << "no service, no window";
   EXPECT_EQ(errors_.str(), "");
   EXPECT_FALSE(fs::exists(appData() / ".cookies")) << "nothing is written";
+}
+
+// A running copy that cannot come forward (stopped, hung, or without its channel): the later
+// start says so in the error dialog and fails, instead of ending with 0 and nothing shown.
+TEST_F(StartupFixture, ASecondCopyWhoseRunningCopyDoesNotAnswerShowsTheErrorAndFails) {
+  fs::create_directories(appData());
+  InstanceClaim first = claimDataFolder(appData().string());
+  ASSERT_TRUE(first.lock);
+  // A socket that takes connections but never answers: a copy stopped with SIGSTOP.
+  auto silentChannel = [this] {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = (appData() / kInstanceSocketFile).string();
+    std::memcpy(address.sun_path, path.data(), path.size());
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(fd, 4), 0);
+    return fd;
+  };
+  for (const bool listening : {false, true}) {
+    SCOPED_TRACE(listening ? "a channel that never answers" : "no channel");
+    const int channel = listening ? silentChannel() : -1;
+    engine_.events.clear();
+    errors_.str("");
+
+    EXPECT_EQ(run(), 101);
+    EXPECT_EQ(engine_.events,
+              (std::vector<std::string>{
+                  "event loop",
+                  "error dialog: Kestavo już działa, ale nie można go przywołać na pierwszy plan."}));
+    EXPECT_EQ(errorLines(),
+              std::vector<std::string>{
+                  "running the shell application failed: the copy running on the data folder did "
+                  "not answer: " +
+                  appData().string()});
+    EXPECT_FALSE(fs::exists(appData() / ".cookies")) << "nothing is written";
+    if (channel >= 0) {
+      close(channel);
+      fs::remove(appData() / kInstanceSocketFile);
+    }
+  }
 }
 
 TEST_F(StartupFixture, TheRunningCopyPresentsItsWindowWhenAnotherStarts) {

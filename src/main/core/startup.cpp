@@ -97,7 +97,7 @@ struct DataFolderClaim {
 
 // One running copy per data folder, settled before any of the folder's files is
 // opened. A later copy only asks the running one to present its window, handing
-// over the launcher's start-up ids.
+// over the launcher's start-up ids; when no answer comes, it fails like any start.
 Status settleDataFolder(const config::ShellConfiguration& configuration, Engine& engine,
                         const PresentRequest& launch, DataFolderClaim& claim) {
   FolderResult folder = appDataFolder(configuration.identifier);
@@ -110,8 +110,11 @@ Status settleDataFolder(const config::ShellConfiguration& configuration, Engine&
   if (!taken.status) return taken.status;
   claim.lock = std::move(taken.lock);
   if (!claim.lock) {
-    askRunningCopyToPresent(folder.path, launch, kPresentRequestTimeoutMs);
-    return Status::success();
+    if (askRunningCopyToPresent(folder.path, launch, kPresentRequestTimeoutMs)) {
+      return Status::success();
+    }
+    engine.showStartupError(exit_report::kNotPresentedMessage);
+    return Status::failure(exit_report::kNotPresented + folder.path);
   }
   // Without the channel later copies still stop; they only cannot raise the window.
   claim.listener = listenForPresentRequests(

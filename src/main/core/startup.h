@@ -27,6 +27,11 @@ inline constexpr const char* kSetupFailed = "Failed to setup app: ";
 inline constexpr const char* kRuntimeError = "runtime error: ";
 inline constexpr const char* kMissingRuntime =
     "Could not find the webview runtime, make sure it is installed";
+// A copy already runs on the data folder but did not answer the request to present its
+// window (stopped, hung, or not listening): the user must learn why no window comes.
+inline constexpr const char* kNotPresented = "the copy running on the data folder did not answer: ";
+inline constexpr const char* kNotPresentedMessage =
+    "Kestavo już działa, ale nie można go przywołać na pierwszy plan.";
 }  // namespace exit_report
 
 inline constexpr std::size_t kConfigurationThreadStack = 8u * 1024u * 1024u;
