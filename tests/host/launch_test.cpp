@@ -61,6 +61,19 @@ unsigned long long maskOf(const std::string& status) {
   return std::stoull(status.substr(at + 7), nullptr, 16);
 }
 
+// The value of a "Name:" line of /proc/<pid>/status.
+std::string statusField(const std::string& status, const std::string& name) {
+  std::istringstream lines(status);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(name, 0) != 0) continue;
+    std::istringstream value(line.substr(name.size()));
+    std::string first;
+    value >> first;
+    return first;
+  }
+  return "(no " + name + ")";
+}
+
 TEST(StopSignals, EachReachesTheWatchAndNoneEndsTheProgram) {
   int stops = 0;
   {
@@ -162,6 +175,10 @@ TEST(Launch, TheBrowserGetsTheUsersEnvironmentWithoutTheProgramsOwnAndItsMaskBac
   EXPECT_EQ(variables.at("KESTAVO_TEST_USER_CHOICE"), "gles");
   EXPECT_EQ(variables.at("KESTAVO_TEST_ADDRESS"), "https://example.test/pobierz");
   EXPECT_EQ(blockedStops(maskOf(test::readFile(status))), "");
+  // A session of its own, so a kill of this program's process group leaves it running.
+  const std::string fields = test::readFile(status);
+  EXPECT_EQ(statusField(fields, "NSsid:"), statusField(fields, "Pid:"));
+  EXPECT_NE(statusField(fields, "NSpgid:"), std::to_string(getpgrp()));
 }
 
 TEST(Launch, AnAddressWithoutAHandlerIsTheSystemsError) {

@@ -2,6 +2,7 @@
 
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#include <unistd.h>
 
 #include "core/launch_environment.h"
 #include "core/stop_signals.h"
@@ -24,7 +25,16 @@ GAppInfo* defaultHandlerFor(const char* url, GError** error) {
   return handler;
 }
 
-// Started with the user's environment and signal mask, not the ones this program runs with.
+// Between fork and exec of a launched program: the signal mask the user gave this program,
+// and a session of its own. In this program's process group it would end with it: Ctrl+C or
+// a closed terminal would take the user's browser along.
+void prepareLaunchedProgram(void*) {
+  restoreLaunchSignalMask(nullptr);
+  setsid();
+}
+
+// Started with the user's environment and signal mask, not the ones this program runs with,
+// and outside its process group.
 bool launchWithDefaultHandler(const char* url, GError** error) {
   GAppInfo* handler = defaultHandlerFor(url, error);
   if (handler == nullptr) return false;
@@ -33,7 +43,7 @@ bool launchWithDefaultHandler(const char* url, GError** error) {
   gboolean launched = FALSE;
   if (G_IS_DESKTOP_APP_INFO(handler)) {
     launched = g_desktop_app_info_launch_uris_as_manager(
-        G_DESKTOP_APP_INFO(handler), &uris, context, G_SPAWN_SEARCH_PATH, &restoreLaunchSignalMask,
+        G_DESKTOP_APP_INFO(handler), &uris, context, G_SPAWN_SEARCH_PATH, &prepareLaunchedProgram,
         nullptr, nullptr, nullptr, error);
   } else {
     launched = g_app_info_launch_uris(handler, &uris, context, error);
