@@ -9,10 +9,10 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import {
-  PAGE_ORIGIN, START_PAGE, appBinary, ensureOwnDisplay, launchApp, registerFakeBrowser,
-  sleep, startApp, startXvfb, useApp, useProfile, waitFor,
+  PAGE_ORIGIN, START_PAGE, appBinary, buildDir, ensureOwnDisplay, launchApp, registerFakeBrowser,
+  sleep, startApp, startXvfb, useApp, useProfile, waitFor, waitGroupGone,
 } from './lib/harness.mjs';
-import { clickButton, openView, seedBudget, startedApp, storedList, typeInto } from './lib/app.mjs';
+import { openView, seedBudget, startedApp } from './lib/app.mjs';
 
 await ensureOwnDisplay();
 
@@ -138,6 +138,12 @@ describe('rasterisation', () => {
     return { found: false };
   }
 
+  // What the program's own detection finds: a render node of display-only hardware (a virtual
+  // machine's adapter, a firmware framebuffer) is no GPU, and the machine draws in software.
+  const gpuDevicePresent = execFileSync(
+    path.join(buildDir(), 'tests', 'host', 'kestavo_gpu_device_present'), { encoding: 'utf8' },
+  ).trim() === 'yes';
+
   // This machine has no GPU device, so its GL is software: pages are painted on the CPU there,
   // GTK goes without GL and the engine without GPU compositing, unless the user chose otherwise.
   // The test build chooses the same, so the other tests see what the user gets. Machines with a
@@ -152,7 +158,7 @@ describe('rasterisation', () => {
     ['the test build renders as the shipped program does', {}, softwareOnly, appBinary()],
   ]) {
     test(what, T, async (t) => {
-      if (fs.existsSync('/dev/dri') || fs.existsSync('/dev/nvidiactl')) {
+      if (gpuDevicePresent) {
         t.skip('this machine has a GPU device');
         return;
       }
@@ -184,7 +190,7 @@ describe('rasterisation', () => {
   // The switches are for the program's own web processes: a browser opened from a link would
   // otherwise run without GL until it is closed. The user's own value is the user's to pass on.
   test('a browser opened from a link gets none of the switches the program set, the user\'s own and its signals unblocked', T, async (t) => {
-    if (fs.existsSync('/dev/dri') || fs.existsSync('/dev/nvidiactl')) {
+    if (gpuDevicePresent) {
       t.skip('this machine has a GPU device');
       return;
     }
@@ -262,38 +268,6 @@ describe('persistence and exit', () => {
     assert.equal(result.code, 0, `stderr: ${result.stderr}`);
     assert.ok(fs.existsSync(profile.cookies));
     assert.ok(mtimeMs(profile.cookies) > before, '.cookies is rewritten at exit');
-  });
-
-  // What a session's end or a terminal does: the program closes as its window's close
-  // button would, and what the page stored just before is there at the next start.
-  test('told to stop right after an entry is added, the program closes normally and keeps it', { timeout: 150_000 }, async (t) => {
-    const profile = useProfile(t);
-    const stops = [
-      { signal: 'SIGTERM', delayMs: 0 },
-      { signal: 'SIGHUP', delayMs: 20 },
-      { signal: 'SIGINT', delayMs: 100 },
-      { signal: 'SIGTERM', delayMs: 300 },
-    ];
-    const entries = async (app) => (await storedList(app, 'kstv.txs')).map((e) => e.desc).sort();
-    const added = [];
-    for (const { signal, delayMs } of stops) {
-      const app = await startedApp(t, { profile, until: '.history-card' });
-      assert.deepEqual(await entries(app), [...added].sort(), `kept before the ${signal} after ${delayMs} ms`);
-      const desc = `Przed ${signal} po ${delayMs} ms`;
-      await typeInto(app, 'input[aria-label="Kwota transakcji"]', '12,50');
-      await typeInto(app, '.entry-form-card .edit-description-picker input', desc);
-      await clickButton(app, 'Dodaj wydatek', '.entry-form-card');
-      await app.waitForPage((d) => document.querySelector('.history-card .history-list')?.textContent.includes(d),
-        { args: [desc], timeoutMs: 5000, message: 'the new row' });
-      added.push(desc);
-      await sleep(delayMs);
-      process.kill(app.appPid(), signal);
-      app.sessionId = null;  // the program ends the session by itself
-      assert.deepEqual(await app.quit(), { code: 0 }, `exit status after ${signal}: ${app.appStderr()}`);
-      assert.equal(app.appStderr(), '');
-    }
-    const last = await startedApp(t, { profile, until: '.history-card' });
-    assert.deepEqual(await entries(last), [...added].sort());
   });
 
   test('the shipped program cannot be driven by WebDriver', T, async (t) => {
@@ -411,6 +385,46 @@ describe('one running copy per data folder', () => {
       { timeoutMs: 5000, message: `"remove: ID=${id}" among ${JSON.stringify(watcher.lines())}` });
     assert.ok(first.running);
     assert.equal(first.windowCount(), 1);
+    assert.ok(first.closeWindow());
+    assert.equal((await first.exited()).code, 0);
+  });
+});
+
+// A running copy that cannot come forward (here stopped, as a hung one would be): the second
+// start says so and fails, instead of ending with 0 and nothing shown.
+describe('one running copy per data folder, not answering', () => {
+  test('a second start shows the error dialog and, closed by OK, exits 101 with one line', T, async (t) => {
+    const profile = useProfile(t);
+    const bus = await sessionBus(t, true);
+    // Off the accessibility bus: a stopped program there would hold up every reader.
+    const first = startApp({ profile, env: bus });
+    await first.waitForWindow();
+    await waitFor(() => fs.existsSync(profile.cookies), { message: 'the first copy to be set up' });
+    process.kill(first.pid, 'SIGSTOP');
+    t.after(() => {
+      try {
+        process.kill(first.pid, 'SIGCONT');
+      } catch {
+        // gone
+      }
+    });
+
+    const env = { ...bus, NO_AT_BRIDGE: null };
+    const second = startApp({ profile, env });
+    await second.waitForWindow({ timeoutMs: 15000 });
+    const dialog = await waitFor(() => otherWindows(second.pid, env, '').find((w) => w.buttons.length > 0),
+      { timeoutMs: 15000, message: 'the error dialog on the accessibility bus' });
+    assert.ok(dialog.texts.join('\n').includes('Kestavo już działa, ale nie można go przywołać na pierwszy plan.'),
+      JSON.stringify(dialog.texts));
+    assert.equal(second.windowCount(), 1, 'only the dialog, no main window');
+    assert.ok(second.pressKey('Return'));
+    const result = await second.exited();
+    assert.equal(result.code, 101, `stderr: ${result.stderr}`);
+    assert.deepEqual(result.stderr.split('\n').filter((l) => l.trim() !== ''),
+      [`running the shell application failed: the copy running on the data folder did not answer: ${profile.appDataFolder}`]);
+
+    // Woken again, the first copy runs on and closes normally.
+    process.kill(first.pid, 'SIGCONT');
     assert.ok(first.closeWindow());
     assert.equal((await first.exited()).code, 0);
   });
@@ -582,6 +596,75 @@ describe('missing web runtime', () => {
       const result = await proc.exited();
       assert.equal(result.code, 101, `stderr: ${result.stderr}`);
       assert.deepEqual(result.stderr.split('\n').filter((l) => l.trim() !== ''), [MISSING]);
+    });
+  }
+});
+
+describe('programs the app opens', () => {
+  // Process group and state of a process, or null once it is gone.
+  function processState(pid) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const [state, , pgrp] = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      return state === 'Z' ? null : { pgrp: Number(pgrp) };
+    } catch {
+      return null;
+    }
+  }
+
+  // Ctrl+C or a closed terminal ends the whole process group of the program: a browser it
+  // opened is the user's and must live on. [path, start the app and open a link → its group]
+  for (const [how, openLink] of [
+    ['a link of the page', async (t, profile) => {
+      const app = await useApp(t, { profile, ownGroup: true });
+      await app.waitForAppReady();
+      const group = await waitFor(() => app.appGroup(), { timeoutMs: 5000, message: "the app's own group" });
+      await app.execute(() => {
+        const a = document.createElement('a');
+        a.id = 'ext';
+        a.href = 'https://example.com/kestavo-e2e-group';
+        a.target = '_blank';
+        a.textContent = 'Pobierz';
+        a.style.cssText = 'position:fixed;left:20px;top:20px;z-index:2147483647;padding:8px;background:#fff';
+        document.body.appendChild(a);
+      });
+      await app.click(await app.find('#ext'));
+      return group;
+    }],
+    ['the missing-runtime dialog', async (t, profile) => {
+      const noHelpers = fs.mkdtempSync(path.join(profile.root, 'no-helpers-'));
+      const proc = startApp({
+        profile, binary: appBinary('automation'), env: { KESTAVO_E2E_WEBKIT_HELPER_DIR: noHelpers },
+      });
+      t.after(() => proc.kill());
+      await proc.waitForWindow();
+      assert.equal(proc.windowTitle(), 'Error');
+      assert.ok(proc.pressKey('Tab') && proc.pressKey('Return'));
+      return proc.pid;
+    }],
+  ]) {
+    test(`a browser opened from ${how} outlives a kill of the program's process group`, T, async (t) => {
+      const browserPids = [];
+      t.after(() => browserPids.forEach((pid) => {
+        try {
+          process.kill(pid, 'SIGKILL');
+        } catch {
+          // gone
+        }
+      }));
+      const profile = useProfile(t);
+      const browser = registerFakeBrowser(profile, { staysSeconds: 60 });
+      const group = await openLink(t, profile);
+      const [launch] = await waitFor(() => browser.launches().length && browser.launches(),
+        { message: 'the fake browser to run' });
+      browserPids.push(launch.pid);
+      assert.ok(processState(launch.pid), 'the browser runs');
+      assert.notEqual(processState(launch.pid).pgrp, group, "the browser is outside the program's group");
+
+      process.kill(-group, 'SIGKILL');
+      await waitGroupGone(group);
+      await sleep(300);
+      assert.ok(processState(launch.pid), 'the browser lives on');
     });
   }
 });

@@ -1,5 +1,6 @@
 // Stop signals right after a change: what a session's end, a closed terminal or Ctrl+C does to
-// the running program. Whatever the page confirmed must be there at the next start.
+// the running program. Whatever the page confirmed must be there at the next start, and the
+// program closes as its window's close button would.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -25,60 +26,59 @@ async function exitOf(app) {
   return app.quit();
 }
 
+// target "app": the program alone; "group": its whole process group, the web engine's helpers
+// included, which must not die before the program has closed (Ctrl+C in a terminal, a closed
+// terminal, a logout). delayMs: after the new row shows. repeat: the same signal again 10 ms
+// later, while the program closes; it neither ends it early nor loses the entry.
+const stops = [
+  { target: 'app', signal: 'SIGTERM', delayMs: 0 },
+  { target: 'app', signal: 'SIGHUP', delayMs: 20 },
+  { target: 'app', signal: 'SIGINT', delayMs: 100 },
+  { target: 'app', signal: 'SIGTERM', delayMs: 300 },
+  { target: 'group', signal: 'SIGTERM', delayMs: 0 },
+  { target: 'group', signal: 'SIGINT', delayMs: 20 },
+  { target: 'group', signal: 'SIGHUP', delayMs: 100 },
+  { target: 'group', signal: 'SIGTERM', delayMs: 300 },
+  { target: 'app', signal: 'SIGTERM', delayMs: 0, repeat: true },
+  { target: 'app', signal: 'SIGINT', delayMs: 0, repeat: true },
+  { target: 'app', signal: 'SIGHUP', delayMs: 0, repeat: true },
+];
+
 describe('stop signals', () => {
-  // Ctrl+C in a terminal, a closed terminal, a logout: the signal goes to every process of the
-  // group, the web engine's helpers included, which must not die before the program has closed.
-  test('a stop signal to the whole process group keeps the entry just added', { timeout: 240_000 }, async (t) => {
+  test('a stop signal right after an entry is added closes the program normally and keeps the entry', { timeout: 480_000 }, async (t) => {
     const profile = useProfile(t);
-    const stops = [
-      { signal: 'SIGTERM', delayMs: 0 },
-      { signal: 'SIGINT', delayMs: 20 },
-      { signal: 'SIGHUP', delayMs: 100 },
-      { signal: 'SIGTERM', delayMs: 300 },
-    ];
     const added = [];
     const exits = [];
-    for (const { signal, delayMs } of stops) {
-      const app = await startedApp(t, { profile, until: '.history-card', ownGroup: true });
-      const group = await waitFor(() => app.appGroup(), { timeoutMs: 5000, message: 'the app\'s own group' });
-      const desc = `Przed ${signal} do grupy po ${delayMs} ms`;
+    for (const stop of stops) {
+      const { target, signal, delayMs, repeat = false } = stop;
+      const app = await startedApp(t, { profile, until: '.history-card', ownGroup: target === 'group' });
+      assert.deepEqual(await entries(app), [...added].sort(), `kept before ${JSON.stringify(stop)}`);
+      const group = target === 'group'
+        ? await waitFor(() => app.appGroup(), { timeoutMs: 5000, message: "the app's own group" })
+        : null;
+      const pid = app.appPid();
+      const desc = `Przed ${signal} do ${target === 'group' ? 'grupy' : 'programu'} po ${delayMs} ms${repeat ? ' dwa razy' : ''}`;
       await addEntry(app, desc);
       added.push(desc);
       await sleep(delayMs);
-      process.kill(-group, signal);
-      exits.push({ signal, delayMs, ...(await exitOf(app)), stderr: app.appStderr() });
+      const send = () => process.kill(group ? -group : pid, signal);
+      send();
+      if (repeat) {
+        await sleep(10);
+        try {
+          send();
+        } catch {
+          // already gone
+        }
+      }
+      exits.push({ ...stop, ...(await exitOf(app)), stderr: app.appStderr() });
       // The helpers finish writing on their own once the program has gone.
-      await waitGroupGone(group);
+      if (group) await waitGroupGone(group);
     }
     const last = await startedApp(t, { profile, until: '.history-card' });
     const kept = await entries(last);
     t.diagnostic(`kept ${added.filter((d) => kept.includes(d)).length} of ${added.length}`);
     assert.deepEqual(kept, [...added].sort());
     assert.deepEqual(exits, stops.map((s) => ({ ...s, code: 0, stderr: '' })));
-  });
-
-  // The first signal closes the program; a repeat while it closes changes nothing.
-  test('a second stop signal 10 ms after the first neither ends the program early nor loses the entry', { timeout: 180_000 }, async (t) => {
-    const profile = useProfile(t);
-    const added = [];
-    const exits = [];
-    for (const signal of ['SIGTERM', 'SIGINT', 'SIGHUP']) {
-      const app = await startedApp(t, { profile, until: '.history-card' });
-      const desc = `Przed dwoma ${signal}`;
-      await addEntry(app, desc);
-      added.push(desc);
-      const pid = app.appPid();
-      process.kill(pid, signal);
-      await sleep(10);
-      try {
-        process.kill(pid, signal);
-      } catch {
-        // already gone
-      }
-      exits.push({ signal, ...(await exitOf(app)), stderr: app.appStderr() });
-    }
-    const last = await startedApp(t, { profile, until: '.history-card' });
-    assert.deepEqual(await entries(last), [...added].sort());
-    assert.deepEqual(exits, ['SIGTERM', 'SIGINT', 'SIGHUP'].map((signal) => ({ signal, code: 0, stderr: '' })));
   });
 });

@@ -20,7 +20,8 @@ void restoreLaunchSignalMask(void* data);
 
 // Calls `onStop` on the default main context for each stop signal that reaches the process
 // while the watch lives. Needs the signals blocked. One that comes while no watch lives
-// stays pending and changes nothing, so the program is never ended by a stop signal.
+// stays pending, never ends the program, and reaches the next watch made (once per signal
+// kind: pending signals of one kind merge).
 class StopSignalWatch {
  public:
   explicit StopSignalWatch(std::function<void()> onStop);

@@ -17,10 +17,11 @@
 //                                 (a value of null drops a variable), async cleanup()
 //                                 (kills the apps started on it, removes it). Launch
 //                                 twice with one profile to test persistence.
-//   registerFakeBrowser(profile)  makes a script the default handler for http(s) and
-//                                 mailto links; returns {log, addresses(), launches()}:
-//                                 launches() gives each start's {address, env, blocked}
-//                                 (its environment and its blocked-signal mask, a hex text)
+//   registerFakeBrowser(profile, {staysSeconds?})  makes a script the default handler for
+//                                 http(s) and mailto links; returns {log, addresses(), launches()}:
+//                                 launches() gives each start's {pid, address, env, blocked}
+//                                 (its environment and its blocked-signal mask, a hex text);
+//                                 staysSeconds: it keeps running that long, as a browser does
 //
 // Driving the app (WebDriver)
 //   const app = await launchApp({profile, binary?, env?, timeoutMs?, ownGroup?})
@@ -300,7 +301,7 @@ export function makeProfile({ downloadsDir } = {}) {
 
 // A fake default browser (and mail program): a .desktop file whose Exec appends its
 // argument to a log.
-export function registerFakeBrowser(profile) {
+export function registerFakeBrowser(profile, { staysSeconds = 0 } = {}) {
   const log = path.join(profile.root, 'opened-urls.log');
   const script = path.join(profile.root, 'fake-browser.sh');
   const seen = path.join(profile.root, 'fake-browser-launches');
@@ -312,6 +313,7 @@ export function registerFakeBrowser(profile) {
     `sed -n 's/^SigBlk:[[:space:]]*//p' /proc/$$/status > '${seen}/'$$.blocked`,
     `printf '%s\\n' "$1" > '${seen}/'$$.address`,
     `printf '%s\\n' "$1" >> '${log}'`,
+    ...(staysSeconds ? [`exec sleep ${staysSeconds}`] : []),
     '',
   ].join('\n'), { mode: 0o755 });
   const apps = path.join(profile.dataHome, 'applications');
@@ -353,7 +355,7 @@ export function registerFakeBrowser(profile) {
         const pid = f.slice(0, -'.address'.length);
         const env = Object.fromEntries(read(pid, 'env').split('\n').filter((l) => l.includes('='))
           .map((l) => [l.slice(0, l.indexOf('=')), l.slice(l.indexOf('=') + 1)]));
-        return { address: read(pid, 'address').trim(), env, blocked: read(pid, 'blocked').trim() };
+        return { pid: Number(pid), address: read(pid, 'address').trim(), env, blocked: read(pid, 'blocked').trim() };
       });
     },
   };
