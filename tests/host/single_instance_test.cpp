@@ -102,8 +102,8 @@ class Stranger {
       if (channel[0] == '@') address.sun_path[0] = '\0';
       const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + channel.size());
       // Another user from the listen on: the peer credentials are taken then.
-      if (becomeAnotherUser() &&
-          bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 && listen(fd, 4) == 0) {
+      if (becomeAnotherUser() && bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+          listen(fd, 4) == 0) {
         ok = '1';
       }
       if (write(ready[1], &ok, 1) != 1 || ok != '1') _exit(1);
@@ -306,8 +306,7 @@ std::string strangerAsks(const std::string& channel) {
     if (channel[0] == '@') address.sun_path[0] = '\0';
     const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + channel.size());
     // Another user from the connect on: the listener reads the credentials of then.
-    if (becomeAnotherUser() &&
-        connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
+    if (becomeAnotherUser() && connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0) {
       timeval wait{2, 0};
       setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
       const char request[] = "present startup-id=id_TIME1\n";

@@ -363,10 +363,11 @@ TEST_F(StartupFixture, ASecondCopyWhoseRunningCopyDoesNotAnswerShowsTheErrorAndF
     errors_.str("");
 
     EXPECT_EQ(run(), 101);
-    EXPECT_EQ(engine_.events,
-              (std::vector<std::string>{
-                  "event loop",
-                  "error dialog: Kestavo już działa, ale nie można go przywołać na pierwszy plan."}));
+    EXPECT_EQ(
+        engine_.events,
+        (std::vector<std::string>{
+            "event loop",
+            "error dialog: Kestavo już działa, ale nie można go przywołać na pierwszy plan."}));
     EXPECT_EQ(errorLines(),
               std::vector<std::string>{
                   "running the shell application failed: the copy running on the data folder did "
