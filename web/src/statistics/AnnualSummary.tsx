@@ -130,8 +130,7 @@ export function AnnualSummary({ tags, state }: AnnualSummaryProps) {
           <div className="mt-1 text-sm text-[color:var(--muted)]">
             Wydatki (ogółem): <span className="amount-negative whitespace-nowrap">{texts.expenses}</span>
           </div>
-          <div className={`mt-1 text-sm font-semibold ${balanceColor(texts)}`}>Saldo (ogółem): <span className="whitespace-nowrap">{texts.balance}</span>
-          </div>
+          <div className={`mt-1 text-sm font-semibold whitespace-nowrap ${balanceColor(texts)}`}>Saldo (ogółem): {texts.balance}</div>
           <div className="mt-1 text-sm text-[color:var(--muted)]">
             Podatek (suma): <span className="amount-negative whitespace-nowrap">{texts.tax}</span>
           </div>
