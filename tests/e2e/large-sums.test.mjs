@@ -69,12 +69,13 @@ async function seedLargeSums(app) {
   }, { until: '.history-card' });
 }
 
-// Every amount of the content ("12.50 zł", "12,50 zł", with or without a sign): drawn on one line,
-// whole inside its card and sideways inside every box between it and the content that clips or
-// scrolls (nothing hidden, nothing to scroll sideways to), and not below the size floor.
-function moneyFaults(app) {
-  return app.execute((floor) => {
-    const content = document.querySelector('.workspace-content');
+// Every amount of the content, or of another root ("12.50 zł", "12,50 zł", with or without a
+// sign): drawn on one line and kept from breaking, whole inside its card and sideways inside every
+// box between it and the root that clips or scrolls (nothing hidden, nothing to scroll sideways
+// to), and not below the size floor.
+function moneyFaults(app, root = '.workspace-content') {
+  return app.execute((floor, rootCss) => {
+    const content = document.querySelector(rootCss);
     const faults = [];
     const texts = [];
     const walker = document.createTreeWalker(content, NodeFilter.SHOW_TEXT);
@@ -112,7 +113,7 @@ function moneyFaults(app) {
       }
     }
     return { faults: [...new Set(faults)], texts };
-  }, MONEY_FLOOR_PX);
+  }, MONEY_FLOOR_PX, root);
 }
 
 // Views with amounts, and the texts each must show with the seeded data.
@@ -249,6 +250,18 @@ describe('large sums and what else a person sees', { concurrency: true }, () => 
           const missing = expected.filter((text) => !texts.includes(text));
           note(`${state} ${navLabel}: texts`, missing.map((text) => `no "${text}"`));
           await shot(`${state}-${navLabel.replace(/\s+/g, '-')}`);
+          if (navLabel === 'Pulpit') {
+            // The entry form's goal picker lists each goal's saved and target amounts.
+            await typeInto(app, 'input[aria-label="Kwota transakcji"]', '1');
+            await clickButton(app, 'Dodaj do celu', '.entry-form-card');
+            await app.waitForElement('.goal-picker-card', { timeoutMs: 5000 });
+            const picker = await moneyFaults(app, '.goal-picker-overlay');
+            note(`${state} goal picker`, picker.faults);
+            if (!picker.texts.includes('88888888.88 zł')) note(`${state} goal picker: texts`, ['no "88888888.88 zł"']);
+            await shot(`${state}-goal-picker`);
+            await clickButton(app, 'Anuluj', '.goal-picker-card');
+            await typeInto(app, 'input[aria-label="Kwota transakcji"]', '');
+          }
         }
 
         // The goal edit card: both date fields on one line, whatever their captions take.
