@@ -71,7 +71,7 @@ export function PieChartWithLegend({ title, items, showHeader = true, compact = 
                 </span>
                 <span className="shrink-0 text-right leading-tight">
                   <span className="block font-semibold">{item.percentage.toFixed(1)}%</span>
-                  <span className={`block text-[var(--muted)] ${compact ? 'text-[10px]' : 'text-xs'}`}>
+                  <span className={`block whitespace-nowrap text-[var(--muted)] ${compact ? 'text-[10px]' : 'text-xs'}`}>
                     {item.amount.toFixed(2)} zł
                   </span>
                 </span>

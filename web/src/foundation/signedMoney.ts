@@ -7,13 +7,15 @@ import { readStoredNumber } from './storedNumber';
 
 /**
  * - "plus": incomes, gross and net sums: "+" before the amount.
- * - "minus": expenses and tax to set aside: "-" before the amount; zero shows unsigned.
- * - "minusSum": a card's sum of expenses or of tax, laid out beside a "+" sum: "-" before the
- *   amount, zero included ("-0.00 zł"), so that the pair keeps its signs.
+ * - "minus": a lone expense in a list (history rows, the PDF's tables): "-" before the amount;
+ *   zero shows unsigned.
+ * - "minusAlways": an expense or tax figure whose place always writes the minus (a card's sum of
+ *   expenses or of tax, a tag's expenses, a tax row's tax to set aside): "-" before the amount,
+ *   zero included ("-0.00 zł").
  * - "balance": "+" for zero and above, the value's own "-" below.
  * - "own": no sign of its own place; a negative value shows its "-".
  */
-export type MoneySignPlace = 'plus' | 'minus' | 'minusSum' | 'balance' | 'own';
+export type MoneySignPlace = 'plus' | 'minus' | 'minusAlways' | 'balance' | 'own';
 
 /** True when the value shows as 0.00 (a value that is no finite number counts as zero). */
 export function showsAsZeroMoney(value: number): boolean {
@@ -30,7 +32,7 @@ export function signedMoneyText(stored: unknown, place: MoneySignPlace): string 
   const value = readStoredNumber(stored);
   if (showsAsZeroMoney(value)) {
     if (place === 'plus' || place === 'balance') return '+0.00 zł';
-    return place === 'minusSum' ? '-0.00 zł' : '0.00 zł';
+    return place === 'minusAlways' ? '-0.00 zł' : '0.00 zł';
   }
   const text = formatMoney(Math.abs(value));
   const negative = value < 0;
@@ -39,7 +41,7 @@ export function signedMoneyText(stored: unknown, place: MoneySignPlace): string 
     case 'balance':
       return negative ? `-${text}` : `+${text}`;
     case 'minus':
-    case 'minusSum':
+    case 'minusAlways':
       return negative ? `+${text}` : `-${text}`;
     case 'own':
       return negative ? `-${text}` : text;

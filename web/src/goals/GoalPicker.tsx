@@ -42,7 +42,8 @@ export function GoalPicker({ goals, onPick, onCancel }: GoalPickerProps) {
                     {isGoalReached(goal) && <span className="goal-reached-badge">✓ Zrealizowany</span>}
                   </span>
                   <span className="goal-picker-amounts block text-sm">
-                    {formatMoney(goal.currentAmount)} / {formatMoney(goal.targetAmount)}
+                    <span className="whitespace-nowrap">{formatMoney(goal.currentAmount)}</span> /{' '}
+                    <span className="whitespace-nowrap">{formatMoney(goal.targetAmount)}</span>
                   </span>
                 </span>
                 <span

@@ -1,6 +1,6 @@
 import { Pencil, Trash2 } from 'lucide-react';
 import { displayText } from '../foundation/plainValues';
-import { useMemo, type CSSProperties, type ReactNode } from 'react';
+import { useLayoutEffect, useMemo, useRef, type CSSProperties, type ReactNode } from 'react';
 import { ColorChooser } from '../foundation/ColorChooser';
 import { rowKeys } from '../foundation/rowKeys';
 import { DateTextInput } from '../foundation/DateInput';
@@ -84,11 +84,11 @@ function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
           onChange={(event) => page.updateEdit({ target: event.target.value })}
         />
         <div className="mt-2 grid gap-2 sm:grid-cols-2">
-          <label className="block text-sm">
+          <label className="goal-date-field block text-sm">
             Data rozpoczęcia (opcjonalnie):
             <DateTextInput logLabel={DATE_LOG} value={editing.startDate} onChange={(text) => page.updateEdit({ startDate: text })} />
           </label>
-          <label className="block text-sm">
+          <label className="goal-date-field block text-sm">
             Data zakończenia:
             <DateTextInput logLabel={DATE_LOG} value={editing.deadline} onChange={(text) => page.updateEdit({ deadline: text })} />
           </label>
@@ -147,9 +147,9 @@ function GoalCard({ goal, page }: { goal: Goal; page: GoalsPageState }) {
         {goal.startDate ? `• Rozpoczęcie: ${displayText(goal.startDate)}` : ''} • Termin: {displayText(goal.deadline)} ({days} dni)
       </div>
       <div className="goal-figures mt-3 flex items-baseline justify-between gap-2">
-        <span className="font-bold amount-positive">{tileMoney(goal.currentAmount)}</span>
+        <span className="font-bold amount-positive whitespace-nowrap">{tileMoney(goal.currentAmount)}</span>
         <span className="goal-progress-text text-sm">{progressText(goal)}</span>
-        <span className="font-bold amount-positive">{tileMoney(goal.targetAmount)}</span>
+        <span className="font-bold amount-positive whitespace-nowrap">{tileMoney(goal.targetAmount)}</span>
       </div>
       <div className="goal-progress mt-2" aria-hidden="true">
         <div className="goal-progress-fill" style={{ width: `${goalProgress(goal)}%` }} />
@@ -190,7 +190,7 @@ function StatisticsCard({ page }: { page: GoalsPageState }) {
   const row = (label: string, value: ReactNode, className = '') => (
     <div className="goal-stat-row flex items-center justify-between gap-2">
       <span className="goal-stat-label">{label}</span>
-      <span className={`font-semibold ${className}`}>{value}</span>
+      <span className={`font-semibold whitespace-nowrap ${className}`}>{value}</span>
     </div>
   );
   return (
@@ -236,6 +236,11 @@ export function GoalsPage(options: GoalsPageOptions = {}) {
   // the goals before it, so the drawn cards alone are keyed.
   const drawnGoals = useMemo(() => page.shownGoals.slice(0, cardsShown), [page.shownGoals, cardsShown]);
   const goalKeys = useMemo(() => rowKeys(drawnGoals.map((goal) => goal.id)), [drawnGoals]);
+  // A new search shows its results from the top, not at the scroll the longer list had.
+  const listRef = useRef<HTMLDivElement>(null);
+  useLayoutEffect(() => {
+    if (listRef.current) listRef.current.scrollTop = 0;
+  }, [page.query]);
 
   return (
     <div className="goals-page grid gap-6 lg:grid-cols-3">
@@ -258,11 +263,11 @@ export function GoalsPage(options: GoalsPageOptions = {}) {
             />
           </div>
           <div className="mt-3 grid gap-3 sm:grid-cols-2">
-            <label className="block text-sm">
+            <label className="goal-date-field block text-sm">
               Data rozpoczęcia (opcjonalne):
               <DateTextInput logLabel={DATE_LOG} value={form.startDate} onChange={(text) => page.updateForm({ startDate: text })} />
             </label>
-            <label className="block text-sm">
+            <label className="goal-date-field block text-sm">
               Data zakończenia:
               <DateTextInput logLabel={DATE_LOG} value={form.deadline} onChange={(text) => page.updateForm({ deadline: text })} />
             </label>
@@ -291,7 +296,7 @@ export function GoalsPage(options: GoalsPageOptions = {}) {
               onChange={(event) => page.setQuery(event.target.value)}
             />
           </div>
-          <div className="goals-list mt-4">
+          <div ref={listRef} className="goals-list mt-4">
             {page.goals.length === 0 ? (
               <p className="goals-empty text-sm">Brak celów. Dodaj pierwszy powyżej.</p>
             ) : page.shownGoals.length === 0 ? (

@@ -82,7 +82,12 @@ function RowContent({ row, tags, tagFilters, onTagClick, child }: Omit<RowProps,
       </div>
       <div className="history-date-line text-xs mt-0.5">
         {dateLine(displayText(row.entry.date), row.addedDateText)}
-        {row.taxToSetAside !== null && ` · podatek do odłożenia: ${formatMoney(row.taxToSetAside)}`}
+        {row.taxToSetAside !== null && (
+          <>
+            {' · podatek do odłożenia: '}
+            <span className="whitespace-nowrap">{formatMoney(row.taxToSetAside)}</span>
+          </>
+        )}
       </div>
     </div>
   );
@@ -203,12 +208,13 @@ function CategoryGroupItem({
         <div className="flex items-center justify-between gap-3">
           <div className="min-w-0">
             <div className="flex flex-wrap items-center gap-2">
-              <span className="amount-positive font-extrabold">{signedMoneyText(income.entry.amount, 'plus')}</span>
+              <span className="amount-positive font-extrabold whitespace-nowrap">{signedMoneyText(income.entry.amount, 'plus')}</span>
               <GroupLine row={income} tags={tags} tagFilters={tagFilters} onTagClick={onTagClick} />
               <span className="category-income-badge rounded px-1.5 text-xs">Kategoria</span>
             </div>
             <div className="history-date-line text-xs mt-0.5">
-              {dateLine(displayText(income.entry.date), income.addedDateText)} · Saldo: {formatMoney(group.balance)}
+              {dateLine(displayText(income.entry.date), income.addedDateText)} · Saldo:{' '}
+              <span className="whitespace-nowrap">{formatMoney(group.balance)}</span>
             </div>
           </div>
           <IconButton label="Usuń kategorię" name={group.name} icon="delete" kind="btn-icon-delete" onClick={() => onDelete(income.entry.id, income.entry)} />
@@ -220,7 +226,7 @@ function CategoryGroupItem({
           {group.expenses.map((row, index) => (
             <div key={`${row.entry.id}:${index}`} className="flex items-center justify-between gap-3 mt-1">
               <div className="min-w-0 flex flex-wrap items-center gap-2">
-                <span className="amount-negative font-semibold">{signedMoneyText(row.entry.amount, 'minus')}</span>
+                <span className="amount-negative font-semibold whitespace-nowrap">{signedMoneyText(row.entry.amount, 'minus')}</span>
                 <Description text={row.description} scroll={row.description.length >= LONG_DESCRIPTION_LENGTH} />
                 <span aria-hidden="true">•</span>
                 <span className="history-date-line text-xs">{dateLine(displayText(row.entry.date), row.addedDateText)}</span>

@@ -72,6 +72,11 @@ describe('RecurringPage', () => {
     expect(sums).toEqual(expect.arrayContaining(['+5000.00 zł', '-0.00 zł']));
   });
 
+  it('writes the minus before an expense item of 0 (imported), as before every other expense item', () => {
+    open(JSON.stringify([{ ...rent, amount: 0 }]));
+    expect(rows()[0].textContent).toMatch(/^-0\.00 złCzynsz\(wydatek\)/);
+  });
+
   it('shows the stored items with their due dates, sums and chart, and writes them back normalised', async () => {
     open(JSON.stringify([rent, salary]));
     expect(title()).toBe('Wydatki cykliczne (2)');

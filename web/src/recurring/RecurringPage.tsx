@@ -240,11 +240,11 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
           <RecurringSumsChart sums={sums} />
           <div className="flex justify-between text-sm">
             <span>Przychody:</span>
-            <span className="amount-positive">{signedMoneyText(sums.income, 'plus')}</span>
+            <span className="amount-positive whitespace-nowrap">{signedMoneyText(sums.income, 'plus')}</span>
           </div>
           <div className="flex justify-between text-sm">
             <span>Wydatki:</span>
-            <span className="amount-negative">{signedMoneyText(sums.expenses, 'minusSum')}</span>
+            <span className="amount-negative whitespace-nowrap">{signedMoneyText(sums.expenses, 'minusAlways')}</span>
           </div>
         </div>
       </section>
@@ -306,7 +306,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
                   <div className="min-w-0">
                     <div className="flex flex-wrap items-center gap-x-2 gap-y-1">
                       <span className={`${item.type === 'income' ? 'amount-positive' : 'amount-negative'} font-extrabold whitespace-nowrap`}>
-                        {signedMoneyText(shownAmount(item), item.type === 'income' ? 'plus' : 'minus')}
+                        {signedMoneyText(shownAmount(item), item.type === 'income' ? 'plus' : 'minusAlways')}
                       </span>
                       <span className="scrollable-text history-description-scroll">{displayText(item.name)}</span>
                       <span className={`text-xs ${item.type === 'income' ? 'amount-positive' : 'amount-negative'}`}>

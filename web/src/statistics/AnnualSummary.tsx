@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from 'react';
+import { useEffect, useMemo, useRef, useState, type CSSProperties } from 'react';
 import { NEXT_ARROW_ICON, PREV_ARROW_ICON } from '../foundation/pictures';
 import { TaxRowBody } from '../taxes/TaxRowBody';
 import { linkedEntryTags, taxRowTexts } from '../taxes/taxViewRules';
@@ -125,14 +125,14 @@ export function AnnualSummary({ tags, state }: AnnualSummaryProps) {
         <section className="card p-4" aria-label="Szybkie podsumowanie">
           <h2 className="text-lg font-extrabold">Szybkie podsumowanie</h2>
           <div className="mt-2 text-sm text-[color:var(--muted)]">
-            Przychody (ogółem): <span className="amount-positive">{texts.income}</span>
+            Przychody (ogółem): <span className="amount-positive whitespace-nowrap">{texts.income}</span>
           </div>
           <div className="mt-1 text-sm text-[color:var(--muted)]">
-            Wydatki (ogółem): <span className="amount-negative">{texts.expenses}</span>
+            Wydatki (ogółem): <span className="amount-negative whitespace-nowrap">{texts.expenses}</span>
           </div>
-          <div className={`mt-1 text-sm font-semibold ${balanceColor(texts)}`}>Saldo (ogółem): {texts.balance}</div>
+          <div className={`mt-1 text-sm font-semibold whitespace-nowrap ${balanceColor(texts)}`}>Saldo (ogółem): {texts.balance}</div>
           <div className="mt-1 text-sm text-[color:var(--muted)]">
-            Podatek (suma): <span className="amount-negative">{texts.tax}</span>
+            Podatek (suma): <span className="amount-negative whitespace-nowrap">{texts.tax}</span>
           </div>
         </section>
 
@@ -229,10 +229,14 @@ function ArrowButton({
 }
 
 function YearFigure({ label, value, className }: { label: string; value: string; className: string }) {
+  // Its length lets the style sheet shrink a long sum to the card's width.
+  const style = { '--figure-chars': value.length } as CSSProperties;
   return (
-    <div className="card p-4">
+    <div className="card p-4 summary-figure">
       <div className="font-semibold text-sm text-[color:var(--muted)]">{label}</div>
-      <div className={`text-xl font-black mt-1 ${className}`}>{value}</div>
+      <div className={`summary-figure-value text-xl font-black mt-1 ${className}`} style={style}>
+        {value}
+      </div>
     </div>
   );
 }

@@ -69,8 +69,13 @@ export function MonthlyStatistics({ entries, foldedEntries, foldedMonthEntries, 
           {texts.balance}
         </div>
         <div className="month-balance-totals text-sm mt-1 text-[color:var(--muted)]">
-          Przychody: <span className="amount-positive">{texts.income}</span> · Wydatki:{' '}
-          <span className="amount-negative">{texts.expenses}</span>
+          <span className="whitespace-nowrap">
+            Przychody: <span className="amount-positive">{texts.income}</span>
+          </span>{' '}
+          ·{' '}
+          <span className="whitespace-nowrap">
+            Wydatki: <span className="amount-negative">{texts.expenses}</span>
+          </span>
         </div>
       </section>
 

@@ -113,10 +113,10 @@ export interface YearFigureTexts {
 export function yearFigureTexts(figures: YearFigures): YearFigureTexts {
   return {
     income: signedMoneyText(figures.income, 'plus'),
-    expenses: signedMoneyText(figures.expenses, 'minusSum'),
+    expenses: signedMoneyText(figures.expenses, 'minusAlways'),
     balance: signedMoneyText(figures.balance, 'balance'),
     balanceNonNegative: isNonNegativeMoney(figures.balance),
-    tax: signedMoneyText(figures.tax, 'minusSum'),
+    tax: signedMoneyText(figures.tax, 'minusAlways'),
   };
 }
 
@@ -151,7 +151,7 @@ function rateRow(rate: number, amount: number): TaxRateRow {
     rate,
     rateLabel: `${rateText(rate)}%`,
     amount,
-    amountText: signedMoneyText(amount, 'minusSum'),
+    amountText: signedMoneyText(amount, 'minusAlways'),
   };
 }
 

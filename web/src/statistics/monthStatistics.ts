@@ -115,6 +115,6 @@ export function balanceTexts(totals: FlowTotals): BalanceTexts {
     balance: signedMoneyText(totals.balance, 'balance'),
     balanceNonNegative: isNonNegativeMoney(totals.balance),
     income: signedMoneyText(totals.income, 'plus'),
-    expenses: signedMoneyText(totals.expenses, 'minusSum'),
+    expenses: signedMoneyText(totals.expenses, 'minusAlways'),
   };
 }

@@ -1,6 +1,5 @@
 import { ChevronDown, ChevronUp, Pencil, Plus, Trash2 } from 'lucide-react';
 import { useMemo, useRef, useState, type FormEvent } from 'react';
-import { isNonNegativeMoney, signedMoneyText } from '../foundation/signedMoney';
 import { appConfirmDeleteIfPresent } from '../foundation/dialogs';
 import { Dropdown } from '../foundation/Dropdown';
 import { ColorChooser, useSystemColorPicker } from '../foundation/ColorChooser';
@@ -22,6 +21,7 @@ import {
   moveUserTag,
   removeSavedColor,
   sortTagStats,
+  tagFigureTexts,
   TAG_NAME_MAX_LENGTH,
   TAG_SORT_OPTIONS,
   transactionCountLabel,
@@ -57,22 +57,20 @@ function sameTarget(a: PickerTarget, b: PickerTarget): boolean {
 }
 
 function Figures({ stat }: { stat: TagStat }) {
-  const balance = stat.income - stat.expenses;
+  const texts = tagFigureTexts(stat);
   return (
-    <div className="tag-figures mt-3 grid grid-cols-3 gap-2">
+    <div className="tag-figures mt-3 flex flex-wrap gap-2">
       <div>
         <div className="text-xs tag-muted">Przychody netto</div>
-        <div className="font-semibold amount-positive">{signedMoneyText(stat.income, 'plus')}</div>
+        <div className="font-semibold whitespace-nowrap amount-positive">{texts.income}</div>
       </div>
       <div>
         <div className="text-xs tag-muted">Wydatki</div>
-        <div className="font-semibold amount-negative">{signedMoneyText(stat.expenses, 'minus')}</div>
+        <div className="font-semibold whitespace-nowrap amount-negative">{texts.expenses}</div>
       </div>
       <div>
         <div className="text-xs tag-muted font-bold">Saldo kategorii</div>
-        <div className={`font-semibold ${isNonNegativeMoney(balance) ? 'amount-positive' : 'amount-negative'}`}>
-          {signedMoneyText(balance, 'balance')}
-        </div>
+        <div className={`font-semibold whitespace-nowrap ${texts.balanceNonNegative ? 'amount-positive' : 'amount-negative'}`}>{texts.balance}</div>
       </div>
     </div>
   );

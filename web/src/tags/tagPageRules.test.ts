@@ -10,6 +10,7 @@ import {
   moveUserTag,
   removeSavedColor,
   sortTagStats,
+  tagFigureTexts,
   transactionCountLabel,
 } from './tagPageRules';
 import { type Entry, type Tag } from '../foundation/records';
@@ -69,6 +70,17 @@ describe('tag figures', () => {
     expect(kawa).toMatchObject({ count: 2, income: 770, expenses: 100 });
     expect(stats[0]).toMatchObject({ count: 2, income: 0, expenses: 105 });
     expect([0, 1, 2].map(transactionCountLabel)).toEqual(['0 transakcji', '1 transakcja', '2 transakcji']);
+  });
+
+  it.each([
+    ['an income and an expense', { income: 770, expenses: 100 }, ['+770.00 zł', '-100.00 zł', '+670.00 zł', true]],
+    ['nothing tagged', { income: 0, expenses: 0 }, ['+0.00 zł', '-0.00 zł', '+0.00 zł', true]],
+    ['an income alone', { income: 12.5, expenses: 0 }, ['+12.50 zł', '-0.00 zł', '+12.50 zł', true]],
+    ['expenses alone', { income: 0, expenses: 30 }, ['+0.00 zł', '-30.00 zł', '-30.00 zł', false]],
+    ['expenses that round to zero', { income: 0, expenses: 0.004 }, ['+0.00 zł', '-0.00 zł', '+0.00 zł', true]],
+    ['8-digit sums', { income: 99999999.99, expenses: 88888888.88 }, ['+99999999.99 zł', '-88888888.88 zł', '+11111111.11 zł', true]],
+  ])('show %s with the minus always before the expenses', (_label, stat, [income, expenses, balance, nonNegative]) => {
+    expect(tagFigureTexts(stat)).toEqual({ income, expenses, balance, balanceNonNegative: nonNegative });
   });
 
   it('sort by count, income, expenses (ties by name) or user order', () => {

@@ -6,6 +6,7 @@ import { TAG_CUSTOM_COLORS_KEY } from '../foundation/storageKeys';
 import { type Entry, type SavedColor, type Tag } from '../foundation/records';
 import { comparePolish, polishLower } from '../foundation/polishText';
 import { tagIndex } from './tagIndex';
+import { isNonNegativeMoney, signedMoneyText } from '../foundation/signedMoney';
 
 export const TAG_NAME_MAX_LENGTH = 40;
 
@@ -110,6 +111,24 @@ export function computeTagStats(tags: readonly Tag[], entries: readonly Entry[])
     }
   }
   return stats;
+}
+
+export interface TagFigureTexts {
+  income: string;
+  expenses: string;
+  balance: string;
+  balanceNonNegative: boolean;
+}
+
+/** A tag card's three figures; its expenses always carry the minus, "-0.00 zł" included. */
+export function tagFigureTexts(stat: Pick<TagStat, 'income' | 'expenses'>): TagFigureTexts {
+  const balance = stat.income - stat.expenses;
+  return {
+    income: signedMoneyText(stat.income, 'plus'),
+    expenses: signedMoneyText(stat.expenses, 'minusAlways'),
+    balance: signedMoneyText(balance, 'balance'),
+    balanceNonNegative: isNonNegativeMoney(balance),
+  };
 }
 
 export type TagSortKey = 'transactions' | 'income' | 'expenses' | 'user';

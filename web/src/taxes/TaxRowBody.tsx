@@ -13,7 +13,7 @@ interface TaxRowBodyProps {
 export function TaxRowBody({ texts, tagNames, tags, headlineClassName }: TaxRowBodyProps) {
   return (
     <div className="min-w-0 flex-1">
-      <div className={headlineClassName}>{texts.headline}</div>
+      <div className={`${headlineClassName} whitespace-nowrap`}>{texts.headline}</div>
       <div className="text-sm flex flex-wrap items-center gap-x-2 gap-y-1 text-[color:var(--muted)]">
         <span className={texts.descriptionScrolls ? 'scrollable-text history-description-scroll' : 'scrollable-text'}>
           {texts.description}
@@ -22,7 +22,7 @@ export function TaxRowBody({ texts, tagNames, tags, headlineClassName }: TaxRowB
       </div>
       <div className="text-xs text-[color:var(--muted)]">
         {texts.dateLine}
-        <span className="amount-negative">{texts.taxText}</span>
+        <span className="amount-negative whitespace-nowrap">{texts.taxText}</span>
       </div>
     </div>
   );

@@ -305,13 +305,13 @@ function TaxSumsCard({ taxEntries, viewedMonth }: { taxEntries: readonly TaxEntr
     <section className="card p-4" aria-label={TAX_SUMS_TITLE}>
       <h2 className="text-lg font-extrabold">{TAX_SUMS_TITLE}</h2>
       <div className="mt-2 text-sm text-[color:var(--muted)]">
-        Netto: <span className="amount-positive">{texts.net}</span>
+        Netto: <span className="amount-positive whitespace-nowrap">{texts.net}</span>
       </div>
       <div className="mt-1 text-sm text-[color:var(--muted)]">
-        Podatek: <span className="amount-negative">{texts.tax}</span>
+        Podatek: <span className="amount-negative whitespace-nowrap">{texts.tax}</span>
       </div>
       <div className="mt-1 text-sm text-[color:var(--muted)]">
-        Brutto: <span className="amount-positive">{texts.gross}</span>
+        Brutto: <span className="amount-positive whitespace-nowrap">{texts.gross}</span>
       </div>
     </section>
   );

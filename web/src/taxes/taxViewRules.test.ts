@@ -142,11 +142,12 @@ describe('taxRowTexts', () => {
   });
 
   it.each([
-    // A row's zero tax is unsigned; the sums card keeps its line's sign.
-    ['rate NaN', 100, NaN, '+100.00 zł · 0%', '0.00 zł', '-0.00 zł'],
-    ['rate missing', 100, undefined, '+100.00 zł · 0%', '0.00 zł', '-0.00 zł'],
-    ['rate text that is no number', 100, 'abc', '+100.00 zł · 0%', '0.00 zł', '-0.00 zł'],
-    ['gross missing', undefined, 23, '+0.00 zł · 23%', '0.00 zł', '-0.00 zł'],
+    // A row's zero tax keeps its minus, as the sums card does.
+    ['rate 0', 100, 0, '+100.00 zł · 0%', '-0.00 zł', '-0.00 zł'],
+    ['rate NaN', 100, NaN, '+100.00 zł · 0%', '-0.00 zł', '-0.00 zł'],
+    ['rate missing', 100, undefined, '+100.00 zł · 0%', '-0.00 zł', '-0.00 zł'],
+    ['rate text that is no number', 100, 'abc', '+100.00 zł · 0%', '-0.00 zł', '-0.00 zł'],
+    ['gross missing', undefined, 23, '+0.00 zł · 23%', '-0.00 zł', '-0.00 zł'],
     ['rate as numeric text', 100, '23', '+100.00 zł · 23%', '-23.00 zł', '-23.00 zł'],
     ['gross and rate as numeric text', '1000', '8.5', '+1000.00 zł · 8.5%', '-85.00 zł', '-85.00 zł'],
   ])('never shows NaN and agrees with the sums for imported figures: %s', (_label, gross, rate, headline, taxText, sumText) => {

@@ -157,7 +157,7 @@ export interface TaxSumsTexts {
 export function taxSumsTexts(sums: TaxSums): TaxSumsTexts {
   return {
     net: signedMoneyText(sums.net, 'plus'),
-    tax: signedMoneyText(sums.tax, 'minusSum'),
+    tax: signedMoneyText(sums.tax, 'minusAlways'),
     gross: signedMoneyText(sums.gross, 'plus'),
   };
 }
@@ -192,7 +192,7 @@ export function taxRowTexts(tax: TaxEntry, options: { withAddedDate?: boolean } 
     description,
     descriptionScrolls: description.length >= LONG_DESCRIPTION_LENGTH,
     dateLine: `${tax.date}${added} · podatek do odłożenia: `,
-    taxText: signedMoneyText(figures ? taxToSetAside(figures.gross, figures.rate) : 0, 'minus'),
+    taxText: signedMoneyText(figures ? taxToSetAside(figures.gross, figures.rate) : 0, 'minusAlways'),
   };
 }
 
