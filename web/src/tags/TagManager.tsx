@@ -204,6 +204,7 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
         <Dropdown
           label="Sortuj według"
           ariaLabel="Sortuj według"
+          nameWithChoice
           value={sortKey}
           items={TAG_SORT_OPTIONS.map((o) => ({ key: o.value, text: o.label }))}
           onChange={(key) => setSortKey(key as TagSortKey)}
