@@ -356,9 +356,15 @@ function unreachableControls(app, scope = 'body') {
       if (el.checkVisibility && !el.checkVisibility({ opacityProperty: true, visibilityProperty: true })) continue;
       if (el.getClientRects().length === 0) continue;
       el.scrollIntoView({ block: 'nearest', inline: 'nearest' });
-      const r = el.getBoundingClientRect();
-      if (r.width === 0 || r.height === 0) continue;
-      const inside = r.left >= 0 && r.top >= 0 && r.right <= window.innerWidth + 0.5 && r.bottom <= window.innerHeight + 0.5;
+      const box = el.getBoundingClientRect();
+      if (box.width === 0 || box.height === 0) continue;
+      // An area that takes the focus so that keys scroll it (a whole page) may be taller than the
+      // window: the part of it in the window counts.
+      const tall = !el.matches('button, input, select, textarea, a[href]') && box.height > window.innerHeight;
+      const top = tall ? Math.max(box.top, 0) : box.top;
+      const bottom = tall ? Math.min(box.bottom, window.innerHeight) : box.bottom;
+      const r = { left: box.left, right: box.right, top, bottom, width: box.width, height: bottom - top };
+      const inside = r.height > 0 && r.left >= 0 && r.top >= 0 && r.right <= window.innerWidth + 0.5 && r.bottom <= window.innerHeight + 0.5;
       const hit = inside ? document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2) : null;
       if (!inside || !hit || !(el === hit || el.contains(hit) || hit.contains(el) || hit.closest('label')?.contains(el))) {
         const name = el.getAttribute('aria-label') || el.getAttribute('title') || el.textContent.trim() || el.getAttribute('placeholder') || el.tagName;

@@ -47,7 +47,7 @@ async function clickButton(app, label, scope = 'body') {
 
 // Opens the picker labelled `pickerLabel` (its caption may be another picker's name) of the report section and chooses `option` in its menu.
 async function choose(app, pickerLabel, option) {
-  await app.click(await app.find(`#settings-reports button[aria-haspopup][aria-label="${pickerLabel}"]`));
+  await app.click(await app.find(`#settings-reports button[aria-haspopup][aria-label^="${pickerLabel}"]`));
   await clickButton(app, option, '#settings-reports [role="listbox"]');
 }
 

@@ -75,7 +75,7 @@ export function TransferDialog({ transfers, accounts, activeAccountId, entries }
             value={dialog.amountText}
             onChange={(event) => setAmountText(event.target.value)}
           />
-          <DateInput value={dialog.date} onChange={(change) => setDate(change.target.value)} />
+          <DateInput ariaLabel="Data" value={dialog.date} onChange={(change) => setDate(change.target.value)} />
           {dialog.error && (
             <div className="amount-negative text-sm" role="alert">
               {dialog.error}

@@ -34,6 +34,20 @@ describe('DateInput', () => {
     expect(onChange.mock.calls.map(([change]) => change.target.value)).toEqual(['2025-04-01', '2757-01-01', '']);
   });
 
+  it('is named where it is given a name, and otherwise leaves the name to a label around it', () => {
+    render(
+      <>
+        <DateInput ariaLabel="Data" value="2025-03-07" onChange={() => {}} />
+        <label>
+          Data zakończenia:
+          <DateTextInput value="2025-03-08" onChange={() => {}} />
+        </label>
+      </>,
+    );
+    expect(screen.getByLabelText('Data').getAttribute('value')).toBe('2025-03-07');
+    expect(screen.getByLabelText('Data zakończenia:').getAttribute('value')).toBe('2025-03-08');
+  });
+
   it('the calendar button opens the picker, or focuses and clicks the field without one', () => {
     render(<DateInput value="2025-03-07" onChange={() => {}} />);
     const button = screen.getByRole('button', { name: 'Wybierz datę' });

@@ -27,9 +27,10 @@ interface DateFieldProps {
   className: string;
   onText: (text: string) => void;
   onRaw: (event: ChangeEvent<HTMLInputElement>) => void;
+  ariaLabel?: string;
 }
 
-function DateField({ value, className, onText, onRaw }: DateFieldProps) {
+function DateField({ value, className, onText, onRaw, ariaLabel }: DateFieldProps) {
   const inputRef = useRef<HTMLInputElement>(null);
 
   const handleChange = (event: ChangeEvent<HTMLInputElement>) => {
@@ -45,7 +46,14 @@ function DateField({ value, className, onText, onRaw }: DateFieldProps) {
 
   return (
     <div className={`date-wrap ${className}`}>
-      <input ref={inputRef} type="date" className="input date-input pr-10" value={value} onChange={handleChange} />
+      <input
+        ref={inputRef}
+        type="date"
+        className="input date-input pr-10"
+        aria-label={ariaLabel}
+        value={value}
+        onChange={handleChange}
+      />
       <button
         type="button"
         className="date-icon-btn"
@@ -62,14 +70,17 @@ export interface DateInputProps {
   value: string;
   onChange: (change: DateChange) => void;
   className?: string;
+  /** The field's name where no visible label holds it. */
+  ariaLabel?: string;
 }
 
 /** Native date field with the application's calendar button; `onChange` gets `target.value`. */
-export function DateInput({ value, onChange, className = '' }: DateInputProps) {
+export function DateInput({ value, onChange, className = '', ariaLabel }: DateInputProps) {
   return (
     <DateField
       value={value}
       className={className}
+      ariaLabel={ariaLabel}
       onText={(text) => onChange({ target: { value: text } })}
       onRaw={(event) => onChange(event)}
     />
@@ -82,10 +93,12 @@ export interface DateTextInputProps {
   className?: string;
   /** When set, every change is also written to the console after this prefix. */
   logLabel?: string;
+  /** The field's name where no visible label holds it. */
+  ariaLabel?: string;
 }
 
 /** The same field for pages that keep the date text itself; a missing value shows empty. */
-export function DateTextInput({ value, onChange, className = '', logLabel }: DateTextInputProps) {
+export function DateTextInput({ value, onChange, className = '', logLabel, ariaLabel }: DateTextInputProps) {
   const emit = (text: string) => {
     if (logLabel) console.log(`${logLabel} handleChange ->`, text);
     onChange(text);
@@ -94,6 +107,7 @@ export function DateTextInput({ value, onChange, className = '', logLabel }: Dat
     <DateField
       value={value ?? ''}
       className={className}
+      ariaLabel={ariaLabel}
       onText={emit}
       onRaw={(event) => emit(event.target.value)}
     />

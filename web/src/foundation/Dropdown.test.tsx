@@ -43,6 +43,21 @@ describe('Dropdown caption', () => {
   });
 });
 
+describe('Dropdown name', () => {
+  it.each<[string, Partial<DropdownProps>, string]>([
+    ['the given name alone', { value: 3 }, 'Menu'],
+    ['with the choice', { value: 3, nameWithChoice: true }, 'Menu: Trzy'],
+    ['with nothing chosen: the caption', { value: 'other', nameWithChoice: true, label: 'Menu' }, 'Menu'],
+    ['with nothing chosen and another caption', { value: 'other', nameWithChoice: true }, 'Menu: Wybierz'],
+  ])('%s', (_case, props, name) => {
+    renderDropdown(props);
+    expect(trigger(name).getAttribute('aria-label')).toBe(name);
+    fireEvent.click(trigger(name));
+    // The list is named by what it offers, without the choice.
+    expect(menu()!.getAttribute('aria-label')).toBe('Menu');
+  });
+});
+
 describe('Dropdown choosing', () => {
   it('opens as a list box, reports the key unchanged and closes', () => {
     const onChange = renderDropdown({ value: 3 });

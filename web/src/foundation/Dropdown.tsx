@@ -31,6 +31,8 @@ export interface DropdownProps {
   onChange: (key: DropdownKey) => void;
   className?: string;
   ariaLabel?: string;
+  /** The trigger's name is `ariaLabel` followed by the caption ("Zakres: Miesiąc"), so the choice is heard too. */
+  nameWithChoice?: boolean;
   menuWidth?: 'content' | 'trigger';
   menuMaxHeight?: number;
   emptyOption?: DropdownEmptyOption;
@@ -59,6 +61,7 @@ export function Dropdown({
   onChange,
   className = '',
   ariaLabel,
+  nameWithChoice = false,
   menuWidth = 'content',
   menuMaxHeight,
   emptyOption,
@@ -72,6 +75,7 @@ export function Dropdown({
 
   const selected = items.find((item) => item.key === value);
   const caption = selected?.text ? selected.text : label;
+  const triggerName = nameWithChoice && ariaLabel && caption !== ariaLabel ? `${ariaLabel}: ${caption}` : ariaLabel;
 
   const menuClasses = [
     'dropdown max-h-80 overflow-auto overflow-x-hidden',
@@ -90,7 +94,7 @@ export function Dropdown({
       <button
         type="button"
         className="btn btn-ghost w-full h-10 px-3 py-2 min-w-[6.5rem] flex items-center justify-between"
-        aria-label={ariaLabel}
+        aria-label={triggerName}
         aria-haspopup="listbox"
         aria-expanded={open}
         onClick={toggle}

@@ -20,6 +20,7 @@ export interface PieChartItem {
 }
 
 export interface PieChartWithLegendProps {
+  /** Shown above the pie with the header, and names the pie and its legend either way. */
   title?: string;
   items: readonly PieChartItem[];
   showHeader?: boolean;
@@ -53,9 +54,18 @@ export function PieChartWithLegend({ title, items, showHeader = true, compact = 
           }
         >
           <div className={compact ? 'pie-chart-canvas w-full h-28' : 'pie-chart-canvas w-full h-48'}>
-            <Pie data={shownData} options={pieChartOptions(shownData.labels.length)} />
+            <Pie
+              aria-label={title ? `Wykres: ${title}` : undefined}
+              data={shownData}
+              options={pieChartOptions(shownData.labels.length)}
+            />
           </div>
-          <ul className={`pie-legend overflow-y-auto ${compact ? 'max-h-24 space-y-1' : 'max-h-48 space-y-1.5'}`}>
+          {/* The legend may scroll: it takes the focus, so keys scroll it too. */}
+          <ul
+            className={`pie-legend overflow-y-auto ${compact ? 'max-h-24 space-y-1' : 'max-h-48 space-y-1.5'}`}
+            tabIndex={0}
+            aria-label={title ? `Legenda: ${title}` : 'Legenda'}
+          >
             {items.slice(0, rowsShown).map((item) => (
               <li
                 key={item.name}

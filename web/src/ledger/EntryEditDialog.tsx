@@ -248,7 +248,7 @@ function DialogBody({ state, ...props }: EntryEditDialogProps & { state: EntryEd
             onEditPreset={(desc) => set({ desc })}
           />
           <TagMultiSelect tags={tags} value={state.tags} onChange={(names) => set({ tags: names })} />
-          <DateInput value={state.date} onChange={(change) => set({ date: change.target.value })} />
+          <DateInput ariaLabel="Data" value={state.date} onChange={(change) => set({ date: change.target.value })} />
         </div>
         {offerRelated && state.type === 'tx' && <RelatedSection state={state} dashboard={dashboard} />}
         <div className="mt-4 flex justify-end gap-2">

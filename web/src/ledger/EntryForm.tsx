@@ -59,7 +59,7 @@ export const EntryForm = memo(function EntryForm({ dashboard, tags, transferButt
           onRequestQuickAdd={quickAdd}
           onEditPreset={editPreset}
         />
-        <DateInput value={form.date} onChange={(change) => updateForm({ date: change.target.value })} />
+        <DateInput ariaLabel="Data" value={form.date} onChange={(change) => updateForm({ date: change.target.value })} />
       </div>
       <div className="mt-3 flex flex-wrap items-center gap-3">
         <label className="batch-mode-toggle flex items-center gap-2 text-sm">

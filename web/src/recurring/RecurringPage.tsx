@@ -226,7 +226,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
             <TypeSelect value={form.type} onChange={(type) => setForm({ ...form, type })} />
           </Field>
           <Field label="Data *">
-            <DateTextInput value={form.date} onChange={(date) => setForm({ ...form, date })} />
+            <DateTextInput ariaLabel="Data" value={form.date} onChange={(date) => setForm({ ...form, date })} />
           </Field>
           <Field label="Kategoria">
             <TagSelect tags={tags} value={form.tag} onChange={(tag) => setForm({ ...form, tag })} />
@@ -290,7 +290,7 @@ export function RecurringPage({ addTransaction, updateTransaction, deleteTransac
                   />
                   <AmountInput className="input text-sm w-full" placeholder="Kwota" value={edit.amount} onChange={(amount) => setEdit({ ...edit, amount })} />
                   <TypeSelect value={edit.type} onChange={(type) => setEdit({ ...edit, type })} />
-                  <DateTextInput value={edit.date} onChange={(date) => setEdit({ ...edit, date })} />
+                  <DateTextInput ariaLabel="Data" value={edit.date} onChange={(date) => setEdit({ ...edit, date })} />
                   <TagSelect tags={tags} value={edit.tag} onChange={(tag) => setEdit({ ...edit, tag })} />
                   <div className="flex gap-2">
                     <button type="button" className="btn btn-green" onClick={() => saveEdit(item)}>

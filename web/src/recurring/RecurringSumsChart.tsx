@@ -14,7 +14,7 @@ export function RecurringSumsChart({ sums }: { sums: RecurringSums }) {
   const chart = useMemo(() => recurringSumsChart(sums, chartColors(theme)), [sums, theme]);
   return (
     <div className="recurring-sums-chart relative w-full" style={{ height: 120, marginBottom: 12 }}>
-      <Bar data={chart.data} options={chart.options} />
+      <Bar aria-label="Wykres: Suma" data={chart.data} options={chart.options} />
     </div>
   );
 }

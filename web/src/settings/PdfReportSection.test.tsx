@@ -52,7 +52,10 @@ function App({ years }: { years: number[] }) {
   );
 }
 
-const picker = (name: string) => screen.getByRole('button', { name });
+// A picker is named by its caption and its choice, "Zakres: Miesiąc".
+const picker = (name: string) => screen.getByRole('button', { name: new RegExp(`^${name}(: |$)`) });
+const pickerNames = () =>
+  Array.from(document.querySelectorAll('.pdf-controls button[aria-haspopup]')).map((b) => b.getAttribute('aria-label'));
 const pickers = () =>
   Array.from(document.querySelectorAll('.pdf-controls button[aria-haspopup]')).map((b) => b.textContent?.replace('▾', ''));
 
@@ -66,9 +69,11 @@ describe('"Raporty PDF" section', () => {
     render(<App years={[2026, 2025]} />);
     expect(screen.getByRole('heading', { name: 'Raporty PDF' }).closest('section')!.id).toBe('settings-reports');
     expect(pickers()).toEqual(['Miesiąc', '2026', 'listopad']);
+    expect(pickerNames()).toEqual(['Zakres: Miesiąc', 'Rok: 2026', 'Miesiąc: listopad']);
 
     choose('Zakres', 'Kwartał');
     expect(pickers()).toEqual(['Kwartał', '2026', 'Q4']);
+    expect(pickerNames()).toEqual(['Zakres: Kwartał', 'Rok: 2026', 'Kwartał: Q4']);
     choose('Kwartał', 'Q2');
     choose('Zakres', 'Rok');
     expect(pickers()).toEqual(['Rok', '2026']);
@@ -83,6 +88,7 @@ describe('"Raporty PDF" section', () => {
   it('shows the caption "Rok" for a year without data, and reports on it all the same', async () => {
     render(<App years={[2025]} />);
     expect(pickers()).toEqual(['Miesiąc', 'Rok', 'listopad']);
+    expect(pickerNames()).toEqual(['Zakres: Miesiąc', 'Rok', 'Miesiąc: listopad']);
     await act(async () => {
       fireEvent.click(screen.getByRole('button', { name: 'Generuj PDF' }));
     });

@@ -62,6 +62,7 @@ export function PdfReportSection(props: PdfReportSectionProps) {
         <Dropdown
           label="Zakres"
           ariaLabel="Zakres"
+          nameWithChoice
           value={period.reportRange}
           items={REPORT_RANGE_ITEMS}
           onChange={(key) => period.setReportRange(key as ReportRange)}
@@ -69,6 +70,7 @@ export function PdfReportSection(props: PdfReportSectionProps) {
         <Dropdown
           label="Rok"
           ariaLabel="Rok"
+          nameWithChoice
           value={period.reportYear}
           items={years.map((year) => ({ key: year, text: String(year) }))}
           onChange={(key) => period.setReportYear(Number(key))}
@@ -77,6 +79,7 @@ export function PdfReportSection(props: PdfReportSectionProps) {
           <Dropdown
             label="Miesiąc"
             ariaLabel="Miesiąc"
+            nameWithChoice
             value={period.reportMonth}
             items={MONTH_ITEMS}
             menuMaxHeight={MONTH_MENU_MAX_HEIGHT}
@@ -87,6 +90,7 @@ export function PdfReportSection(props: PdfReportSectionProps) {
           <Dropdown
             label="Kwartał"
             ariaLabel="Kwartał"
+            nameWithChoice
             value={period.reportQuarter}
             items={QUARTER_ITEMS}
             onChange={(key) => period.setReportQuarter(Number(key))}
@@ -96,6 +100,7 @@ export function PdfReportSection(props: PdfReportSectionProps) {
           <Dropdown
             label="Półrocze"
             ariaLabel="Półrocze"
+            nameWithChoice
             value={period.reportHalf}
             items={HALF_ITEMS}
             onChange={(key) => period.setReportHalf(Number(key))}

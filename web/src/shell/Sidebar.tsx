@@ -25,6 +25,8 @@ function NavButton({ tab, label, icon: Icon, current, setTab }: NavButtonProps) 
       type="button"
       className={active ? 'nav-item is-active' : 'nav-item'}
       aria-current={active ? 'page' : undefined}
+      // The label is hidden while the sidebar is collapsed; the name stays.
+      aria-label={label}
       onClick={() => setTab(tab)}
     >
       <Icon className="nav-item-icon" size={18} strokeWidth={1.8} aria-hidden="true" />
@@ -58,7 +60,7 @@ export const Sidebar = memo(function Sidebar({ tab, setTab, onOpenAbout }: Sideb
       </nav>
       <div className="sidebar-footer">
         <NavButton {...CHANGELOG_NAV_ITEM} current={tab} setTab={setTab} />
-        <button type="button" className="nav-item nav-about" onClick={onOpenAbout}>
+        <button type="button" className="nav-item nav-about" aria-label="O aplikacji" onClick={onOpenAbout}>
           <Info className="nav-item-icon" size={18} strokeWidth={1.8} aria-hidden="true" />
           <span>O aplikacji</span>
         </button>

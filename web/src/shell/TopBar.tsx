@@ -14,7 +14,7 @@ interface TopBarProps {
 export function TopBar({ view, sidebarExpanded, setSidebarExpanded, monthNavigation, budgetSelector }: TopBarProps) {
   const toggleLabel = sidebarExpanded ? 'Zwiń menu' : 'Rozwiń menu';
   return (
-    <div className="workspace-topbar">
+    <div className="workspace-topbar" role="banner">
       <div className="workspace-heading">
         <button
           type="button"

@@ -108,6 +108,10 @@ export function AnnualSummary({ tags, state }: AnnualSummaryProps) {
             key={year}
             ref={rows.listRef}
             className="summary-tax-list space-y-2 mt-3 flex-1 overflow-y-auto overflow-x-hidden pr-2 min-h-0"
+            // Nothing inside takes the focus: the list does, so keys scroll it.
+            tabIndex={0}
+            role="group"
+            aria-label="Lista wpisów podatkowych"
           >
             {taxOfYear.length === 0 ? (
               <div className="text-[color:var(--muted)]">{NO_YEAR_DATA_TEXT}</div>
@@ -175,7 +179,7 @@ export function AnnualSummary({ tags, state }: AnnualSummaryProps) {
             Suma kwot <strong>podatku do odłożenia</strong> dla każdej stawki. Własne stawki spoza listy pojawią się
             poniżej.
           </div>
-          <div className="summary-rates-list mt-2">
+          <div className="summary-rates-list mt-2" tabIndex={0} role="group" aria-label="Lista kwot wg stawek">
             {rateGroups.map((group) => (
               <div key={group.label} className={group.label === EXTRA_RATES_LABEL ? 'mb-2 mt-3' : 'mb-2'}>
                 <div className="text-sm font-semibold mb-1 text-[color:var(--muted)]">{group.label}</div>

@@ -8,10 +8,12 @@ import type { MonthTotals } from './monthStatistics';
 export interface IncomeExpenseBarChartProps {
   totals: Pick<MonthTotals, 'barIncome' | 'barExpenses' | 'axisMax'>;
   theme: string;
+  /** The chart's name for assistive technology: its card's title. */
+  label: string;
 }
 
 /** The month's income against expenses; the same chart in the budget and tax views. */
-export function IncomeExpenseBarChart({ totals, theme }: IncomeExpenseBarChartProps) {
+export function IncomeExpenseBarChart({ totals, theme, label }: IncomeExpenseBarChartProps) {
   const { barIncome, barExpenses, axisMax } = totals;
   // A new data object makes Chart.js animate again, so it changes only with its figures; new
   // options make it resolve the whole chart again, so they change only with the axis.
@@ -30,7 +32,7 @@ export function IncomeExpenseBarChart({ totals, theme }: IncomeExpenseBarChartPr
   return (
     <div className="relative w-full pb-[calc(50%+0.1px)]">
       <div className="absolute inset-0">
-        <Bar data={shown.data} options={shown.options} />
+        <Bar aria-label={label} data={shown.data} options={shown.options} />
       </div>
     </div>
   );

@@ -95,6 +95,24 @@ describe('MonthlyStatistics', () => {
     expect(pies.queryByText('2500.50 zł')).toBeNull();
   });
 
+  it('names the bar chart by its card, each pie and its legend by the pie\'s heading', async () => {
+    const entries: Entry[] = [
+      { id: 1, amount: 10, desc: 'Prąd', date: '2026-03-02', type: 'expense', tags: ['Rachunki'] },
+      { id: 2, amount: 90, desc: 'Pensja', date: '2026-03-02', type: 'income', tags: ['Praca'] },
+    ];
+    render(<MonthlyStatistics entries={entries} tags={tags} viewedMonth={MARCH} theme="classic" />);
+    await screen.findAllByTestId('pie');
+    const names = (list: unknown[]) => list.map((props) => (props as { 'aria-label'?: string })['aria-label']);
+    expect(names(charts.bar.slice(-1))).toEqual(['Wykres: Przychody vs Wydatki']);
+    expect(names(charts.pies.slice(-2))).toEqual(['Wykres: Przychody', 'Wykres: Wydatki']);
+    // The legends scroll when long: they take the focus with a name.
+    const legends = screen.getAllByRole('list');
+    expect(legends.map((l) => [l.getAttribute('aria-label'), l.tabIndex])).toEqual([
+      ['Legenda: Przychody', 0],
+      ['Legenda: Wydatki', 0],
+    ]);
+  });
+
   it('shows a balance that rounds to zero as "+0.00 zł" in the positive colour', () => {
     const entries: Entry[] = [
       { id: 1, amount: 0.3, date: '2026-03-01', type: 'income' },

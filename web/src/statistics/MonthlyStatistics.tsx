@@ -82,7 +82,7 @@ export function MonthlyStatistics({ entries, foldedEntries, foldedMonthEntries, 
       <section className="card p-4" aria-label={INCOME_EXPENSE_CHART_TITLE}>
         <h2 className="text-lg font-extrabold mb-2">{INCOME_EXPENSE_CHART_TITLE}</h2>
         <div className="month-bar-chart max-w-[640px] mx-auto">
-          <IncomeExpenseBarChart totals={totals} theme={theme} />
+          <IncomeExpenseBarChart totals={totals} theme={theme} label={INCOME_EXPENSE_CHART_TITLE} />
         </div>
       </section>
 
@@ -91,11 +91,11 @@ export function MonthlyStatistics({ entries, foldedEntries, foldedMonthEntries, 
         <div className="grid grid-cols-2 gap-3 dashboard-pie-panels">
           <div className="min-w-0">
             <h3 className="text-sm font-bold">Przychody</h3>
-            <PieChartWithLegend items={incomeShares} showHeader={false} compact />
+            <PieChartWithLegend title="Przychody" items={incomeShares} showHeader={false} compact />
           </div>
           <div className="min-w-0">
             <h3 className="text-sm font-bold">Wydatki</h3>
-            <PieChartWithLegend items={expenseShares} showHeader={false} compact />
+            <PieChartWithLegend title="Wydatki" items={expenseShares} showHeader={false} compact />
           </div>
         </div>
       </section>

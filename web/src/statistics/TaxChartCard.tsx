@@ -18,7 +18,7 @@ export function TaxChartCard({ entries, foldedEntries, viewedMonth, theme }: Tax
     <section className="card p-4" aria-label={INCOME_EXPENSE_CHART_TITLE_TAX_VIEW}>
       <h2 className="text-lg font-extrabold mb-2">{INCOME_EXPENSE_CHART_TITLE_TAX_VIEW}</h2>
       <div className="month-bar-chart max-w-[640px] mx-auto">
-        <IncomeExpenseBarChart totals={totals} theme={theme} />
+        <IncomeExpenseBarChart totals={totals} theme={theme} label={INCOME_EXPENSE_CHART_TITLE_TAX_VIEW} />
       </div>
     </section>
   );

@@ -202,6 +202,7 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
         <Dropdown
           label="Sortuj według"
           ariaLabel="Sortuj według"
+          nameWithChoice
           value={sortKey}
           items={TAG_SORT_OPTIONS.map((o) => ({ key: o.value, text: o.label }))}
           onChange={(key) => setSortKey(key as TagSortKey)}
@@ -244,10 +245,10 @@ export function TagManager({ tags, txs, onTagsChange, onTagEdit, onTagDelete }: 
             <div key={tag.name} className="card p-4 tag-card">
               <div className="flex items-start justify-between gap-2">
                 <div className="min-w-0">
-                  <h3 className="tag-card-title flex items-center gap-2 font-bold" style={{ color: tag.color }}>
+                  <h2 className="tag-card-title flex items-center gap-2 font-bold" style={{ color: tag.color }}>
                     <Icon size={16} aria-hidden="true" />
                     <span className="truncate">{tag.name}</span>
-                  </h3>
+                  </h2>
                   <div className="text-xs tag-muted mt-0.5">{transactionCountLabel(stat.count)}</div>
                 </div>
                 {!builtIn && (

@@ -23,6 +23,9 @@ describe('AboutDialog', () => {
     render(<Host />);
     expect(screen.getByText('Wersja 1.6.7')).toBeTruthy();
     expect(screen.getByAltText('Logo Kestavo')).toBeTruthy();
+    // Labelled by its heading.
+    expect(screen.getByRole('dialog', { name: 'Kestavo' }).getAttribute('aria-modal')).toBe('true');
+    expect(screen.getByRole('heading', { name: 'Kestavo' })).toBeTruthy();
     fireEvent.keyDown(document, { key: 'Escape' });
     act(() => void fireEvent.pointerDown(screen.getByText('Kestavo')));
     expect(screen.queryByRole('dialog')).not.toBeNull();

@@ -28,12 +28,14 @@ export function AboutDialog({ open, onClose, cardRef, logoUrl }: AboutDialogProp
   useModalFocus(dialogRef, { open });
   if (!open) return null;
   return (
-    <div ref={dialogRef} className="fixed inset-0 z-50 flex items-center justify-center bg-black/60" role="dialog" aria-modal="true" onClick={onClose}>
+    <div ref={dialogRef} className="fixed inset-0 z-50 flex items-center justify-center bg-black/60" role="dialog" aria-modal="true" aria-labelledby="about-dialog-title" onClick={onClose}>
       <div ref={cardRef} className="card p-5 w-[min(520px,92vw)]" onClick={(event) => event.stopPropagation()}>
         <div className="flex items-center gap-3 mb-3">
           <img src={logoUrl} alt="Logo Kestavo" className="w-10 h-10 rounded" />
           <div>
-            <div className="text-lg font-extrabold">Kestavo</div>
+            <h2 id="about-dialog-title" className="text-lg font-extrabold">
+              Kestavo
+            </h2>
             <div className="text-xs opacity-70">Wersja {APP_VERSION}</div>
           </div>
         </div>

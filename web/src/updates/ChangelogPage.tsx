@@ -46,7 +46,8 @@ const SECTIONS = changelogSections(CHANGELOG_MARKDOWN);
 
 export function ChangelogPage() {
   return (
-    <div className="mx-auto max-w-4xl space-y-5 px-1 pb-8">
+    // The page holds nothing else that takes the focus: it does, so keys scroll it.
+    <div className="mx-auto max-w-4xl space-y-5 px-1 pb-8" tabIndex={0} role="region" aria-label="Dziennik zmian">
       <div>
         <h2 className="text-2xl font-extrabold">Dziennik zmian</h2>
         <p className="mt-1 text-sm" style={{ color: 'var(--muted)' }}>
