@@ -142,6 +142,69 @@ describe('adding entries when storage refuses them', () => {
     await app.waitFor(async () => (await storedList(app, 'kstv.txs')).length === 1, { timeoutMs: 5000, message: 'the entry stored' });
   });
 
+  // Changes made within one frame, as the page gets them from quick input: typed and pressed in
+  // one script, so that no frame is drawn between them.
+  function addWithinOneFrame(app, steps) {
+    return app.execute((amountCss, descCss, list) => {
+      const setValue = (el, value) => {
+        Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(el, value);
+        el.dispatchEvent(new Event('input', { bubbles: true }));
+      };
+      const press = (scope, label) =>
+        [...document.querySelectorAll(`${scope} button`)].find((b) => b.textContent.trim() === label).click();
+      for (const step of list) {
+        if (step.transfer) {
+          press('.entry-form-card', 'Przelej między budżetami');
+          setValue(document.querySelector('input[aria-label="Kwota przelewu"]'), step.transfer);
+          press('[aria-labelledby="transfer-dialog-title"]', 'Przelej środki');
+          continue;
+        }
+        setValue(document.querySelector(amountCss), step.amount);
+        setValue(document.querySelector(descCss), step.desc);
+        press('.entry-form-card', 'Dodaj wydatek');
+      }
+    }, AMOUNT, DESCRIPTION, steps);
+  }
+
+  test('two entries added within one frame and refused leave screen and storage; the form gets the first one back', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    await leaveRoom(app, 20);
+    await addWithinOneFrame(app, [{ amount: '12,50', desc: 'Pierwszy' }, { amount: '7', desc: 'Drugi' }]);
+    assert.match(await answerDialog(app), /^Nie udało się zapisać zmian/);
+    assert.match(await historyText(app), /Brak wpisów w tym miesiącu/);
+    assert.deepEqual(await storedList(app, 'kstv.txs'), []);
+    assert.deepEqual(
+      await app.execute((a, d) => [document.querySelector(a).value, document.querySelector(d).value], AMOUNT, DESCRIPTION),
+      ['12,50', 'Pierwszy'],
+    );
+  });
+
+  test('a transfer and a refused entry within one frame: the transfer stays on screen and in both budgets', T, async (t) => {
+    const profile = useProfile(t);
+    const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    await seedBudget(app, () => {
+      const accounts = JSON.parse(localStorage.getItem('kstv.accounts'));
+      accounts.push({ id: 'drugi', name: 'Drugi', createdAt: accounts[0].createdAt });
+      localStorage.setItem('kstv.accounts', JSON.stringify(accounts));
+    }, { until: BUDGET_VIEW });
+    // Room for the transfer's two sides, not for an entry with a long description beside them.
+    await leaveRoom(app, 1000);
+    const long = `Opis ${'x'.repeat(2000)}`;
+    await addWithinOneFrame(app, [{ transfer: '50' }, { amount: '12,50', desc: long }]);
+    assert.match(await answerDialog(app), /^Nie udało się zapisać zmian/);
+    const rows = await waitForRows(app, (r) => r.length === 1, 'the transfer side alone');
+    assert.match(rows[0].row, /^-50\.00 zł\s*Przelew do: Drugi/);
+    const source = await storedList(app, 'kstv.txs');
+    const target = await app.execute(() => JSON.parse(localStorage.getItem('__kestavo_account__:drugi:kstv.txs') || '[]'));
+    assert.deepEqual(source.map((e) => [e.type, e.amount, e.linkedTransferId]), [['expense', 50, target[0]?.linkedTransferId]]);
+    assert.deepEqual(target.map((e) => [e.type, e.amount]), [['income', 50]]);
+    assert.deepEqual(
+      await app.execute((a, d) => [document.querySelector(a).value, document.querySelector(d).value], AMOUNT, DESCRIPTION),
+      ['12,50', long],
+    );
+  });
+
   test('an entry added as the window is closed is there at the next start', T, async (t) => {
     const profile = useProfile(t);
     let app = await startedApp(t, { profile, until: BUDGET_VIEW });

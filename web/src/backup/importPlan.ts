@@ -116,7 +116,7 @@ function recurringStep(list: unknown[], mode: RebuildMode, entries: RebuiltEntry
       if (date !== null) return { refused: recurringDateMessage(item.name, date) };
     }
     const upToToday = entriesUpTo(entries, ctx.today);
-    if (countCatchUpBookings(rebuilt, upToToday as unknown as Entry[], ctx.today) > MAX_CATCH_UP_BOOKINGS) {
+    if (countCatchUpBookings(rebuilt, upToToday as unknown as Entry[], ctx.today, MAX_CATCH_UP_BOOKINGS) > MAX_CATCH_UP_BOOKINGS) {
       return { refused: TOO_MANY_BOOKINGS_MESSAGE };
     }
     const caught = ctx.recurring.catchUp(rebuilt, upToToday, ctx.today);

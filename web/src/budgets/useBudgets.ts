@@ -1,6 +1,8 @@
 // Everything of the budgets the application holds: its copy of the budget list with the budgets
 // page's handlers, the switch request, and the transfers with their dialog.
+import { createElement, useMemo, type ReactNode } from 'react';
 import type { LedgerState } from '../ledger/useLedgerState';
+import { TransferButton } from './TransferButton';
 import { useAccounts, type AccountsState } from './useAccounts';
 import { useTransfers, type TransfersState } from './useTransfers';
 
@@ -9,6 +11,8 @@ export interface BudgetsState extends AccountsState {
   /** Asks the root to switch; it rebuilds the application for that budget. */
   onActivate(id: string): void;
   transfers: TransfersState;
+  /** The entry form's button into the transfer dialog; the same element while nothing of it changed. */
+  transferButton: ReactNode;
 }
 
 export interface BudgetsOptions {
@@ -20,5 +24,11 @@ export interface BudgetsOptions {
 export function useBudgets({ activeAccountId, onSwitchAccount, ledger }: BudgetsOptions): BudgetsState {
   const accounts = useAccounts({ onDeleted: () => transfers.recheckPartners() });
   const transfers = useTransfers({ accounts: accounts.accounts, activeAccountId, ledger });
-  return { ...accounts, activeAccountId, onActivate: onSwitchAccount, transfers };
+  const accountCount = accounts.accounts.length;
+  const { openNewTransfer } = transfers;
+  const transferButton = useMemo(
+    () => createElement(TransferButton, { accountCount, onClick: openNewTransfer }),
+    [accountCount, openNewTransfer],
+  );
+  return { ...accounts, activeAccountId, onActivate: onSwitchAccount, transfers, transferButton };
 }

@@ -116,4 +116,42 @@ describe('a list written after the frame', () => {
     expect(list.needsRetry()).toBe(false);
     expect(rawGetItem(STORED)).toBe('[{"id":1}]');
   });
+
+  it.each([
+    ['the list another part stored meanwhile', '[{"id":50},{"id":1}]', [[{ id: 50 }, { id: 1 }]]],
+    ['nothing when that text cannot be read', '{"broken', []],
+  ] as const)('refused, hands back what storage holds at that moment: %s', (_name, storedMeanwhile, handedBack) => {
+    const list = entriesList();
+    list.load();
+    // Another part (a transfer, a booking) writes the key on its own path; its list is shown
+    // and its write-back waits for the frame, then a change replaces that write.
+    rawSetItem(STORED, storedMeanwhile);
+    const calls: string[] = [];
+    const refused = (tag: string) => (value: { id: number }[]) => calls.push(`${tag} ${JSON.stringify(value)}`);
+    list.saveAfterFrame([{ id: 50 }, { id: 1 }], refused('taken'));
+    list.saveAfterFrame([{ id: 9 }, { id: 50 }, { id: 1 }], refused('added'));
+    const setItem = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    flushPendingWrites();
+    setItem.mockRestore();
+    // Every change the refused write carried is told, the latest first.
+    expect(calls).toEqual(handedBack.flatMap((v) => [`added ${JSON.stringify(v)}`, `taken ${JSON.stringify(v)}`]));
+    expect(rawGetItem(STORED)).toBe(storedMeanwhile);
+    // Unreadable text is set aside before the next write, never overwritten.
+    expect(list.save([{ id: 9 }])).toBe(true);
+    expect(rawGetItem(STORED)).toBe('[{"id":9}]');
+    expect(rawGetItem(`${STORED}.unreadable`)).toBe(handedBack.length === 0 ? storedMeanwhile : null);
+  });
+
+  it('a write that lands tells none of the writes it replaced', () => {
+    const first = vi.fn();
+    const { list } = changed(first);
+    const second = vi.fn();
+    list.saveAfterFrame([{ id: 3 }, { id: 2 }, { id: 1 }], second);
+    flushPendingWrites();
+    expect(first).not.toHaveBeenCalled();
+    expect(second).not.toHaveBeenCalled();
+    expect(rawGetItem(STORED)).toBe('[{"id":3},{"id":2},{"id":1}]');
+  });
 });

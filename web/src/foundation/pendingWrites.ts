@@ -9,7 +9,10 @@ import { afterPaint } from './afterPaint';
 interface PendingWrite {
   /** Whether a read of this stored key (as the storage names it) must wait for the write. */
   reads(storedKey: string): boolean;
-  write(): void;
+  /** Makes the write; false when storage refused it. */
+  write(): boolean;
+  /** Told of a refusal, this write's own last: the replaced writes' too, each undoing its change. */
+  refused: (() => void)[];
 }
 
 const pending: PendingWrite[] = [];
@@ -30,13 +33,16 @@ function listenForPageEnd(): void {
 /**
  * Makes `write` once the next frame has been drawn, or earlier (see above). `plainKey` is the key
  * the writer names; a read of any stored key ending in it waits for the write. A write waiting
- * under the same plain key is replaced: the later one holds all it would have written.
+ * under the same plain key is replaced: the later one holds all it would have written. When the
+ * write is refused (`write` gives false), `refused` is called, and so is that of every write it
+ * replaced: the changes they carried never reached storage either.
  */
-export function deferWrite(plainKey: string, write: () => void): void {
+export function deferWrite(plainKey: string, write: () => boolean, refused: () => void): void {
   const at = pending.findIndex((p) => p.reads(plainKey));
   const entry: PendingWrite = {
     reads: (storedKey) => storedKey === plainKey || storedKey.endsWith(`:${plainKey}`),
     write,
+    refused: at >= 0 ? [...pending[at].refused, refused] : [refused],
   };
   // A replaced write keeps its place, so writes still land in the order they were asked for.
   if (at >= 0) pending[at] = entry;
@@ -55,10 +61,26 @@ export function flushPendingWrites(): void {
   while (pending.length > 0) {
     // Taken off first: the write itself touches the storage, which must not make it again.
     const next = pending.shift()!;
+    let written = false;
     try {
-      next.write();
+      written = next.write();
     } catch {
-      // Each writer handles its own refusal; one failing must not hold back the others.
+      // A writer's own fault counts as a refusal; it must not hold back the others.
+    }
+    if (!written) tellRefused(next.refused);
+  }
+}
+
+/**
+ * The latest change first, as changes are undone: what each puts back is then what the one before
+ * it had replaced, and the earliest change's is what stays.
+ */
+function tellRefused(refused: readonly (() => void)[]): void {
+  for (let i = refused.length - 1; i >= 0; i--) {
+    try {
+      refused[i]();
+    } catch {
+      // One callback failing must not keep the others from undoing their changes.
     }
   }
 }

@@ -91,7 +91,9 @@ export interface StoredList<T> {
   /**
    * Writes the list once the frame that shows it has been drawn, or earlier when anything could
    * see the key (pendingWrites.ts). When that write is refused, `refused` gets the list that
-   * storage still holds. While unreadable text is kept in place the write is made at once.
+   * storage holds then, as read at that moment (not called when that text cannot be read); so
+   * does the `refused` of every waiting write this one replaced. While unreadable text is kept in
+   * place the write is made at once.
    */
   saveAfterFrame(value: T, refused: (stored: T) => void): void;
   /**
@@ -231,11 +233,25 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
     return !failed;
   };
 
+  // After a refused write: the list storage holds now, read afresh, since other parts write the
+  // key on their own path (a transfer, a booking). Text that cannot be read leaves the in-memory
+  // list as it is (`refused` is not called) and is set aside before the next write.
+  const putBackStored = (refused: (storedValue: T) => void): void => {
+    const reading = readStoredArray(storage, key, options.sharedParse);
+    if (reading.state !== 'unreadable') {
+      refused(read(reading));
+      return;
+    }
+    asRead = null;
+    stored = null;
+    held = { text: reading.text, untouchedText: null };
+  };
+
   const saveAfterFrame = (value: T, refused: (storedValue: T) => void): void => {
     if (held || stored === null || (asRead !== null && value === asRead.value)) {
       // Unreadable text to set aside, a list just read (whose write-back is skipped) or nothing
       // known of storage: written the ordinary way.
-      if (!save(value) && stored !== null) refused(stored.value);
+      if (!save(value)) putBackStored(refused);
       return;
     }
     // A write of this list still waiting is replaced: this list holds all it would have written.
@@ -244,17 +260,21 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
     // the list as it is now.
     cancelAhead?.();
     cancelAhead = null;
-    deferWrite(key, () => {
-      const text = stringify(value);
-      if (holdsText(storage, key, text) || guardedWrite(key, text, storage)) {
-        failed = false;
-        stored = { value };
-        shareWritten(text, value);
-        return;
-      }
-      failed = true;
-      if (stored !== null) refused(stored.value);
-    });
+    deferWrite(
+      key,
+      () => {
+        const text = stringify(value);
+        if (holdsText(storage, key, text) || guardedWrite(key, text, storage)) {
+          failed = false;
+          stored = { value };
+          shareWritten(text, value);
+          return true;
+        }
+        failed = true;
+        return false;
+      },
+      () => putBackStored(refused),
+    );
   };
 
   return {

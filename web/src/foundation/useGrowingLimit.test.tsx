@@ -1,4 +1,5 @@
 import { act, cleanup, render } from '@testing-library/react';
+import { useLayoutEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { firstRowsInView, useGrowingLimit } from './useGrowingLimit';
 
@@ -31,7 +32,7 @@ function topOf(el: HTMLElement): number {
 }
 
 // Layout read while the list renders, at all, and how often it rendered.
-const probe = { rendering: false, readsInRender: 0, reads: 0, renders: 0 };
+const probe = { rendering: false, readsInRender: 0, reads: 0, commits: 0 };
 
 function stubLayout() {
   const isList = (el: HTMLElement) => el.classList.contains('list');
@@ -67,10 +68,12 @@ function restoreLayout() {
 }
 
 function List({ month, total, rowHeight = ROW }: { month: string; total: number; rowHeight?: number }) {
-  probe.renders += 1;
   probe.rendering = true;
   const { limit, more, listRef, sentinelRef, spacerRef, spacerHeight } = useGrowingLimit(total, month, 20, { firstInView: true });
   probe.rendering = false;
+  useLayoutEffect(() => {
+    probe.commits += 1;
+  });
   return (
     <div ref={listRef} className="list">
       {Array.from({ length: Math.min(limit, total) }, (_, i) => (
@@ -92,7 +95,7 @@ beforeEach(() => {
   vi.useFakeTimers();
   vi.stubGlobal('IntersectionObserver', FakeObserver);
   layout.scrollTop = 0;
-  Object.assign(probe, { rendering: false, readsInRender: 0, reads: 0, renders: 0 });
+  Object.assign(probe, { rendering: false, readsInRender: 0, reads: 0, commits: 0 });
   stubLayout();
 });
 afterEach(() => {
@@ -148,16 +151,16 @@ describe('a long list after a reset', () => {
     expect(rest()).toBeNull();
   });
 
-  it('judges the first rows by the frame before, reading no layout and changing no state while it renders', () => {
+  it('judges the first rows by the frame before, reading no layout while it renders, and draws them in one pass', () => {
     const { rerender } = render(<List month="a" total={200} />);
     drawFrame();
     layout.scrollTop = 136;
     document.querySelector('.list')!.dispatchEvent(new Event('scroll'));
-    probe.renders = 0;
+    probe.commits = 0;
     rerender(<List month="b" total={200} />);
     // (136 + 320) / 60: eight rows reach the bottom of the view.
     expect(rows()).toEqual(range('b', 8));
-    expect(probe.renders).toBe(1);
+    expect(probe.commits).toBe(1);
     act(() => vi.advanceTimersByTime(300));
     expect(rows()).toEqual(range('b', 20));
     // Back to a key shown before: a reset of its own, not the pages grown then.

@@ -1,6 +1,6 @@
 // Long lists draw one page of rows and grow as their end scrolls near: a list of hundreds of
 // rows, of which a dozen fit on screen, opens as fast as a short one.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { afterPaint } from './afterPaint';
 
 export interface GrowingLimitOptions {
@@ -91,16 +91,19 @@ export function useGrowingLimit(total: number, resetKey: string, page: number, o
   // lay the page out inside the click that changed it, ahead of the frame's own layout.
   const shown = useRef<ShownRows | null>(null);
   const measureAfterFrame = useRef<(() => void) | null>(null);
-  const reset = useMemo<Reset>(
-    () => {
-      const last = judge ? shown.current : null;
-      const first = last ? firstRowsInView(last.view, last.heights, last.gap, Math.min(total, page)) : null;
-      return { key: resetKey, first };
-    },
-    // Judged once per reset, by the rows on screen when it comes.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-    [resetKey],
-  );
+  // Judged once per reset, by the rows on screen when it comes; a new key is taken during the
+  // render, so the previous reset's rows are never drawn for it.
+  const judgeReset = (): Reset => {
+    const last = judge ? shown.current : null;
+    const first = last ? firstRowsInView(last.view, last.heights, last.gap, Math.min(total, page)) : null;
+    return { key: resetKey, first };
+  };
+  const [lastReset, setReset] = useState<Reset>(judgeReset);
+  let reset = lastReset;
+  if (lastReset.key !== resetKey) {
+    reset = judgeReset();
+    setReset(reset);
+  }
   // Grown pages belong to the reset they were grown in; a new reset starts from its first rows.
   const [grown, setGrown] = useState<{ reset: Reset; limit: number } | null>(null);
   const current =

@@ -28,7 +28,16 @@ export function DashboardView({
   return (
     <div className="grid gap-6 lg:grid-cols-3 h-[calc(100vh-100px)] px-1">
       <div className="lg:col-span-2 flex flex-col gap-6 min-h-0">
-        <EntryForm dashboard={dashboard} tags={ledger.tags} transferButton={transferButton} onAddToGoal={onAddToGoal} />
+        <EntryForm
+          form={dashboard.form}
+          updateForm={dashboard.updateForm}
+          addEntry={dashboard.addEntry}
+          quickAdd={dashboard.quickAdd}
+          editPreset={dashboard.editPreset}
+          tags={ledger.tags}
+          transferButton={transferButton}
+          onAddToGoal={onAddToGoal}
+        />
         <HistoryCard
           dashboard={dashboard}
           tags={ledger.tags}

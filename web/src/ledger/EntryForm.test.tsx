@@ -5,24 +5,35 @@ import type { EntryFormState } from './useDashboardView';
 
 const FORM: EntryFormState = { amountText: '', seriesText: '', seriesMode: false, desc: '', date: '2025-03-01', tags: [] };
 
-let transferDraws = 0;
+// The form's own drawing shows in its tag picker, which each drawing hands a new callback.
+const tagPickerDraws = vi.hoisted(() => ({ count: 0 }));
+vi.mock('../tags/TagMultiSelect', () => ({
+  TagMultiSelect: () => {
+    tagPickerDraws.count += 1;
+    return null;
+  },
+}));
+
 function Transfer({ accountCount }: { accountCount: number }) {
-  transferDraws += 1;
   return accountCount < 2 ? null : <button type="button">Przelej między budżetami</button>;
 }
 
-function props(change: Partial<EntryFormProps['dashboard']> = {}, rest: Partial<EntryFormProps> = {}): EntryFormProps {
+function props(change: Partial<EntryFormProps> = {}): EntryFormProps {
   return {
-    dashboard: { form: FORM, updateForm: vi.fn(), addEntry: vi.fn(), quickAdd: vi.fn(), editPreset: vi.fn(), ...change },
+    form: FORM,
+    updateForm: vi.fn(),
+    addEntry: vi.fn(),
+    quickAdd: vi.fn(),
+    editPreset: vi.fn(),
     tags: [],
     transferButton: <Transfer accountCount={1} />,
-    ...rest,
+    ...change,
   };
 }
 
 afterEach(() => {
   cleanup();
-  transferDraws = 0;
+  tagPickerDraws.count = 0;
 });
 
 describe('the entry form between changes of the application', () => {
@@ -31,14 +42,14 @@ describe('the entry form between changes of the application', () => {
     const { rerender } = render(<EntryForm {...first} />);
     const amount = () => screen.getByLabelText<HTMLInputElement>('Kwota transakcji');
 
-    rerender(<EntryForm {...first} dashboard={{ ...first.dashboard, form: { ...FORM, amountText: '12' } }} />);
+    rerender(<EntryForm {...first} form={{ ...FORM, amountText: '12' }} />);
     expect(amount().value).toBe('12');
 
     const addEntry = vi.fn();
-    rerender(<EntryForm {...first} dashboard={{ ...first.dashboard, addEntry }} />);
+    rerender(<EntryForm {...first} addEntry={addEntry} />);
     fireEvent.click(screen.getByText('Dodaj wydatek'));
     expect(addEntry).toHaveBeenCalledWith('expense');
-    expect(first.dashboard.addEntry).not.toHaveBeenCalled();
+    expect(first.addEntry).not.toHaveBeenCalled();
 
     rerender(<EntryForm {...first} transferButton={<Transfer accountCount={2} />} />);
     expect(screen.getByText('Przelej między budżetami')).toBeTruthy();
@@ -49,11 +60,14 @@ describe('the entry form between changes of the application', () => {
     expect(onAddToGoal).toHaveBeenCalledTimes(1);
   });
 
-  it('is not drawn again for the same values handed in a new object or a new element', () => {
+  it('is not drawn again while every prop is the same', () => {
     const first = props();
     const { rerender } = render(<EntryForm {...first} />);
-    const draws = transferDraws;
-    rerender(<EntryForm {...first} dashboard={{ ...first.dashboard }} transferButton={<Transfer accountCount={1} />} />);
-    expect(transferDraws).toBe(draws);
+    const draws = tagPickerDraws.count;
+    rerender(<EntryForm {...first} />);
+    rerender(<EntryForm {...{ ...first }} />);
+    expect(tagPickerDraws.count).toBe(draws);
+    rerender(<EntryForm {...first} tags={[{ name: 'Kawa', color: '#aabbcc' }]} />);
+    expect(tagPickerDraws.count).toBe(draws + 1);
   });
 });

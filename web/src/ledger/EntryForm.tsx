@@ -1,13 +1,14 @@
 import { memo, type ReactNode } from 'react';
-import { sameElement } from '../foundation/sameElement';
 import { DateInput } from '../foundation/DateInput';
 import { TagMultiSelect } from '../tags/TagMultiSelect';
 import { QuickDescriptionPicker } from './QuickDescriptionPicker';
 import type { DashboardState } from './useDashboardView';
 import { type Tag } from '../foundation/records';
 
-export interface EntryFormProps {
-  dashboard: Pick<DashboardState, 'form' | 'updateForm' | 'addEntry' | 'quickAdd' | 'editPreset'>;
+// Every prop keeps its identity while what it stands for is unchanged (the callbacks are stable,
+// the button element is kept by the budgets), so a month switch, an edit or a deletion leaves
+// the form as it is.
+export interface EntryFormProps extends Pick<DashboardState, 'form' | 'updateForm' | 'addEntry' | 'quickAdd' | 'editPreset'> {
   tags: readonly Tag[];
   /** The button into the transfer dialog, beside the tag picker (drawn by the budgets). */
   transferButton?: ReactNode;
@@ -18,26 +19,17 @@ export interface EntryFormProps {
 const SERIES_HINT =
   'Przed każdą kwotą wpisz + (przychód) lub - (wydatek). Opis, data i pozostałe ustawienia będą wspólne dla serii. Kliknij \u201EDodaj przychód\u201D lub \u201EDodaj wydatek\u201D, aby zapisać ją.';
 
-// The form is drawn again only when what it shows or calls changed: a month switch, an edit or
-// a deletion leaves it as it is.
-function sameEntryFormProps(a: EntryFormProps, b: EntryFormProps): boolean {
-  const x = a.dashboard;
-  const y = b.dashboard;
-  return (
-    x.form === y.form &&
-    x.updateForm === y.updateForm &&
-    x.addEntry === y.addEntry &&
-    x.quickAdd === y.quickAdd &&
-    x.editPreset === y.editPreset &&
-    a.tags === b.tags &&
-    a.onAddToGoal === b.onAddToGoal &&
-    sameElement(a.transferButton, b.transferButton)
-  );
-}
-
 /** "Dodaj transakcja": one income or expense at a time, or a whole +/- series. */
-export const EntryForm = memo(function EntryForm({ dashboard, tags, transferButton, onAddToGoal }: EntryFormProps) {
-  const { form, updateForm, addEntry, quickAdd, editPreset } = dashboard;
+export const EntryForm = memo(function EntryForm({
+  form,
+  updateForm,
+  addEntry,
+  quickAdd,
+  editPreset,
+  tags,
+  transferButton,
+  onAddToGoal,
+}: EntryFormProps) {
   const series = form.seriesMode;
   return (
     <div className="card p-5 entry-form-card">
@@ -98,6 +90,6 @@ export const EntryForm = memo(function EntryForm({ dashboard, tags, transferButt
       </div>
     </div>
   );
-}, sameEntryFormProps);
+});
 
 export default EntryForm;

@@ -66,6 +66,9 @@ const CHANGES: [string, Change][] = [
   ['delete a run', (list, pick) => { const i = pick(list.length); return [...list.slice(0, i), ...list.slice(i + 1 + pick(4))]; }],
   ['edit two apart', (list, pick) => { const i = pick(list.length); const j = pick(list.length); return list.map((e, k) => (k === i || k === j ? { ...e, date: DATES[pick(DATES.length)] as string } : e)); }],
   ['replace everything', (list) => list.map((e) => ({ ...e }))],
+  // The same record twice (nothing keeps a list from holding it so): each place is its own row.
+  ['repeat one', (list, pick) => { const i = at(list, pick); return list.length === 0 ? list : [...list.slice(0, i), list[pick(list.length)], ...list.slice(i)]; }],
+  ['repeat one at the head', (list, pick) => (list.length === 0 ? list : [list[pick(list.length)], ...list])],
   ['nothing changed', (list) => [...list]],
 ];
 
@@ -105,6 +108,21 @@ describe('month index', () => {
       handedOut.forEach((list, i) => expect(list).toEqual(copies[i]));
     }
     expect(seen.size).toBe(CHANGES.length);
+  });
+
+  describe('with a record held twice', () => {
+    const march = (id: number): Entry => ({ id, amount: id, desc: `m${id}`, date: '2026-03-10', type: 'expense' });
+    const [a, b, c, d, added] = [1, 2, 3, 4, 5].map(march);
+    it.each<[string, Entry[], Entry[]]>([
+      ['the later place deleted', [a, b, a, c], [a, b, c]],
+      ['the earlier place deleted', [a, b, a, c], [b, a, c]],
+      ['an entry added after the later place', [a, b, a, c], [a, b, a, added, c]],
+      ['the later place edited', [a, b, a, c], [a, b, { ...a, amount: 9 }, c]],
+      ['a record repeated, then one after it added', [a, b, c, d], [a, b, c, a, added, d]],
+    ])('%s: each place is its own row', (_name, before, after) => {
+      const index = buildMonthIndex(after, { entries: before, index: buildMonthIndex(before) });
+      expectSameMonths(index, after);
+    });
   });
 
   it('gives the history and statistics the same month lists as the walk', () => {

@@ -43,6 +43,12 @@ function groupByMonth(entries: readonly Entry[]): Map<number, Entry[]> {
   return groups;
 }
 
+/** Where the list holds the record; -1 when it holds it nowhere or more than once. */
+function onlyPlaceOf(list: readonly Entry[], entry: Entry): number {
+  const first = list.indexOf(entry);
+  return first >= 0 && list.lastIndexOf(entry) === first ? first : -1;
+}
+
 /**
  * The month of each entry in `after`, patched from `previous` (the index of `before`) where the
  * change is a block of at most CHANGE_LIMIT entries replaced between a common head and tail; null
@@ -64,10 +70,12 @@ function patched(
     const old = previous.get(key) ?? NONE;
     const gone = removedByMonth.get(key) ?? [];
     const come = addedByMonth.get(key) ?? [];
-    // The month's entries keep the ledger's order, so the ones replaced are one block of them.
+    // The month's entries keep the ledger's order, so the ones replaced are one block of them,
+    // found by the place of a record in the month. A record the list holds more than once has no
+    // one place: the index is built anew.
     let at: number;
     if (gone.length > 0) {
-      at = old.indexOf(gone[0]);
+      at = onlyPlaceOf(old, gone[0]);
       if (at < 0 || gone.some((e, i) => old[at + i] !== e)) return null;
     } else if (head === 0) {
       at = 0;
@@ -78,7 +86,7 @@ function patched(
       at = 0;
       for (let i = head - 1; i >= 0; i--) {
         if (monthKey(before[i].date) === key) {
-          at = old.indexOf(before[i]) + 1;
+          at = onlyPlaceOf(old, before[i]) + 1;
           if (at === 0) return null;
           break;
         }

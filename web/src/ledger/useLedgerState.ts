@@ -51,7 +51,8 @@ export interface LedgerState {
   commitEntries(update: (entries: Entry[]) => Entry[], alongside?: () => boolean): boolean;
   /**
    * Runs `undo` when the write of the entries as they are being changed now is refused; the
-   * entries then show what storage holds again. For the change made in the same event.
+   * entries then show what storage holds again. For the change made in the same event. Changes
+   * refused together are undone latest first, so the earliest one's undo has the last word.
    */
   onEntriesRefused(undo: () => void): void;
   setTaxEntries: Dispatch<SetStateAction<TaxEntry[]>>;
@@ -174,14 +175,15 @@ export function useLedgerState(options: LedgerStateOptions = {}): LedgerState {
       },
       // The whole entries text is written after the frame that shows the change: storage only
       // learns of it later, and nothing reads it before (the write is made before any read of
-      // the key, any other write and any event). A refused write puts back what is stored.
+      // the key, any other write and any event). A refused write puts back what is stored and
+      // undoes the changes it carried, latest first (those of earlier writes it replaced follow).
       storeEntries: () => {
         if (normalising.current) return;
         const undo = undoOnRefusal.current;
         undoOnRefusal.current = [];
         store.saveEntriesAfterFrame(current.current.entries, (stored) => {
           hold(stored);
-          for (const fn of undo) fn();
+          for (let i = undo.length - 1; i >= 0; i--) undo[i]();
         });
         if (store.pendingRetries().some((name) => name !== 'entries')) store.saveChanged({}, current.current);
       },

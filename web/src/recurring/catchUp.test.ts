@@ -140,6 +140,8 @@ describe('dates no booking can be right for', () => {
     ['a last booking in year 1', { lastAddedDate: '0001-01-01' }, '0001-01-01'],
     ['a due year of five digits', { nextDueDate: '10000-01-01' }, '10000-01-01'],
     ['texts that name no year', { createdAt: 'wczoraj', nextDueDate: '' }, null],
+    ['a creation day before 1900 written as DD.MM.YYYY', { createdAt: '01.01.1800' }, '01.01.1800'],
+    ['a last booking within the years without leading zeros', { lastAddedDate: '1900-1-1' }, null],
   ])('%s', (_l, fields, outside) => {
     expect(dateOutsideYears({ ...rent, ...fields })).toBe(outside);
   });
@@ -157,9 +159,28 @@ describe('dates no booking can be right for', () => {
     ], 7],
     ['two items sharing an id, one without a start', [{ ...rent, createdAt: '2024-12-31', lastAddedDate: undefined, nextDueDate: '' }, { ...rent, createdAt: '', lastAddedDate: undefined, nextDueDate: '' }], [{ id: 1, linkedRecurringExpenseId: 7, date: '2025-01-10' }], 13],
     ['no records and odd dates', [null, 'x', { ...rent, lastAddedDate: 'wczoraj', nextDueDate: '' }, { ...rent, lastAddedDate: '2026-13-01', nextDueDate: '' }], [], 0],
+    // Dates in other forms are compared as the dates they name.
+    ['a creation day without leading zeros', [{ ...rent, dayOfMonth: 28, createdAt: '2025-2-28', lastAddedDate: undefined, nextDueDate: '' }], [], 12],
+    ['a last booking written as DD.MM.YYYY', [{ ...rent, dayOfMonth: 28, lastAddedDate: '28.02.2025', nextDueDate: '' }], [], 12],
+    ['a due date without leading zeros, passed', [{ ...rent, dayOfMonth: 5, lastAddedDate: '2025-12-05', nextDueDate: '2026-1-5' }], [], 2],
+    ['a due date without leading zeros, ahead', [{ ...rent, dayOfMonth: 5, lastAddedDate: '2025-12-05', nextDueDate: '2026-3-5' }], [], 0],
   ])('counts what the catch-up books: %s', (_l, items, entries, count) => {
     const booked = catchUpRecurring(items, entries as Entry[], { today: '2026-02-20', makeId: counter() }).newTransactions;
     expect(booked).toHaveLength(count);
     expect(countCatchUpBookings(items, entries as Entry[], '2026-02-20')).toBe(count);
+  });
+
+  it('books the occurrences after a start in another form, each on its own day', () => {
+    const item = { ...rent, dayOfMonth: 31, createdAt: '3.11.2025', lastAddedDate: undefined, nextDueDate: '' };
+    const { newTransactions, expenses } = catchUpRecurring([item], [], { today: '2026-02-20', makeId: counter() });
+    expect(dates(newTransactions)).toEqual(['2025-11-30', '2025-12-31', '2026-01-31', '2026-02-28']);
+    // The stored texts stay as they were written.
+    expect(expenses).toEqual([{ ...item, lastAddedDate: '2026-02-20' }]);
+  });
+
+  it('stops counting once above the limit it is given', () => {
+    const item = { ...rent, createdAt: '1990-01-01', lastAddedDate: undefined, nextDueDate: '' };
+    expect(countCatchUpBookings([item, item], [], '2026-02-20')).toBe(2 * 434);
+    expect(countCatchUpBookings([item, item], [], '2026-02-20', 500)).toBe(501);
   });
 });

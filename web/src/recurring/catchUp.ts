@@ -1,9 +1,9 @@
 // Bringing restored or imported items up to date: every monthly occurrence missed since an
 // item was last booked is booked on its own day, then no item is left due.
-import { normalizeDate, todayIso } from '../foundation/dates';
+import { isIsoDateText, normalizeDate, todayIso } from '../foundation/dates';
 import type { Entry } from '../foundation/records';
 import { isRecord } from '../foundation/storedList';
-import { clampedDate, dayOfMonthOf, monthsBetween, nextMonthDueDate, readDayOfMonth, yearMonthOf } from './dueDates';
+import { clampedDate, dayOfMonthOf, monthsBetween, nextMonthDueDate, readDayOfMonth } from './dueDates';
 import {
   bookedEntry,
   bookingAmount,
@@ -49,12 +49,24 @@ export function dateOutsideYears(item: unknown): string | null {
   if (!isRecord(item)) return null;
   for (const value of [item.createdAt, item.lastAddedDate, item.nextDueDate]) {
     if (typeof value !== 'string') continue;
-    const match = LEADING_YEAR.exec(value);
+    // As the catch-up reads it: "01.01.1800" names the year 1800 too.
+    const match = LEADING_YEAR.exec(comparableDate(value.trim()));
     if (!match) continue;
     const year = Number(match[1]);
     if (year < EARLIEST_ITEM_YEAR || year > LATEST_ITEM_YEAR) return value;
   }
   return null;
+}
+
+/**
+ * A date text as the catch-up compares it: YYYY-MM-DD as written (plain text comparison orders
+ * it like the date), any other form as the date it names ("2025-2-28", "28.02.2025"), and a
+ * text that names no date as written.
+ */
+function comparableDate(text: string): string {
+  if (text === '' || isIsoDateText(text)) return text;
+  const named = normalizeDate(text);
+  return isIsoDateText(named) ? named : text;
 }
 
 /**
@@ -64,46 +76,48 @@ export function dateOutsideYears(item: unknown): string | null {
  */
 function catchUpStart(item: StoredItem, today: string): { day: number; created: string; start: string; due: boolean } {
   const day = readDayOfMonth(item.dayOfMonth) ?? dayOfMonthOf(textField(item.nextDueDate));
-  const last = textField(item.lastAddedDate);
+  const last = comparableDate(textField(item.lastAddedDate));
   const created = textField(item.createdAt);
-  const dueDate = textField(item.nextDueDate);
-  const start = last !== '' ? last : created;
+  const dueDate = comparableDate(textField(item.nextDueDate));
+  const start = last !== '' ? last : comparableDate(created);
   const due = !((dueDate !== '' && dueDate > today) || start === '' || start > today);
   return { day, created, start, due };
 }
 
-const monthNumber = ({ year, month }: { year: number; month: number }) => year * 12 + month - 1;
+/**
+ * The occurrences the catch-up books for one item, month by month: those after its start up to
+ * the current month, except the ones an entry of the item already carries with that very date.
+ */
+function* missedOccurrences(start: string, day: number, today: string, bookedDates: Set<unknown> | undefined): Generator<string> {
+  for (const { year, month } of monthsBetween(start, today)) {
+    const occurrence = clampedDate(year, month, day);
+    if (occurrence <= start || bookedDates?.has(occurrence)) continue;
+    yield occurrence;
+  }
+}
 
 /**
- * How many entries `catchUpRecurring` books for the items and entries, worked out from the
- * months between each item's start and today, without booking them: a document that asks for
- * too many is refused at once.
+ * How many entries `catchUpRecurring` books for the items and entries, by the same walk but
+ * without booking them: a document that asks for too many is refused at once. The count stops
+ * once it is above `stopAbove`.
  */
-export function countCatchUpBookings(items: readonly unknown[], entries: readonly Entry[] = [], today: string = todayIso()): number {
+export function countCatchUpBookings(
+  items: readonly unknown[],
+  entries: readonly Entry[] = [],
+  today: string = todayIso(),
+  stopAbove: number = Number.POSITIVE_INFINITY,
+): number {
   const booked = bookedDatesByItem(entries);
-  const thisMonth = yearMonthOf(today);
-  if (!thisMonth) return 0;
   let count = 0;
   for (const raw of items) {
     if (!isRecord(raw)) continue;
     const item: StoredItem = raw;
     const { day, start, due } = catchUpStart(item, today);
-    const from = due ? yearMonthOf(start) : null;
-    if (!from || monthNumber(from) > monthNumber(thisMonth)) continue;
-    const occurs = (date: unknown): boolean => {
-      const at = yearMonthOf(date);
-      return (
-        at !== null &&
-        monthNumber(at) >= monthNumber(from) &&
-        monthNumber(at) <= monthNumber(thisMonth) &&
-        date === clampedDate(at.year, at.month, day) &&
-        (date as string) > start
-      );
-    };
-    let months = monthNumber(thisMonth) - monthNumber(from) + 1;
-    if (!occurs(clampedDate(from.year, from.month, day))) months -= 1;
-    for (const date of booked.get(item.id) ?? []) if (occurs(date)) months -= 1;
-    count += months;
+    if (!due) continue;
+    for (const _occurrence of missedOccurrences(start, day, today, booked.get(item.id))) {
+      count += 1;
+      if (count > stopAbove) return count;
+    }
   }
   return count;
 }
@@ -150,10 +164,7 @@ export function catchUpRecurring(
       continue;
     }
 
-    const itemDates = booked.get(item.id);
-    for (const { year, month } of monthsBetween(start, today)) {
-      const occurrence = clampedDate(year, month, day);
-      if (occurrence <= start || itemDates?.has(occurrence)) continue;
+    for (const occurrence of missedOccurrences(start, day, today, booked.get(item.id))) {
       newTransactions.push(
         bookedEntry(item, {
           id: makeId(),

@@ -6,7 +6,6 @@ import type { ReactNode } from 'react';
 import { pageDataDeps, restorePoints } from '../backup/backupService';
 import { saveJsonToDownloads } from '../foundation/fileSaving';
 import { lazyComponent } from '../foundation/lazyComponent';
-import { TransferButton } from '../budgets/TransferButton';
 import type { BudgetsState } from '../budgets/useBudgets';
 import { DashboardView } from '../ledger/DashboardView';
 import type { GoalContributionState } from '../goals/useGoalContribution';
@@ -66,7 +65,7 @@ export const VIEW_REGISTRY: Record<ViewId, RenderView> = {
     <DashboardView
       ledger={ledger}
       dashboard={dashboard}
-      transferButton={<TransferButton accountCount={budgets.accounts.length} onClick={budgets.transfers.openNewTransfer} />}
+      transferButton={budgets.transferButton}
       onAddToGoal={goalContribution.openPicker}
       onTransferEdit={budgets.transfers.openTransferEdit}
       onTransferUndo={budgets.transfers.undoTransfer}
