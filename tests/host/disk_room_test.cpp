@@ -22,7 +22,8 @@ TEST_P(DiskRoomMargin, IsLowOnlyBelowWhatOneWriteOfTheFullStorageTakes) {
 INSTANTIATE_TEST_SUITE_P(
     FreeRoom, DiskRoomMargin,
     ::testing::Values(RoomCase{0, true}, RoomCase{kDiskRoomMarginBytes - 4096, true},
-                      RoomCase{kDiskRoomMarginBytes - 1, true}, RoomCase{kDiskRoomMarginBytes, false},
+                      RoomCase{kDiskRoomMarginBytes - 1, true},
+                      RoomCase{kDiskRoomMarginBytes, false},
                       RoomCase{kDiskRoomMarginBytes + 4096, false},
                       RoomCase{std::numeric_limits<std::uint64_t>::max(), false}));
 
@@ -34,12 +35,14 @@ TEST(DiskRoomMargin, CoversOneWriteOfTheFullStorageWithItsJournal) {
 }
 
 TEST(DiskRoomPageScript, SetsAFrozenValueThatALaterRunReplaces) {
-  EXPECT_EQ(diskRoomPageScript(DiskRoom{true}),
-            "Object.defineProperty(window, '__kestavoDiskRoom', {value: Object.freeze({low: true}), "
-            "configurable: true, writable: false});");
-  EXPECT_EQ(diskRoomPageScript(DiskRoom{false}),
-            "Object.defineProperty(window, '__kestavoDiskRoom', {value: Object.freeze({low: false}), "
-            "configurable: true, writable: false});");
+  EXPECT_EQ(
+      diskRoomPageScript(DiskRoom{true}),
+      "Object.defineProperty(window, '__kestavoDiskRoom', {value: Object.freeze({low: true}), "
+      "configurable: true, writable: false});");
+  EXPECT_EQ(
+      diskRoomPageScript(DiskRoom{false}),
+      "Object.defineProperty(window, '__kestavoDiskRoom', {value: Object.freeze({low: false}), "
+      "configurable: true, writable: false});");
 }
 
 }  // namespace

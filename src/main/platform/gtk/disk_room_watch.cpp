@@ -16,7 +16,9 @@ std::optional<unsigned long long> freeBytesOf(const std::string& folder) {
 
 DiskRoomWatch::DiskRoomWatch(std::string folder, WebKitUserContentManager* content,
                              std::string pageOriginPattern)
-    : folder_(std::move(folder)), content_(content), pageOriginPattern_(std::move(pageOriginPattern)) {
+    : folder_(std::move(folder)),
+      content_(content),
+      pageOriginPattern_(std::move(pageOriginPattern)) {
   g_object_ref(content_);
   // A folder whose room cannot be read counts as roomy: the page is never stopped on a guess.
   if (const auto free = freeBytesOf(folder_)) room_ = judgeDiskRoom(*free);
@@ -58,10 +60,9 @@ void DiskRoomWatch::setLoadScript(const DiskRoom& room) {
     wk().webkit_user_script_unref(loadScript_);
   }
   const gchar* const pageOriginOnly[] = {pageOriginPattern_.c_str(), nullptr};
-  loadScript_ = wk().webkit_user_script_new(diskRoomPageScript(room).c_str(),
-                                            WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                            pageOriginOnly, nullptr);
+  loadScript_ = wk().webkit_user_script_new(
+      diskRoomPageScript(room).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, pageOriginOnly, nullptr);
   wk().webkit_user_content_manager_add_script(content_, loadScript_);
 }
 

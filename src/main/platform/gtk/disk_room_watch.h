@@ -16,7 +16,8 @@ class DiskRoomWatch {
  public:
   // Puts the value as it stands into `content`'s scripts for every load of the page origin
   // (`pageOriginPattern`) and starts the periodic check of `folder`.
-  DiskRoomWatch(std::string folder, WebKitUserContentManager* content, std::string pageOriginPattern);
+  DiskRoomWatch(std::string folder, WebKitUserContentManager* content,
+                std::string pageOriginPattern);
   ~DiskRoomWatch();
   DiskRoomWatch(const DiskRoomWatch&) = delete;
   DiskRoomWatch& operator=(const DiskRoomWatch&) = delete;

@@ -260,7 +260,8 @@ class GtkEngine final : public Engine {
     watchForPagePaint(content);
     // The page refuses a change the engine could not write to disk.
     if (!services_.dataFolder.empty()) {
-      diskRoom_ = std::make_unique<gtk::DiskRoomWatch>(services_.dataFolder, content, pageOriginPattern);
+      diskRoom_ =
+          std::make_unique<gtk::DiskRoomWatch>(services_.dataFolder, content, pageOriginPattern);
     }
     return content;
   }
