@@ -13,6 +13,7 @@ import {
   BACKUP_STORE_PREFIX,
   isGlobalKey,
 } from './storageKeys';
+import { refuseWhileDiskLow } from './diskRoom';
 import { beforeStorageAccess } from './pendingWrites';
 
 export interface Account {
@@ -141,12 +142,29 @@ export interface WriteScope {
   rollBack(): void;
 }
 
+// Putting back what an operation changed writes what the storage held before, which the disk
+// already keeps: it is never refused for the disk's room.
+let puttingBack = 0;
+
+function whilePuttingBack(putBack: () => void): void {
+  puttingBack++;
+  try {
+    putBack();
+  } finally {
+    puttingBack--;
+  }
+}
+
+function refuseNewWriteWhileDiskLow(): void {
+  if (puttingBack === 0) refuseWhileDiskLow();
+}
+
 function rollBackScope(scope: OpenScope): void {
   scope.rollingBack = true;
   try {
     for (let putBack = scope.putBacks.pop(); putBack !== undefined; putBack = scope.putBacks.pop()) {
       try {
-        putBack();
+        whilePuttingBack(putBack);
       } catch {
         // the rest is still put back
       }
@@ -188,7 +206,7 @@ export function inWriteScope<T>(operation: (scope: WriteScope) => T): T {
 function putBackAll(undo: ReadonlyArray<() => void>): void {
   for (let i = undo.length - 1; i >= 0; i--) {
     try {
-      undo[i]();
+      whilePuttingBack(undo[i]);
     } catch {
       // the rest is still put back
     }
@@ -201,6 +219,8 @@ function putBackAll(undo: ReadonlyArray<() => void>): void {
  * when it goes through inside a write scope, the scope keeps what puts the freed room back.
  */
 export function writeMakingRoom(write: () => void): void {
+  // Removing restore points frees no disk: a disk without room refuses the write at once.
+  refuseNewWriteWhileDiskLow();
   const undo: Array<() => void> = [];
   for (;;) {
     try {
@@ -232,6 +252,7 @@ export function rawSetItem(key: string, value: string): void {
 
 /** Unscoped write that never frees room: the restore points' own writes. */
 export function rawSetItemExact(key: string, value: string): void {
+  refuseNewWriteWhileDiskLow();
   beforeStorageAccess(null);
   need(nativeSetItem).call(localStore(), String(key), String(value));
 }

@@ -1,5 +1,6 @@
 // The one place where a refused storage write is caught and made known to the user.
 import { appAlertIfPresent } from './dialogs';
+import { DISK_FULL_MESSAGE, DiskFullError, isDiskFullError, isDiskRoomLow } from './diskRoom';
 import { defaultStorage, holdsKeptRestorePoints, isQuotaError, writeMakingRoom, type UndoableStorage, type WriteScope } from './storage';
 
 export const WRITE_REFUSED_MESSAGE = 'Nie udało się zapisać zmian: brak miejsca na dane aplikacji.';
@@ -8,6 +9,7 @@ export const FREE_ROOM_HINT = ' Usuń kopie zapasowe w widoku „Kopie zapasowe�
 
 /** What the user is told of a refused write of their changes. */
 export function writeRefusedMessage(error: unknown): string {
+  if (isDiskFullError(error)) return DISK_FULL_MESSAGE;
   return isQuotaError(error) && holdsKeptRestorePoints() ? WRITE_REFUSED_MESSAGE + FREE_ROOM_HINT : WRITE_REFUSED_MESSAGE;
 }
 
@@ -52,6 +54,14 @@ function announceRefusal(key: string, error: unknown): void {
       // A failing notifier must not turn a handled refusal into a crash.
     }
   }
+}
+
+/**
+ * At start: a disk without the room the engine needs is told at once, with the message a refused
+ * write gives, though the stored data is only shown.
+ */
+export function announceLowDiskRoom(): void {
+  if (isDiskRoomLow()) announceRefusal('', new DiskFullError());
 }
 
 /**

@@ -28,7 +28,7 @@ vi.mock('../statistics/useAnnualSummaryState', async (importOriginal) =>
   recordAll(await importOriginal<Record<string, unknown>>(), ['settleSummaryYear']),
 );
 vi.mock('../foundation/writeGuard', async (importOriginal) =>
-  recordAll(await importOriginal<Record<string, unknown>>(), ['alertRefusedWrites']),
+  recordAll(await importOriginal<Record<string, unknown>>(), ['alertRefusedWrites', 'announceLowDiskRoom']),
 );
 vi.mock('../ledger/editDialogFocus', async (importOriginal) =>
   recordAll(await importOriginal<Record<string, unknown>>(), ['trapEditDialogFocus']),
@@ -108,6 +108,7 @@ const STEPS: [string, string][] = [
   ['8', 'installInputGuard'],
   ['9', 'runSilentUpdateCheck'],
   ['before the first ledger write', 'alertRefusedWrites'],
+  ['a start on a disk without room', 'announceLowDiskRoom'],
   ['10', 'listenForBudgetSync'],
   ['11', 'storeTags'],
   ['12', 'listenForCategoriesSync'],

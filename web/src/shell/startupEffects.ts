@@ -6,7 +6,7 @@
 // The state hooks the application uses declare no effects of their own, so holding state in a
 // hook can never shift a step. A new step is a new line at its place here.
 import { useEffect } from 'react';
-import { alertRefusedWrites } from '../foundation/writeGuard';
+import { alertRefusedWrites, announceLowDiskRoom } from '../foundation/writeGuard';
 import { bookDueRecurringItems, listenForRecurringExpensesImported } from '../recurring/startup';
 import { listenForReplacedLists, runRestorePointChecks, scheduleOnChangeRestorePoint } from '../backup/startup';
 import type { GoalList } from '../goals/useGoalList';
@@ -53,6 +53,8 @@ export function useStartupEffects({ about, appearance, ledger, goalList, annualS
   /* 9 */ useEffect(() => runSilentUpdateCheck(), []);
   // Before the first ledger write: a write the storage refuses is never silent.
   /* – */ useEffect(() => alertRefusedWrites(), []);
+  // A start on a disk without room says so, though nothing is written yet.
+  /* – */ useEffect(() => announceLowDiskRoom(), []);
   /* 10 */ useEffect(() => ledgerEffects.listenForBudgetSync(), [ledgerEffects]);
   /* 11 */ useEffect(() => ledgerEffects.storeTags(tags), [ledgerEffects, tags]);
   /* 12 */ useEffect(() => ledgerEffects.listenForCategoriesSync(), [ledgerEffects]);

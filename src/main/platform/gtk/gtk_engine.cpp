@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "core/stop_signals.h"
 #include "engine.h"
 #include "platform/gtk/bridge_message_handler.h"
+#include "platform/gtk/disk_room_watch.h"
 #include "platform/gtk/downloads.h"
 #include "platform/gtk/missing_runtime_dialog.h"
 #include "platform/gtk/page_scheme.h"
@@ -256,6 +258,11 @@ class GtkEngine final : public Engine {
       wk().webkit_user_script_unref(script);
     }
     watchForPagePaint(content);
+    // The page refuses a change the engine could not write to disk.
+    if (!services_.dataFolder.empty()) {
+      diskRoom_ =
+          std::make_unique<gtk::DiskRoomWatch>(services_.dataFolder, content, pageOriginPattern);
+    }
     return content;
   }
 
@@ -286,6 +293,7 @@ class GtkEngine final : public Engine {
     g_signal_connect_swapped(view_, "web-process-terminated", G_CALLBACK(onPageNeverPaints), this);
     const GdkRGBA background = gdkColor(config.window.background);
     wk().webkit_web_view_set_background_color(view_, &background);
+    if (diskRoom_) diskRoom_->showTo(view_);
     if (automation_) enableAutomation(config);
     return Status::success();
   }
@@ -443,6 +451,7 @@ class GtkEngine final : public Engine {
     auto* self = static_cast<GtkEngine*>(data);
     self->window_ = nullptr;
     self->view_ = nullptr;
+    if (self->diskRoom_) self->diskRoom_->showTo(nullptr);
     if (gtk_main_level() > 0) gtk_main_quit();
   }
 
@@ -519,6 +528,7 @@ class GtkEngine final : public Engine {
   bool closing_ = false;
   static constexpr guint kPageCloseTimeoutMs = 2000;
   WebKitWebContext* context_ = nullptr;
+  std::unique_ptr<gtk::DiskRoomWatch> diskRoom_;
   std::string productName_;
   std::string productVersion_;
 };

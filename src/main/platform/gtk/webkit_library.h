@@ -41,6 +41,7 @@ namespace kestavo::gtk {
   X(webkit_user_content_manager_new)                                        \
   X(webkit_user_content_manager_register_script_message_handler_in_world)   \
   X(webkit_user_content_manager_register_script_message_handler_with_reply) \
+  X(webkit_user_content_manager_remove_script)                              \
   X(webkit_user_script_new)                                                 \
   X(webkit_user_script_new_for_world)                                       \
   X(webkit_user_script_unref)                                               \
@@ -48,6 +49,7 @@ namespace kestavo::gtk {
   X(webkit_web_context_register_uri_scheme)                                 \
   X(webkit_web_context_set_automation_allowed)                              \
   X(webkit_web_context_set_preferred_languages)                             \
+  X(webkit_web_view_evaluate_javascript)                                    \
   X(webkit_web_view_get_type)                                               \
   X(webkit_web_view_get_uri)                                                \
   X(webkit_web_view_load_uri)                                               \
