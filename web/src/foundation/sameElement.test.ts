@@ -23,7 +23,7 @@ describe('sameElement', () => {
     ['nothing and nothing', null, undefined, false],
     ['nothing twice', null, null, true],
     ['an element and nothing', createElement(Button, { count: 2 }), null, false],
-  ])('%s → %s', (_name, a, b, expected) => {
+  ])('%s → $3', (_name, a, b, expected) => {
     expect(sameElement(a, b)).toBe(expected);
   });
 });
