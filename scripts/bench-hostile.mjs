@@ -15,7 +15,8 @@
 //   - 10 or 10,000 goals: opening the goals page from the budget view until its title and first
 //     goal card are laid out;
 //   - one entry carrying 10 or 20,000 tag names, beside 10 goals: opening the goals page, as
-//     above.
+//     above; and going back to the budget view until its charts are drawn (a click on the goals
+//     page while they draw waits for them).
 // Each figure is the median of several runs. It prints both sizes, their ratio (the target: the
 // hostile size within 2× of the small one) and the load average.
 import path from 'node:path';
@@ -60,11 +61,16 @@ function seed(prefix, size) {
 
 // Clicks a sidebar entry and records, in the page, the milliseconds until `done` holds with the
 // layout done; polled from here, as a long wait outlasts one WebDriver command.
-async function timeClick(app, label, doneCss, title) {
-  await app.execute((nav, css, heading) => {
+async function timeClick(app, label, doneCss, title, chartsDrawn = false) {
+  await app.execute((nav, css, heading, charts) => {
     window.__benchClick = null;
     const button = [...document.querySelectorAll('aside.sidebar button')].find((b) => b.textContent.trim() === nav);
-    const done = () => (!heading || document.querySelector('.workspace-topbar h1')?.textContent === heading) && !!document.querySelector(css);
+    const drawn = () => {
+      const canvases = [...document.querySelectorAll('.pie-chart-canvas canvas, .workspace canvas')];
+      return canvases.length > 0 && canvases.every((c) => c.style.display === 'block');
+    };
+    const done = () =>
+      (!heading || document.querySelector('.workspace-topbar h1')?.textContent === heading) && !!document.querySelector(css) && (!charts || drawn());
     let t0 = 0;
     const observer = new MutationObserver(() => {
       if (!done()) return;
@@ -72,14 +78,14 @@ async function timeClick(app, label, doneCss, title) {
       void document.body.offsetHeight;
       window.__benchClick = performance.now() - t0;
     });
-    observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+    observer.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: charts });
     // Clicked after this command has returned: the click may hold the page up for longer
     // than one command may take.
     setTimeout(() => {
       t0 = performance.now();
       button.click();
     }, 0);
-  }, label, doneCss, title);
+  }, label, doneCss, title, chartsDrawn);
   return app.waitFor(() => app.execute(() => window.__benchClick), { timeoutMs: 180000, intervalMs: 50, message: `${label} opened` });
 }
 
@@ -125,11 +131,24 @@ async function timeGoalsPage(app) {
   return ms;
 }
 
+// The budget view's charts draw after its first frame, and the page answers nothing while they
+// do: a click on the goals page at that moment waits for them. Timed from the click on the
+// budget view until every chart has been drawn (the chart library shows its canvas as a block
+// once it has drawn).
+const CHARTS_DRAWN = '.history-card .history-row';
+async function timeBudgetViewWithCharts(app) {
+  await timeClick(app, 'Cele oszczędnościowe', '.goal-card', 'Cele oszczędnościowe');
+  const ms = await timeClick(app, 'Pulpit', CHARTS_DRAWN, 'Przegląd finansów', true);
+  await sleep(100);
+  return ms;
+}
+
 const CASES = [
   { name: 'start, one entry with N tag names', small: { tags: 10, goals: 0 }, hostile: { tags: 20_000, goals: 0 }, time: timeStart },
   { name: 'start, one N-character description', small: { tags: 0, goals: 0, desc: 10 }, hostile: { tags: 0, goals: 0, desc: 2_200_000 }, time: timeStart },
   { name: 'goals page, N goals', small: { tags: 0, goals: 10 }, hostile: { tags: 0, goals: 10_000 }, time: timeGoalsPage },
   { name: 'goals page, one entry with N tag names', small: { tags: 10, goals: 10 }, hostile: { tags: 20_000, goals: 10 }, time: timeGoalsPage },
+  { name: 'budget view and charts, one entry, N tags', small: { tags: 10, goals: 10 }, hostile: { tags: 20_000, goals: 10 }, time: timeBudgetViewWithCharts },
 ].filter((c) => c.name.includes(ONLY));
 
 async function measure(build, size, time) {
