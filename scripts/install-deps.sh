@@ -25,12 +25,12 @@ build_packages=(
   libwebkit2gtk-4.1-dev libgtk-3-dev libsoup-3.0-dev libbrotli-dev nlohmann-json3-dev
   fonts-dejavu-core locales dpkg-dev
 )
-# The test build (clang with its fuzzer and sanitizer runtimes, GoogleTest), the format
-# check, and the end-to-end tests:
+# The test build (clang with its fuzzer and sanitizer runtimes, GoogleTest) and the
+# end-to-end tests:
 # Xvfb, the engine's WebDriver, X helpers, screenshots, PDF text, the accessibility tree,
 # the installed files' validators, lintian and the web view's storage.
 test_packages=(
-  clang clang-format libclang-rt-dev libgtest-dev googletest
+  clang libclang-rt-dev libgtest-dev googletest
   xvfb xauth webkit2gtk-driver libxtst-dev libxdamage-dev libxcomposite-dev imagemagick
   dbus-daemon poppler-utils at-spi2-core python3-gi gir1.2-atspi-2.0
   desktop-file-utils appstream lintian sqlite3
@@ -89,16 +89,36 @@ fi
 for p in "${packages[@]}"; do
   installed "$p" || missing+=("$p")
 done
+
+# The format check in scripts/test-all.sh keeps the style with clang-format 14 (Debian 12's)
+# and skips itself with any other major version, which places a few braces differently: so
+# clang-format comes only where apt's is 14.
+format_major=14
+packaged_major() {
+  local version
+  version=$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: *//p')
+  version=${version#*:}
+  version=${version%%[.~+-]*}
+  if [[ $version =~ ^[0-9]+$ ]]; then echo "$version"; fi
+}
+if ((with_tests)) && ! installed clang-format; then
+  found_major=$(packaged_major clang-format)
+  if [ -z "$found_major" ] && ((!lists_fresh)); then
+    $SUDO apt-get update -qq
+    lists_fresh=1
+    found_major=$(packaged_major clang-format)
+  fi
+  if [ "$found_major" = "$format_major" ]; then missing+=(clang-format); fi
+fi
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   if ((!lists_fresh)); then $SUDO apt-get update -qq; fi
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  # sudo resets the environment: the variable goes through it as an argument.
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-if ! locale -a 2>/dev/null | grep -qix 'pl_PL\.utf-\?8'; then
-  echo "Generating the pl_PL.UTF-8 locale"
-  $SUDO localedef -i pl_PL -c -f UTF-8 pl_PL.UTF-8
-fi
+. scripts/lib/polish-locale.sh
+ensure_polish_locale /etc/locale.gen
 
 # Reinstall web dependencies only when the lock file changed since the last install.
 lock=web/package-lock.json

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Kestavo and runs every test: the web front end's unit tests, the host's
 # unit tests (with a short fuzzing run) and the end-to-end tests in the real app.
-# Ends with one line "N passed, N failed".
+# Ends with one line "N passed, N failed, N skipped"; the skipped tests' names are listed above it
+# (and kept in build/test-reports/skipped.txt).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -13,8 +14,19 @@ mkdir -p "$out"
 
 passed=0
 failed=0
+skipped=0
 status=0
 stage_failed() { echo "=== FAILED: $1" >&2; status=1; }
+: >"$out/skipped.txt"
+# Adds a stage's counts from its report (vitest, ctest or tap); a report without a summary
+# counts as one failed test.
+count_report() {
+  local report p f s
+  if ! report=$(node scripts/lib/test-counts.mjs "$1" "$2"); then failed=$((failed + 1)); return; fi
+  read -r p f s <<<"${report%%$'\n'*}"
+  passed=$((passed + p)); failed=$((failed + f)); skipped=$((skipped + s))
+  if ((s)); then sed -n '2,$p' <<<"$report" | sed "s/^/$3: /" >>"$out/skipped.txt"; fi
+}
 
 echo "=== Web: typecheck"
 if ! (cd web && npx tsc -b); then stage_failed "typecheck"; failed=$((failed + 1)); fi
@@ -29,12 +41,12 @@ echo "=== Web: unit tests"
 rm -f "$out/vitest.json"
 (cd web && TZ=Europe/Warsaw npx vitest run --reporter=default --reporter=json \
    --outputFile.json="$out/vitest.json") || stage_failed "web unit tests"
-if [ -f "$out/vitest.json" ]; then
-  read -r p f < <(node -e 'const r=require(process.argv[1]);console.log(r.numPassedTests,r.numFailedTests)' "$out/vitest.json")
-  passed=$((passed + p)); failed=$((failed + f))
-else
-  failed=$((failed + 1))
-fi
+if [ -f "$out/vitest.json" ]; then count_report vitest "$out/vitest.json" web; else failed=$((failed + 1)); fi
+
+echo "=== Scripts: unit tests"
+node --test tests/scripts/*.test.mjs 2>&1 | tee "$out/scripts.log"
+[ "${PIPESTATUS[0]}" = 0 ] || stage_failed "scripts' unit tests"
+count_report tap "$out/scripts.log" scripts
 
 # The tree is formatted with Debian 12's clang-format 14; other major versions place a few
 # braces and lambdas differently, so there the check is skipped rather than failed.
@@ -55,27 +67,23 @@ if ! { CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDeb
          -DKESTAVO_BUILD_TESTS=ON -DKESTAVO_BUILD_FUZZERS=ON >/dev/null &&
        cmake --build "$build" -j"$(nproc)"; }; then
   stage_failed "host build"
-  echo "$passed passed, $((failed + 1)) failed"
+  echo "$passed passed, $((failed + 1)) failed, $skipped skipped"
   exit 1
 fi
 
 echo "=== Host: unit tests"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" 2>&1 | tee "$out/ctest.log"
 [ "${PIPESTATUS[0]}" = 0 ] || stage_failed "host unit tests"
-line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$out/ctest.log" | tail -1)
-if [[ $line =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
-  f=${BASH_REMATCH[1]}; total=${BASH_REMATCH[2]}
-  passed=$((passed + total - f)); failed=$((failed + f))
-else
-  failed=$((failed + 1))
-fi
+count_report ctest "$out/ctest.log" host
 
 echo "=== End to end"
 bash tests/e2e/run.sh "$build" 2>&1 | tee "$out/e2e.log"
 [ "${PIPESTATUS[0]}" = 0 ] || stage_failed "end-to-end tests"
-p=$(grep -E '^(ℹ|#) pass [0-9]+' "$out/e2e.log" | tail -1 | grep -oE '[0-9]+' || echo 0)
-f=$(grep -E '^(ℹ|#) fail [0-9]+' "$out/e2e.log" | tail -1 | grep -oE '[0-9]+' || echo 1)
-passed=$((passed + p)); failed=$((failed + f))
+count_report tap "$out/e2e.log" e2e
 
-echo "$passed passed, $failed failed"
+if ((skipped)); then
+  echo "=== Skipped tests"
+  cat "$out/skipped.txt"
+fi
+echo "$passed passed, $failed failed, $skipped skipped"
 exit $status

@@ -1,4 +1,4 @@
-import { afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, describe, expect, it } from 'vitest';
 import { installErrorOverlay, isResizeObserverNotice, showStartupError } from './ErrorOverlay';
 
 function overlays(): HTMLElement[] {
@@ -46,16 +46,23 @@ describe('error overlay', () => {
   });
 
   it('catches an error thrown in a click handler', () => {
+    const thrown = new RangeError('Zły zakres');
     const button = document.createElement('button');
     button.addEventListener('click', () => {
-      throw new RangeError('Zły zakres');
+      throw thrown;
     });
     document.body.appendChild(button);
-    // jsdom also prints uncaught errors; that copy is noise here.
-    const consoleError = vi.spyOn(console, 'error').mockImplementation(() => {});
+    // jsdom prints an uncaught error whose event no listener cancelled; this one is expected.
+    const reported: unknown[] = [];
+    const cancel = (event: ErrorEvent) => {
+      reported.push(event.error);
+      event.preventDefault();
+    };
+    window.addEventListener('error', cancel);
     button.click();
-    consoleError.mockRestore();
+    window.removeEventListener('error', cancel);
     button.remove();
+    expect(reported).toEqual([thrown]);
     const [shown] = overlays();
     expect(shown.querySelector('.error-overlay-message')?.textContent).toBe('Zły zakres');
     expect(shown.querySelector('pre')?.textContent).toContain('RangeError');

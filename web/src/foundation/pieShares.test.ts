@@ -1,6 +1,17 @@
 import { describe, expect, it } from 'vitest';
 import type { TooltipItem } from 'chart.js';
-import { ANIMATED_PIE_SLICES, PIE_CHART_OPTIONS, pieChartOptions, pieChartValues, pieSliceShare, pieTooltipText, sharesOfTotal } from './pieShares';
+import {
+  ANIMATED_PIE_SLICES,
+  MAX_PIE_SLICES,
+  MERGED_SLICES_COLOR,
+  PIE_CHART_OPTIONS,
+  pieChartData,
+  pieChartOptions,
+  pieChartValues,
+  pieSliceShare,
+  pieTooltipText,
+  sharesOfTotal,
+} from './pieShares';
 
 describe('pie tooltip', () => {
   it.each([
@@ -71,5 +82,31 @@ describe('pie tooltip', () => {
     expect(generate()).toEqual([]);
     // Everything else as the pie always draws.
     expect({ ...options, animation: undefined }).toEqual({ ...PIE_CHART_OPTIONS, animation: undefined });
+  });
+});
+
+describe('pie data', () => {
+  const item = (i: number, amount: number) => ({ name: `Nazwa ${i}`, amount, color: `#0000${String(i % 100).padStart(2, '0')}` });
+
+  it('draws every slice, in order, up to the limit', () => {
+    const items = Array.from({ length: MAX_PIE_SLICES }, (_, i) => item(i, 1 + (i % 7)));
+    const data = pieChartData(items);
+    expect(data.labels).toEqual(items.map((i) => i.name));
+    expect(data.datasets[0].amounts).toEqual(items.map((i) => i.amount));
+  });
+
+  it('beyond it draws the largest slices and the rest as one grey slice of their sum', () => {
+    // 20,000 tags of one entry: each the same amount, bar a few larger ones at the end
+    const items = Array.from({ length: 20_000 }, (_, i) => item(i, i >= 19_998 ? 50 : 2));
+    const data = pieChartData(items);
+    const set = data.datasets[0];
+    expect(data.labels).toHaveLength(MAX_PIE_SLICES);
+    expect(data.labels.slice(0, 2)).toEqual(['Nazwa 19998', 'Nazwa 19999']);
+    expect(data.labels.at(-1)).toBe('');
+    expect(set.backgroundColor.at(-1)).toBe(MERGED_SLICES_COLOR);
+    expect(set.amounts.at(-1)).toBe(2 * (20_000 - (MAX_PIE_SLICES - 1)));
+    // the shares stay those of the whole
+    expect(set.amounts.reduce((sum, a) => sum + a, 0)).toBe(2 * 19_998 + 100);
+    expect(pieSliceShare(set.data[0], set.data)).toBeCloseTo((50 / (2 * 19_998 + 100)) * 100, 10);
   });
 });

@@ -55,8 +55,28 @@ export function pieTooltipText(value: unknown, values: readonly unknown[], amoun
   return `${share.toFixed(1)}% (${numberOrZero(amount).toFixed(2)} zł)`;
 }
 
+/**
+ * Slices the pie draws at most. A pie a few hundred pixels round shows no slice thinner than
+ * about a degree, while drawing thousands of them (one entry may carry 20,000 tags) holds
+ * the page up for seconds: beyond this count, the smallest slices are drawn as one grey slice
+ * of their sum. The legend still lists every one.
+ */
+export const MAX_PIE_SLICES = 360;
+export const MERGED_SLICES_COLOR = '#858b96';
+
+type PieItem = { name: string; amount: number; color: string };
+
+function withSmallestMerged(items: readonly PieItem[]): readonly PieItem[] {
+  if (items.length <= MAX_PIE_SLICES) return items;
+  const largestFirst = [...items].sort((a, b) => chartNumber(b.amount) - chartNumber(a.amount));
+  const kept = largestFirst.slice(0, MAX_PIE_SLICES - 1);
+  const merged = largestFirst.slice(MAX_PIE_SLICES - 1).reduce((sum, item) => sum + chartNumber(item.amount), 0);
+  return [...kept, { name: '', amount: merged, color: MERGED_SLICES_COLOR }];
+}
+
 /** The pie's data: labels, values in proportion to the amounts, the amounts for the tooltip. */
-export function pieChartData(items: readonly { name: string; amount: number; color: string }[]) {
+export function pieChartData(allItems: readonly PieItem[]) {
+  const items = withSmallestMerged(allItems);
   return {
     labels: items.map((item) => item.name),
     datasets: [

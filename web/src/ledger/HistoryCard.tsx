@@ -15,6 +15,7 @@ import {
   HISTORY_SORT_OPTIONS,
   HISTORY_TYPE_OPTIONS,
   LONG_DESCRIPTION_LENGTH,
+  shownDescription,
   NO_MATCHES_TEXT,
   RECURRING_MARKER,
   TRANSFER_MARKER,
@@ -54,7 +55,7 @@ function dateLine(date: string, addedDateText: string | null): string {
 }
 
 function Description({ text, scroll }: { text: string; scroll: boolean }) {
-  return <span className={scroll ? 'history-description-scroll' : 'history-description min-w-0 break-words'}>{text}</span>;
+  return <span className={scroll ? 'history-description-scroll' : 'history-description min-w-0 break-words'}>{shownDescription(text)}</span>;
 }
 
 interface RowProps extends HistoryActions {

@@ -8,6 +8,8 @@ import {
   toggleTagFilter,
   visibleHistoryEntries,
   type HistoryFilters,
+  shownDescription,
+  SHOWN_DESCRIPTION_LENGTH,
 } from './history';
 import { indexTaxEntries } from './normalizeLedger';
 import { addMonths } from '../foundation/dates';
@@ -327,5 +329,18 @@ describe('folded ledger after a change', () => {
     for (const month of [addMonths(MARCH, -1), MARCH, addMonths(MARCH, 1)]) {
       expect(buildMonthLists(after, updated, month)).toEqual(buildMonthLists(after, fresh, month));
     }
+  });
+});
+
+describe('a description as a row draws it', () => {
+  const long = 'Zakupy na targu, '.repeat(130_000).slice(0, 2_200_000);
+  it.each([
+    ['a short text, whole', 'Obiad', 'Obiad'],
+    ['a text of exactly the limit, whole', 'a'.repeat(SHOWN_DESCRIPTION_LENGTH), 'a'.repeat(SHOWN_DESCRIPTION_LENGTH)],
+    ['one character more, cut with "…"', 'a'.repeat(SHOWN_DESCRIPTION_LENGTH + 1), `${'a'.repeat(SHOWN_DESCRIPTION_LENGTH)}…`],
+    ['2.2 million characters, its start', long, `${long.slice(0, SHOWN_DESCRIPTION_LENGTH)}…`],
+    ['a surrogate pair at the cut, left out whole', `${'a'.repeat(SHOWN_DESCRIPTION_LENGTH - 1)}🎁b`, `${'a'.repeat(SHOWN_DESCRIPTION_LENGTH - 1)}…`],
+  ])('%s', (_name, text, shown) => {
+    expect(shownDescription(text)).toBe(shown);
   });
 });

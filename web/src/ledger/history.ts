@@ -44,6 +44,22 @@ export const TRANSFER_MARKER = '(Przelew między budżetami)';
 /** Descriptions this long scroll sideways in one line. */
 export const LONG_DESCRIPTION_LENGTH = 64;
 
+/**
+ * The most characters of a description a row draws; a longer one is cut there and ends in "…"
+ * (the entry keeps it whole, and the edit dialog shows all of it). The engine lays a row's text
+ * out whole: two million characters on one line hold every start up for over a second.
+ */
+export const SHOWN_DESCRIPTION_LENGTH = 2000;
+
+/** A description as a row draws it: whole up to `SHOWN_DESCRIPTION_LENGTH`, else its start and "…". */
+export function shownDescription(text: string): string {
+  if (text.length <= SHOWN_DESCRIPTION_LENGTH) return text;
+  // Never half of a surrogate pair at the cut.
+  const lastKept = text.charCodeAt(SHOWN_DESCRIPTION_LENGTH - 1);
+  const end = lastKept >= 0xd800 && lastKept <= 0xdbff ? SHOWN_DESCRIPTION_LENGTH - 1 : SHOWN_DESCRIPTION_LENGTH;
+  return `${text.slice(0, end)}…`;
+}
+
 /** A missing description counts as the empty text everywhere in the history. */
 export function descriptionText(entry: Pick<Entry, 'desc'>): string {
   return storedText(entry.desc);

@@ -1,8 +1,9 @@
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { emitAppEvent } from '../foundation/events';
 import { installAccountStorage, rawGetItem, rawSetItem, uninstallAccountStorage } from '../foundation/storage';
 import { AccountScopedRoot } from './AccountScopedRoot';
+vi.mock('react-chartjs-2', () => import('../foundation/chartDoubles'));
 
 const TWO_BUDGETS = JSON.stringify([
   { id: 'default', name: 'Moje konto', createdAt: '2025-01-01T00:00:00.000Z' },

@@ -3,6 +3,7 @@ import { createElement, type ComponentType } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installAccountStorage, rawSetItem, uninstallAccountStorage } from '../foundation/storage';
 import { AccountScopedRoot } from './AccountScopedRoot';
+vi.mock('react-chartjs-2', () => import('../foundation/chartDoubles'));
 
 // Which of the lazily fetched dialogs the application draws. A dialog drawn while closed needs
 // its code at start, so the start screen would wait for modules it does not show.

@@ -1,9 +1,10 @@
 // The budgets page, the top bar's selector and transfers as the application wires them.
 import { act, cleanup, fireEvent, render, screen, within } from '@testing-library/react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installAccountStorage, rawGetItem, rawKeys, rawSetItem, uninstallAccountStorage } from '../foundation/storage';
 import { resetWriteGuard } from '../foundation/writeGuard';
 import { AccountScopedRoot } from './AccountScopedRoot';
+vi.mock('react-chartjs-2', () => import('../foundation/chartDoubles'));
 
 const TWO_BUDGETS = JSON.stringify([
   { id: 'default', name: 'Moje konto', createdAt: '2025-01-01T00:00:00.000Z' },

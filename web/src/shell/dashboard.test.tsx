@@ -5,6 +5,7 @@ import type { LedgerState } from '../ledger/useLedgerState';
 import { flushPendingWrites } from '../foundation/pendingWrites';
 import { resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../foundation/writeGuard';
 import { type Entry } from '../foundation/records';
+vi.mock('react-chartjs-2', () => import('../foundation/chartDoubles'));
 
 // The application itself hosts the view, so the ledger runs its effects at their steps of the
 // start-up order; the dialog host is left out so that the tests answer the dialogs.

@@ -6,6 +6,7 @@ import type { Entry } from '../foundation/records';
 import { onWriteRefused, resetWriteGuard, WRITE_REFUSED_MESSAGE } from '../foundation/writeGuard';
 import type { Goal } from '../goals/goal';
 import { AppShell } from './AppShell';
+vi.mock('react-chartjs-2', () => import('../foundation/chartDoubles'));
 
 vi.mock('../foundation/DialogHost', () => ({ DialogHost: () => null }));
 

@@ -3,6 +3,7 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/react';
 import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+vi.mock('react-chartjs-2', () => import('../foundation/chartDoubles'));
 
 const calls = vi.hoisted(() => [] as string[]);
 

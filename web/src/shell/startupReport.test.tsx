@@ -1,6 +1,7 @@
 // Writes refused by the start-up migration do not stop the program; the user is told once.
 import { act, cleanup, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+vi.mock('react-chartjs-2', () => import('../foundation/chartDoubles'));
 
 const pending = vi.hoisted(() => ({ failures: [] as Array<{ key: string; target: string; error: unknown }> }));
 

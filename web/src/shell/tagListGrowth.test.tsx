@@ -11,6 +11,7 @@ import { FIRST_TAG_CHIPS, TAG_CHIPS_CHUNK } from '../tags/TagChips';
 import { FIRST_LEGEND_ROWS, LEGEND_ROWS_CHUNK } from '../foundation/PieChartWithLegend';
 import { DEFAULT_TAGS } from '../tags/tagModel';
 import { AppShell } from './AppShell';
+vi.mock('react-chartjs-2', () => import('../foundation/chartDoubles'));
 
 // The dialog host is left out: nothing here answers a dialog.
 vi.mock('../foundation/DialogHost', () => ({ DialogHost: () => null }));

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { AppShell } from './AppShell';
 import type { LedgerState } from '../ledger/useLedgerState';
 import { resetWriteGuard } from '../foundation/writeGuard';
+vi.mock('react-chartjs-2', () => import('../foundation/chartDoubles'));
 
 // The application itself hosts the view, so the ledger runs its effects at their steps of the
 // start-up order; the dialog host is left out so that the tests answer the dialogs.
