@@ -30,6 +30,7 @@ import {
 import { buildBackupSnapshot, restorePointText, SECTION_KEYS, type StoredSections } from './snapshot';
 import { nestsDeeperThan } from './jsonNesting';
 import { keepFreeRoom, putBack, removeOldestAutomaticPoint, setMakingRoom, type RemovedPoint } from './yieldingWrites';
+import { storedJsonText } from '../foundation/storedJson';
 
 export interface EngineDeps {
   store: RawStore;
@@ -149,8 +150,8 @@ export class RestorePointEngine {
     const accounts = this.deps.accounts();
     const accountId = this.deps.activeAccountId();
     const bundle = buildAccountBundle(this.deps.store, accounts, accountId, {
-      [ENTRIES_KEY]: JSON.stringify(txs),
-      [TAX_ENTRIES_KEY]: JSON.stringify(taxTxs),
+      [ENTRIES_KEY]: storedJsonText(txs),
+      [TAX_ENTRIES_KEY]: storedJsonText(taxTxs),
     });
     if (!isReadableBundle(bundle)) return null;
     const text = restorePointText(
@@ -308,7 +309,7 @@ export class RestorePointEngine {
   saveBackupPrefs(fields: Partial<BackupSettings>): BackupSettings {
     const merged = { ...this.loadBackupPrefs(), ...fields };
     try {
-      setMakingRoom(this.deps.store, BACKUP_PREFS_KEY, JSON.stringify(merged), this.spared);
+      setMakingRoom(this.deps.store, BACKUP_PREFS_KEY, storedJsonText(merged), this.spared);
     } catch {
       // a refused write leaves the stored settings; the merged ones are still returned
     }
