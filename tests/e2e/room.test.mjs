@@ -1,0 +1,115 @@
+// End-to-end tests of the room Polish data takes: 25,000 entries with Polish descriptions take
+// entries added through the form and keep them across restarts; a restore point of Polish data
+// restores every Polish text unchanged.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { ensureDisplay, useProfile } from './lib/harness.mjs';
+import { ACCOUNT_PREFIX, answerDialog, clickButton, openView, startedApp, typeInto } from './lib/app.mjs';
+
+await ensureDisplay();
+
+const T = { timeout: 300_000 };
+const BUDGET_VIEW = '.history-card';
+const AMOUNT = 'input[aria-label="Kwota transakcji"]';
+const DESCRIPTION = '.entry-form-card .edit-description-picker input';
+const WORDS = ['Zakupy spożywcze', 'Prąd i gaz', 'Obiad w barze', 'Czynsz', 'Bilety', 'Paliwo', 'Kino', 'Apteka'];
+
+// In the page: `count` typical entries with Polish descriptions, stored as they are (Polish letters
+// as letters) while that fits, else compactly (as \u escapes, held in Latin-1); no automatic
+// restore points. Returns which form was stored.
+function seedPolish(prefix, count, words) {
+  const entries = [];
+  for (let i = 0; i < count; i++) {
+    const d = new Date(2023, i % 36, 1 + (i % 28));
+    const date = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    entries.push({ id: 1_600_000_000_000 + i, amount: 5 + (i % 300) + 0.25, desc: `${words[i % words.length]} ${i}`, date, addedDate: date, type: 'expense', tags: ['Jedzenie'] });
+  }
+  localStorage.setItem('kstv.backup.prefs', JSON.stringify({ startup: false, onchange: false, preimport: false, preclear: false }));
+  localStorage.setItem('kstv.backup.lastStamp', String(Date.now()));
+  const json = JSON.stringify(entries);
+  try {
+    localStorage.setItem(`${prefix}default:kstv.txs`, json);
+    return 'plain';
+  } catch {
+    const escaped = json.replace(/[\u0080-\uffff]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+    localStorage.setItem(`${prefix}default:kstv.txs`, new TextDecoder('latin1').decode(Uint8Array.from(escaped, (c) => c.charCodeAt(0))));
+    return 'compact';
+  }
+}
+
+function storedEntries(app) {
+  return app.execute((prefix) => {
+    const text = localStorage.getItem(`${prefix}default:kstv.txs`) || '[]';
+    const list = JSON.parse(text);
+    return { count: list.length, descs: list.slice(0, 3).map((e) => e.desc), polish: list.filter((e) => /[żŻą]/.test(e.desc)).length, refused: !!document.querySelector('.app-dialog') };
+  }, ACCOUNT_PREFIX);
+}
+
+async function addExpense(app, amount, desc) {
+  await typeInto(app, AMOUNT, amount);
+  await typeInto(app, DESCRIPTION, desc);
+  await clickButton(app, 'Dodaj wydatek', '.entry-form-card');
+  await app.waitForPage((d) => document.querySelector('.history-card .history-list')?.textContent.includes(d), { args: [desc], timeoutMs: 10000 });
+  // the list is written once the frame that shows it has been drawn
+  await new Promise((r) => setTimeout(r, 1000));
+}
+
+describe('room for Polish data', () => {
+  test('25,000 entries with Polish descriptions take an added entry, kept after a restart and a second add', T, async (t) => {
+    const profile = useProfile(t);
+    let app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    const form = await app.execute(seedPolish, ACCOUNT_PREFIX, 25_000, WORDS);
+    assert.equal(form, 'compact'); // as they are, the letters would not fit
+    await app.quit();
+
+    app = await startedApp(t, { profile, until: BUDGET_VIEW, timeoutMs: 60_000 });
+    await addExpense(app, '12,5', 'Żurek w stołówce');
+    let stored = await storedEntries(app);
+    assert.equal(stored.refused, false);
+    assert.equal(stored.count, 25_001);
+    assert.equal(stored.descs[0], 'Żurek w stołówce');
+    await app.quit();
+
+    app = await startedApp(t, { profile, until: BUDGET_VIEW, timeoutMs: 60_000 });
+    stored = await storedEntries(app);
+    assert.equal(stored.count, 25_001);
+    assert.deepEqual(stored.descs, ['Żurek w stołówce', 'Zakupy spożywcze 0', 'Prąd i gaz 1']);
+    assert.equal(stored.polish, 1 + 2 * (25_000 / 8));
+    await addExpense(app, '3', 'Pączek z różą');
+    stored = await storedEntries(app);
+    assert.equal(stored.refused, false);
+    assert.equal(stored.count, 25_002);
+    assert.deepEqual(stored.descs.slice(0, 2), ['Pączek z różą', 'Żurek w stołówce']);
+    await app.quit();
+  });
+
+  test('a restore point of Polish data restores every Polish text unchanged', T, async (t) => {
+    const profile = useProfile(t);
+    let app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    assert.equal(await app.execute(seedPolish, ACCOUNT_PREFIX, 2_000, WORDS), 'plain');
+    await app.quit();
+    app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    await addExpense(app, '7', 'Łódź – bilet');
+    const before = await app.execute((prefix) => JSON.parse(localStorage.getItem(`${prefix}default:kstv.txs`)), ACCOUNT_PREFIX);
+
+    await openView(app, 'Kopie zapasowe', '.backup-table');
+    await clickButton(app, 'Utwórz kopię teraz');
+    const notice = await app.waitFor(() => app.execute(() => document.querySelector('[role="status"]')?.textContent ?? null), { timeoutMs: 10000, message: 'the notice' });
+    assert.match(notice, /Utworzono kopię\./);
+    const pointText = await app.execute(() => localStorage.getItem(Object.keys(localStorage).find((k) => /^kstv\.backup\.store\.\d{14}\.manual\./.test(k))));
+    assert.ok(![...pointText].some((c) => c.charCodeAt(0) > 0xff), 'the point holds its Polish letters as escapes');
+
+    await openView(app, 'Pulpit', BUDGET_VIEW);
+    await addExpense(app, '9', 'Po kopii – źle');
+    await openView(app, 'Kopie zapasowe', '.backup-table');
+    await clickButton(app, 'Przywróć', '.backup-row-actions');
+    await clickButton(app, 'Przywróć', '[role="dialog"]');
+    assert.equal(await answerDialog(app), 'Dane wszystkich kont przywrócone z kopii.');
+    await app.waitForPage((css) => !!document.querySelector(css), { args: [BUDGET_VIEW], timeoutMs: 20000 });
+    const after = await app.execute((prefix) => JSON.parse(localStorage.getItem(`${prefix}default:kstv.txs`)), ACCOUNT_PREFIX);
+    assert.deepEqual(after, before);
+    assert.equal(after[0].desc, 'Łódź – bilet');
+    await app.quit();
+  });
+});
