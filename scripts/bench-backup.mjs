@@ -373,7 +373,8 @@ async function roomProbe(binary, count, { point, restart }) {
   try {
     if (!(await app.execute(seedCompact, PREFIX, count))) return false;
     if (restart) {
-      await app.kill();
+      // closed as a person closes it, so the engine writes the seed to disk first
+      await app.quit();
       app = await openApp({ profile, binary, until, timeoutMs: 60000 });
     } else {
       await app.navigate(START_PAGE);

@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { ensureDisplay, useProfile } from './lib/harness.mjs';
-import { ACCOUNT_PREFIX, answerDialog, clickButton, openView, startedApp, typeInto } from './lib/app.mjs';
+import { ACCOUNT_PREFIX, clickButton, openView, startedApp, typeInto } from './lib/app.mjs';
 
 await ensureDisplay();
 
@@ -44,6 +44,17 @@ function storedEntries(app) {
     const list = JSON.parse(text);
     return { count: list.length, descs: list.slice(0, 3).map((e) => e.desc), polish: list.filter((e) => /[żŻą]/.test(e.desc)).length, refused: !!document.querySelector('.app-dialog') };
   }, ACCOUNT_PREFIX);
+}
+
+// Answers the app's message; the next message of the same operation may take its place.
+async function answerDialog(app, button = 'OK') {
+  const text = await app.waitFor(
+    () => app.execute(() => document.querySelector('.app-dialog #app-dialog-text')?.textContent ?? null),
+    { timeoutMs: 20000, message: 'the application dialog' },
+  );
+  await clickButton(app, button, '.app-dialog');
+  await app.waitForPage((shown) => document.querySelector('.app-dialog #app-dialog-text')?.textContent !== shown, { args: [text], timeoutMs: 20000 });
+  return text;
 }
 
 async function addExpense(app, amount, desc) {
@@ -110,6 +121,40 @@ describe('room for Polish data', () => {
     const after = await app.execute((prefix) => JSON.parse(localStorage.getItem(`${prefix}default:kstv.txs`)), ACCOUNT_PREFIX);
     assert.deepEqual(after, before);
     assert.equal(after[0].desc, 'Łódź – bilet');
+    await app.quit();
+  });
+
+  test('an automatic restore point without room leaves a line on the backup page until a point is made', T, async (t) => {
+    const line = 'Ostatnia kopia automatyczna nie zmieściła się w pamięci aplikacji. Wyeksportuj dane do pliku JSON.';
+    const profile = useProfile(t);
+    let app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    await app.execute(seedPolish, ACCOUNT_PREFIX, 25_000, WORDS);
+    // the start-up point is due and switched on: it cannot fit beside this much data
+    await app.execute(() => {
+      localStorage.setItem('kstv.backup.prefs', JSON.stringify({ startup: true, onchange: false, preimport: false, preclear: true }));
+      localStorage.removeItem('kstv.backup.lastStamp');
+    });
+    await app.quit();
+    app = await startedApp(t, { profile, until: BUDGET_VIEW, timeoutMs: 60_000 });
+
+    await openView(app, 'Kopie zapasowe', '.backup-table');
+    const row = () => app.execute(() => [...document.querySelectorAll('.settings-row')].find((r) => r.textContent.includes('Automatyczne kopie'))?.textContent ?? '');
+    await app.waitFor(async () => (await row()).includes(line) || null, { timeoutMs: 20000, message: 'the line under the automatic row' });
+    assert.match(await row(), /Kopie automatyczne są włączone\./);
+    assert.equal(await app.execute(() => !!document.querySelector('[role="dialog"], .app-dialog')), false);
+
+    // clearing all data (its own pre-clear point finds no room either), then a manual point
+    await openView(app, 'Ustawienia', '#settings-data');
+    await clickButton(app, 'Wyczyść wszystkie dane', '#settings-data');
+    assert.match(await answerDialog(app), /Na pewno chcesz usunąć/);
+    assert.match(await answerDialog(app), /Nie udało się utworzyć kopii zapasowej przed wyczyszczeniem/);
+    assert.equal(await answerDialog(app), 'Dane wyczyszczone.');
+    await openView(app, 'Kopie zapasowe', '.backup-table');
+    assert.ok((await row()).includes(line));
+    await clickButton(app, 'Utwórz kopię teraz');
+    const notice = await app.waitFor(() => app.execute(() => document.querySelector('[role="status"]')?.textContent ?? null), { timeoutMs: 10000, message: 'the notice' });
+    assert.match(notice, /Utworzono kopię\./);
+    await app.waitFor(async () => !(await row()).includes(line) || null, { timeoutMs: 5000, message: 'the line gone' });
     await app.quit();
   });
 });
