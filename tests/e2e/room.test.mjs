@@ -157,4 +157,53 @@ describe('room for Polish data', () => {
     await app.waitFor(async () => !(await row()).includes(line) || null, { timeoutMs: 5000, message: 'the line gone' });
     await app.quit();
   });
+
+  test('an export of all budgets at volume whose data fits the storage is imported whole', T, async (t) => {
+    // 8 budgets, three years of ten entries a day in the main one, 30 goals, 40 recurring items
+    const entriesOf = (count, firstId) =>
+      Array.from({ length: count }, (_, i) => {
+        const date = new Date(Date.UTC(2023, 0, 1 + Math.floor(i / 10))).toISOString().slice(0, 10);
+        return { id: firstId + i, amount: 5 + (i % 300) + 0.25, desc: `${WORDS[i % WORDS.length]} ${i} – płatność kartą`, date, addedDate: date, type: 'expense', tags: ['Jedzenie'] };
+      });
+    const accounts = Array.from({ length: 8 }, (_, b) => ({ id: b === 0 ? 'default' : `budzet-${b}`, name: b === 0 ? 'Moje konto' : `Budżet ${b}`, createdAt: '2025-01-01T00:00:00.000Z' }));
+    const goals = Array.from({ length: 30 }, (_, i) => ({ id: i + 1, name: `Cel oszczędnościowy ${i}`, targetAmount: 1000, currentAmount: 0, deadline: '2030-01-01', createdAt: '2025-01-01', color: '#22c55e' }));
+    const recurring = Array.from({ length: 40 }, (_, i) => ({ id: i + 1, name: `Opłata ${i}`, desc: `Opłata miesięczna ${i}`, amount: 40, type: 'expense', dayOfMonth: 1, nextDueDate: '2099-01-01', createdAt: '2025-01-01' }));
+    const main = entriesOf(10_522, 1_600_000_000_000);
+    const data = accounts.map((account, b) =>
+      b === 0
+        ? { 'kstv.txs': JSON.stringify(main), 'kstv.tax.txs': '[]', 'kstv.goals': JSON.stringify(goals), 'kstv.recurring_expenses': JSON.stringify(recurring) }
+        : { 'kstv.txs': JSON.stringify(entriesOf(730 + 30 * b, 1_700_000_000_000 + 10_000 * b)) },
+    );
+    const chars = data.flatMap((d) => Object.values(d)).reduce((n, text) => n + text.length, 0);
+    assert.ok(2 * chars > 5 * 1024 * 1024, 'with its letters as they are, the data would not fit');
+    const file = JSON.stringify(
+      { descCustomPresets: [], categories: [], goals, goalCustomColors: [], tagCustomColors: [], recurringExpenses: recurring, tags: [], exportedAt: '2026-02-20T10:00:00.000Z', version: '1.6.7', accountBundle: { accounts: accounts.map((account, b) => ({ account, data: data[b] })), activeAccountId: 'default' }, txs: main, taxTxs: [] },
+      null,
+      2,
+    );
+
+    const profile = useProfile(t);
+    let app = await startedApp(t, { profile, until: BUDGET_VIEW });
+    // no pre-import point and no restore point at all
+    await app.execute(() => localStorage.setItem('kstv.backup.prefs', JSON.stringify({ startup: false, onchange: false, preimport: false })));
+    await openView(app, 'Ustawienia', '#settings-data');
+    await app.execute((content) => {
+      const input = document.querySelector('#settings-data input[type="file"]');
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([content], 'kopia.json', { type: 'application/json' }));
+      input.files = transfer.files;
+      input.dispatchEvent(new Event('change', { bubbles: true }));
+    }, file);
+    assert.equal(await answerDialog(app), 'Ten plik zawiera wszystkie konta i zastąpi ich obecne dane. Kontynuować?');
+    assert.equal(await answerDialog(app), 'Dane wszystkich kont zaimportowane.');
+    await app.quit();
+
+    app = await startedApp(t, { profile, until: BUDGET_VIEW, timeoutMs: 60_000 });
+    const stored = await storedEntries(app);
+    assert.equal(stored.count, 10_522);
+    assert.equal(stored.descs[0], 'Zakupy spożywcze 0 – płatność kartą');
+    const budgets = await app.execute(() => JSON.parse(localStorage.getItem('kstv.accounts')).map((a) => a.name));
+    assert.deepEqual(budgets, accounts.map((a) => a.name));
+    await app.quit();
+  });
 });
