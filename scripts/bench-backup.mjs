@@ -2,8 +2,8 @@
 // Times the backups in the real app and prints the figures (not a test: nothing passes or fails).
 //
 //   node scripts/bench-backup.mjs [BUILD_DIR [PART...]]   (default: $KESTAVO_BUILD_DIR, else build/)
-//   PART: point, refused, fitting, startup-fit, page, export (all by default)
-//   KESTAVO_BENCH_AGAINST=OTHER_BUILD_DIR: startup-fit also measures that build, probe by probe
+//   PART: point, refused, fitting, startup-fit, page, export, room (all by default)
+//   KESTAVO_BENCH_AGAINST=OTHER_BUILD_DIR: startup-fit and room also measure that build, probe by probe
 //
 // - making a restore point (1,000 and 100 entries): the longest stretch the page's thread is
 //   busy while an on-change point of the stored lists is made, measured by a heartbeat of
@@ -14,7 +14,10 @@
 // - the largest ledger of typical entries (about 130 characters, Polish text) at which the
 //   start-up restore point is still made beside the data;
 // - opening the backup page with storage full of restore points;
-// - exporting budgets holding 10,000 entries in all, and importing that file (dialogs excluded).
+// - exporting budgets holding 10,000 entries in all, and importing that file (dialogs excluded);
+// - room: the most typical entries (Polish descriptions, the seed below) one budget holds such
+//   that an entry added through the form is kept, alone and beside one manual restore point,
+//   in the run that was seeded and after a restart.
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -328,6 +331,111 @@ async function exportImportCost() {
   }
 }
 
+// In the page: `count` typical entries of one budget (the words of `seed` above: Polish letters
+// in most descriptions), stored compactly (Polish letters as \u escapes, held in Latin-1), so the
+// seed fits whatever the build under test would write; no automatic restore points. False when
+// even that does not fit.
+function seedCompact(prefix, count) {
+  const words = ['Zakupy spożywcze', 'Paliwo', 'Obiad w barze', 'Czynsz', 'Bilety', 'Prąd', 'Kino', 'Apteka'];
+  const compact = (json) => {
+    let out = '';
+    for (const ch of json) {
+      const code = ch.charCodeAt(0);
+      out += code > 0x7e ? ch.split('').map((c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`).join('') : ch;
+    }
+    return new TextDecoder('latin1').decode(Uint8Array.from(out, (c) => c.charCodeAt(0)));
+  };
+  const entries = [];
+  let id = 1_600_000_000_000;
+  for (let i = 0; i < count; i++) {
+    const d = new Date(2022, i % 48, 1 + (i % 28));
+    const date = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    entries.push({ id: id++, amount: 5 + (i % 300) + 0.25, desc: `${words[i % words.length]} ${i}`, date, addedDate: date, type: 'expense', tags: ['Jedzenie'] });
+  }
+  const prefs = { startup: false, onchange: false, preclear: false, preimport: false, daily: false, monthly: false, enabled: true };
+  try {
+    localStorage.setItem('kstv.backup.prefs', JSON.stringify(prefs));
+    localStorage.setItem('kstv.backup.lastStamp', String(Date.now()));
+    localStorage.setItem(`${prefix}default:kstv.txs`, compact(JSON.stringify(entries)));
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// Whether `count` seeded entries (and one manual restore point, when asked) leave room for one
+// more entry added through the form, in the seeded run or after a restart.
+async function roomProbe(binary, count, { point, restart }) {
+  const { openApp, typeInto, clickButton } = await import('../tests/e2e/lib/app.mjs');
+  const profile = makeProfile();
+  const until = '.entry-form-card';
+  let app = await openApp({ profile, binary, until });
+  try {
+    if (!(await app.execute(seedCompact, PREFIX, count))) return false;
+    if (restart) {
+      // closed as a person closes it, so the engine writes the seed to disk first
+      await app.quit();
+      app = await openApp({ profile, binary, until, timeoutMs: 60000 });
+    } else {
+      await app.navigate(START_PAGE);
+      await app.waitForAppReady({ timeoutMs: 60000 });
+      await app.waitForPage((css) => document.getElementById('preloader') === null && !!document.querySelector(css), { args: [until], timeoutMs: 60000 });
+    }
+    if (point) {
+      await clickButton(app, 'Kopie zapasowe', '.sidebar-nav');
+      await app.waitForPage(() => !!document.querySelector('.backup-page'), { timeoutMs: 20000 });
+      await clickButton(app, 'Utwórz kopię teraz', '.backup-page');
+      const notice = await app.waitFor(() => app.execute(() => document.querySelector('[role="status"]')?.textContent ?? null), { timeoutMs: 30000, message: 'the notice' });
+      if (!notice.includes('Utworzono kopię.')) return false;
+      await clickButton(app, 'Pulpit', '.sidebar-nav');
+      await app.waitForPage((css) => !!document.querySelector(css), { args: [until], timeoutMs: 20000 });
+    }
+    await typeInto(app, 'input[aria-label="Kwota transakcji"]', '12,5');
+    await typeInto(app, '.entry-form-card .edit-description-picker input', 'Zakupy spożywcze dodane');
+    await clickButton(app, 'Dodaj wydatek', '.entry-form-card');
+    await new Promise((r) => setTimeout(r, 1500));
+    const state = await app.execute((prefix) => {
+      const text = localStorage.getItem(`${prefix}default:kstv.txs`) || '[]';
+      return { stored: JSON.parse(text).length, refused: !!document.querySelector('.app-dialog') };
+    }, PREFIX);
+    return !state.refused && state.stored === count + 1;
+  } finally {
+    await app.kill();
+    await profile.cleanup();
+  }
+}
+
+// The largest count (500-entry steps) at which the probe holds, for each build, the builds taking
+// turns at every probe.
+async function roomFits(binaries, options) {
+  const bounds = binaries.map(() => ({ low: 0, high: 64_000 }));
+  for (;;) {
+    const open = bounds.map((b, i) => [b, i]).filter(([b]) => b.high - b.low > 500);
+    if (open.length === 0) break;
+    for (const [b, i] of open) {
+      const mid = Math.round((b.low + b.high) / 2 / 500) * 500;
+      if (await roomProbe(binaries[i], mid, options)) b.low = mid;
+      else b.high = mid;
+    }
+  }
+  return bounds;
+}
+
+async function reportRoom(binaries) {
+  const rows = [];
+  for (const point of [false, true]) {
+    for (const restart of [false, true]) {
+      const bounds = await roomFits(binaries, { point, restart });
+      rows.push({ point, restart, bounds });
+      const where = `${point ? 'beside one manual restore point' : 'alone'}, ${restart ? 'after a restart' : 'in the seeded run'}`;
+      const figures = bounds.map((b, i) => `${b.low}–${b.high} (${binaries[i]})`).join('; ');
+      const ratio = bounds.length > 1 && bounds[1].low > 0 ? `; ratio ${(bounds[0].low / bounds[1].low).toFixed(2)}` : '';
+      console.log(`entries that fit ${where}: ${figures}${ratio}`);
+    }
+  }
+  return rows;
+}
+
 const parts = new Set(process.argv.slice(3));
 const run = (part) => parts.size === 0 || parts.has(part);
 
@@ -346,6 +454,14 @@ try {
       console.log(`start-up restore point made beside ${r.bounds[i].low} entries, not beside ${r.bounds[i].high} (${b}); goal: at least 5,500`),
     );
     console.log(`typical entry: ${r.entryChars.toFixed(0)} characters of stored JSON, Polish text (2 bytes a character in storage)`);
+  }
+  if (run('room')) {
+    const { appBinary } = await import('../tests/e2e/lib/harness.mjs');
+    const builds = [appBinary('automation')];
+    const against = process.env.KESTAVO_BENCH_AGAINST;
+    if (against) builds.push(path.join(path.resolve(against), 'src', 'main', 'kestavo-automation'));
+    await reportRoom(builds);
+    console.log('targets: alone at least 1.8 times the other build; beside one point not fewer');
   }
   if (run('page')) {
     const page = await backupPageCost();

@@ -149,3 +149,57 @@ describe('backup manager', () => {
     expect(document.activeElement).toBe(settingsButton);
   });
 });
+
+describe('an automatic restore point that found no room', () => {
+  const line = 'Ostatnia kopia automatyczna nie zmieściła się w pamięci aplikacji. Wyeksportuj dane do pliku JSON.';
+  const big = [{ desc: 'x'.repeat(20_000) }];
+
+  it.each(['startup', 'onchange', 'daily', 'monthly', 'preclear', 'preimport'])(
+    'a refused %s point shows the line under the automatic row until a point is made',
+    async (kind) => {
+      const t = setup({}, 200_000); // no room for a point beside the room kept free
+      await flush();
+      expect(screen.queryByText(line)).toBeNull();
+      await act(async () => void (await t.engine.createBackup('1.6.7', big, [], kind)));
+      const row = screen.getByText('Automatyczne kopie').closest('.settings-row') as HTMLElement;
+      expect(within(row).getByText(line)).toBeTruthy();
+      expect(screen.queryByRole('dialog')).toBeNull();
+      expect(screen.queryByRole('status')).toBeNull();
+
+      // a manual point made once there is room clears it
+      t.store.quotaBytes = Number.POSITIVE_INFINITY;
+      fireEvent.click(screen.getByRole('button', { name: 'Utwórz kopię teraz' }));
+      await flush();
+      expect(screen.queryByText(line)).toBeNull();
+    },
+  );
+
+  it('a refused manual point does not set it; a later automatic point clears it', async () => {
+    const t = setup({}, 200_000);
+    await flush();
+    fireEvent.click(screen.getByRole('button', { name: 'Utwórz kopię teraz' }));
+    await flush();
+    expect(screen.getByRole('status').textContent).toContain('Nie udało się utworzyć kopii.');
+    expect(screen.queryByText(line)).toBeNull();
+    // (the refusal pauses the timed kinds; the pre-clear point still tries)
+    await act(async () => void (await t.engine.createBackup('1.6.7', big, [], 'preclear')));
+    expect(screen.getByText(line)).toBeTruthy();
+    t.store.quotaBytes = Number.POSITIVE_INFINITY;
+    await act(async () => void (await t.engine.createBackup('1.6.7', [], [], 'preimport')));
+    expect(screen.queryByText(line)).toBeNull();
+  });
+
+  it('is kept in memory only: a new run over the same storage starts without it', async () => {
+    const t = setup({}, 200_000);
+    await flush();
+    const before = t.store.snapshot();
+    await act(async () => void (await t.engine.createBackup('1.6.7', big, [], 'startup')));
+    expect(screen.getByText(line)).toBeTruthy();
+    expect(t.store.snapshot()).toEqual(before);
+    cleanup();
+    const again = new RestorePointEngine({ store: t.store, now: () => new Date(), accounts: () => [], activeAccountId: () => 'default', yieldToPage: () => Promise.resolve() });
+    render(<BackupManagerPage version="1.6.7" txs={[]} taxTxs={[]} engine={again} onApplyPayload={async () => {}} />);
+    await flush();
+    expect(screen.queryByText(line)).toBeNull();
+  });
+});

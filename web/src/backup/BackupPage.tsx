@@ -1,7 +1,7 @@
 // The backup view: automatic restore points on or off and by kind, a restore point by hand, and
 // the list of every budget's restore points with restore and deletion.
 import { Trash2 } from 'lucide-react';
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import type { Tag } from '../foundation/records';
 import { useModalFocus } from '../foundation/useModalFocus';
 import type { BackupSettings } from './backupPrefs';
@@ -137,7 +137,14 @@ export interface BackupManagerPageProps {
   engine: RestorePointEngine;
 }
 
+/** Under the automatic row while the last automatic restore point of this run found no room. */
+export const AUTOMATIC_POINT_NO_ROOM_LINE = 'Ostatnia kopia automatyczna nie zmieściła się w pamięci aplikacji. Wyeksportuj dane do pliku JSON.';
+
 export function BackupManagerPage({ version, txs, taxTxs, onApplyPayload, engine }: BackupManagerPageProps) {
+  const automaticMissedRoom = useSyncExternalStore(
+    useCallback((listener: () => void) => engine.subscribeRoomMark(listener), [engine]),
+    () => engine.lastAutomaticPointMissedRoom(),
+  );
   const [busy, setBusy] = useState(false);
   const [list, setList] = useState<BackupEntry[]>([]);
   const [error, setError] = useState<string | null>(null);
@@ -336,6 +343,7 @@ export function BackupManagerPage({ version, txs, taxTxs, onApplyPayload, engine
                   {shownSettings.enabled ? 'Kopie automatyczne są włączone.' : 'Kopie automatyczne są wyłączone.'} Zmień
                   częstotliwość w ustawieniach kopii.
                 </p>
+                {automaticMissedRoom && <p className="backup-room-line">{AUTOMATIC_POINT_NO_ROOM_LINE}</p>}
               </div>
               <div className="settings-row-control backup-automation-controls">
                 <label className="backup-toggle">

@@ -4,6 +4,7 @@ import { accountKeyPrefix, isSafeAccountId, type Account } from '../foundation/s
 import { ACCOUNT_KEY_PREFIX, ACCOUNTS_KEY, ACTIVE_ACCOUNT_KEY } from '../foundation/storageKeys';
 import { bundleNestsTooDeep } from './jsonNesting';
 import type { RawStore, StoreChange } from './rawStore';
+import { compactIfJson, storedJsonText } from '../foundation/storedJson';
 
 export interface BundleAccount {
   account: Account;
@@ -100,12 +101,13 @@ export function bundleImportChanges(
     const prefix = accountKeyPrefix(account.id);
     for (const [key, text] of Object.entries(data)) {
       if (typeof text !== 'string' || isGlobalKey(key) || key.startsWith(ACCOUNT_KEY_PREFIX)) continue;
-      changes.push([prefix + key, text]);
+      // A text that is JSON is written in its smaller form; any other text as it is.
+      changes.push([prefix + key, compactIfJson(text)]);
     }
   }
   const ids = bundle.accounts.map((a) => a.account.id);
   const active = ids.includes(bundle.activeAccountId) ? bundle.activeAccountId : DEFAULT_ACCOUNT_ID;
-  changes.push([ACCOUNTS_KEY, JSON.stringify(bundle.accounts.map((a) => a.account))]);
+  changes.push([ACCOUNTS_KEY, storedJsonText(bundle.accounts.map((a) => a.account))]);
   changes.push([ACTIVE_ACCOUNT_KEY, active]);
   return changes;
 }

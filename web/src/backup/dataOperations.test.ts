@@ -1,7 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { isGlobalKey } from '../foundation/storageKeys';
 import type { Tag } from '../foundation/records';
-import { applyBackupPayload, buildExport, clearAllData, CLEAR_QUESTION, CLEARED_MESSAGE, EXPORT_UNREADABLE_MESSAGE, exportJson, importJson, type AppEvent, type DataDeps, type LedgerHandle } from './dataOperations';
+import { applyBackupPayload, buildExport, clearAllData, CLEAR_QUESTION, CLEARED_MESSAGE, EXPORT_UNREADABLE_MESSAGE, exportJson, IMPORT_NO_ROOM_PREIMPORT_MESSAGE, importJson, type AppEvent, type DataDeps, type LedgerHandle } from './dataOperations';
 import { createAutoBackupTriggers } from './autoBackupTriggers';
 import { MemoryStore } from './rawStore';
 import { macrotask, RestorePointEngine } from './restorePointEngine';
@@ -127,7 +127,8 @@ describe('importing a file', () => {
       const before = t.dataKeys();
       t.store.refusedWrites.add(pointWrites + k);
       await importJson(t.deps, t.ledger, async () => JSON.stringify(singleDoc));
-      expect(t.alerts, `write ${k}`).toEqual([NO_ROOM]);
+      // no restore point of the user's own is stored: only the pre-import point could make room
+      expect(t.alerts, `write ${k}`).toEqual([IMPORT_NO_ROOM_PREIMPORT_MESSAGE]);
       expect(t.dataKeys().filter(([key]) => key !== 'kstv.backup.lastStamp'), `write ${k}`).toEqual(before);
       expect(t.points(), `write ${k}`).toEqual([]);
       expect(t.events, `write ${k}`).toEqual([]);
@@ -139,10 +140,11 @@ describe('importing a file', () => {
     const t = setup();
     t.store.set(`${P}20260101000000.daily.account-default`, 'd'.repeat(1000));
     // the goals are copied twice into the pre-import point: about 400 KB
-    t.store.set(`${A}default:kstv.goals`, JSON.stringify([{ id: 7, name: 'g'.repeat(100_000) }]));
+    // (text of a script the stored form keeps as it is: two bytes a character, in the point too)
+    t.store.set(`${A}default:kstv.goals`, JSON.stringify([{ id: 7, name: 'ж'.repeat(100_000) }]));
     // room for that point with 512 KiB free beside it and 100 KB more; the file needs about 800 KB
     t.store.quotaBytes = t.store.usedBytes() + 400_000 + 2 * FREE_ROOM_PROBE_CHARS + 100_000;
-    const file = JSON.stringify({ txs: [{ id: 5, amount: 1, desc: 'x'.repeat(400_000), date: '2026-02-01' }], taxTxs: [] });
+    const file = JSON.stringify({ txs: [{ id: 5, amount: 1, desc: 'ж'.repeat(400_000), date: '2026-02-01' }], taxTxs: [] });
     const made: string[] = [];
     const request = t.engine.requestBackup.bind(t.engine);
     t.engine.requestBackup = async (...args) => {
@@ -153,7 +155,7 @@ describe('importing a file', () => {
     const before = t.store.snapshot().filter(([k]) => k !== 'kstv.backup.lastStamp').sort();
     for (const attempt of [1, 2, 3]) {
       await importJson(t.deps, t.ledger, async () => file);
-      expect(t.alerts.at(-1), `attempt ${attempt}`).toBe(NO_ROOM);
+      expect(t.alerts.at(-1), `attempt ${attempt}`).toBe(IMPORT_NO_ROOM_PREIMPORT_MESSAGE);
       expect(t.store.snapshot().filter(([k]) => k !== 'kstv.backup.lastStamp').sort(), `attempt ${attempt}`).toEqual(before);
     }
     expect(made).toEqual([expect.stringMatching(/\.preimport\./), expect.stringMatching(/\.preimport\./), expect.stringMatching(/\.preimport\./)]);
@@ -166,7 +168,7 @@ describe('importing a file', () => {
     }
     t.store.quotaBytes = t.store.usedBytes() + 2 * FREE_ROOM_PROBE_CHARS + 40_000;
     const before = t.store.snapshot().filter(([k]) => k !== 'kstv.backup.lastStamp').sort();
-    const bundle = { accounts: [{ account: accounts[0], data: { 'kstv.txs': 'x'.repeat(500_000) } }], activeAccountId: 'default' };
+    const bundle = { accounts: [{ account: accounts[0], data: { 'kstv.txs': 'ж'.repeat(500_000) } }], activeAccountId: 'default' };
     await importJson(t.deps, t.ledger, async () => JSON.stringify({ accountBundle: bundle }));
     expect(t.alerts).toEqual([NO_ROOM]);
     expect(t.store.snapshot().filter(([k]) => k !== 'kstv.backup.lastStamp').sort()).toEqual(before);

@@ -34,14 +34,30 @@ import { parseRestorePointKey } from './restorePointKeys';
 import { buildExportFile, exportFileName, SECTION_KEYS, type ExportFile } from './snapshot';
 import { applyMakingRoom } from './yieldingWrites';
 import { bundleNestsTooDeep, nestsDeeperThan, TOO_DEEP_MESSAGE } from './jsonNesting';
+import { storedJsonText } from '../foundation/storedJson';
 
 export const CLEAR_QUESTION =
   'Na pewno chcesz usunąć wszystkie zapisane dane ze wszystkich kont? Konta i wspólne kopie zapasowe pozostaną. Tego nie da się cofnąć.';
 export const CLEARED_MESSAGE = 'Dane wyczyszczone.';
 export const CLEAR_WITHOUT_POINT_QUESTION =
   'Nie udało się utworzyć kopii zapasowej przed wyczyszczeniem (za mało miejsca). Aby zachować dane, anuluj i wyeksportuj je do pliku JSON. Wyczyścić mimo to wszystkie dane? Tego nie da się cofnąć.';
-export const IMPORT_NO_ROOM_MESSAGE =
-  'Import nie powiódł się: za mało miejsca na dane aplikacji. Usuń kopie zapasowe w widoku „Kopie zapasowe” albo wyłącz „Backup przed importem”.';
+const IMPORT_NO_ROOM_PREFIX = 'Import nie powiódł się: za mało miejsca na dane aplikacji.';
+export const IMPORT_NO_ROOM_MESSAGE = `${IMPORT_NO_ROOM_PREFIX} Usuń kopie zapasowe w widoku „Kopie zapasowe” albo wyłącz „Backup przed importem”.`;
+export const IMPORT_NO_ROOM_DELETE_POINTS_MESSAGE = `${IMPORT_NO_ROOM_PREFIX} Usuń kopie zapasowe w widoku „Kopie zapasowe”.`;
+export const IMPORT_NO_ROOM_PREIMPORT_MESSAGE = `${IMPORT_NO_ROOM_PREFIX} Wyłącz „Backup przed importem”.`;
+export const IMPORT_NO_ROOM_PLAIN_MESSAGE = IMPORT_NO_ROOM_PREFIX;
+
+/**
+ * The advice of an import refused for room names only what could make room for it: restore
+ * points that did not give way to the import (the user's own), and the pre-import point when one
+ * was made for it.
+ */
+export function importNoRoomMessage(keptPoints: boolean, preImportPointMade: boolean): string {
+  if (keptPoints && preImportPointMade) return IMPORT_NO_ROOM_MESSAGE;
+  if (keptPoints) return IMPORT_NO_ROOM_DELETE_POINTS_MESSAGE;
+  if (preImportPointMade) return IMPORT_NO_ROOM_PREIMPORT_MESSAGE;
+  return IMPORT_NO_ROOM_PLAIN_MESSAGE;
+}
 export const IMPORT_TOO_LARGE_MESSAGE = 'Import nie powiódł się: plik jest za duży dla pamięci aplikacji.';
 export const IMPORT_WITHOUT_POINT_QUESTION =
   'Nie udało się utworzyć kopii zapasowej przed importem (za mało miejsca). Aby zachować dane, anuluj i wyeksportuj je do pliku JSON. Zaimportować mimo to i zastąpić obecne dane? Tego nie da się cofnąć.';
@@ -140,7 +156,10 @@ async function reportImportRefused(deps: DataDeps, pointKey: string, error: unkn
   } catch {
     // the general advice stays
   }
-  await deps.alert(tooLarge ? IMPORT_TOO_LARGE_MESSAGE : IMPORT_NO_ROOM_MESSAGE);
+  // Automatic points gave way to the import and came back only because it failed all the same:
+  // deleting them would not help. The user's own points did not give way.
+  const keptPoints = !tooLarge && deps.engine.holdsKeptPoints();
+  await deps.alert(tooLarge ? IMPORT_TOO_LARGE_MESSAGE : importNoRoomMessage(keptPoints, pointKey !== ''));
 }
 
 /**
@@ -327,8 +346,8 @@ export function buildExport(deps: DataDeps, ledger: LedgerHandle): { fileName: s
   const prefix = accountKeyPrefix(accountId);
   const read = (key: string) => deps.store.get(prefix + key);
   const bundle = buildAccountBundle(deps.store, deps.accounts(), accountId, {
-    [ENTRIES_KEY]: JSON.stringify(ledger.txs),
-    [TAX_ENTRIES_KEY]: JSON.stringify(ledger.taxTxs),
+    [ENTRIES_KEY]: storedJsonText(ledger.txs),
+    [TAX_ENTRIES_KEY]: storedJsonText(ledger.taxTxs),
   });
   const file = buildExportFile({
     bundle,

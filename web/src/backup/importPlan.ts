@@ -34,6 +34,7 @@ import {
   TAGS_KEY,
   TAX_ENTRIES_KEY,
 } from '../foundation/storageKeys';
+import { storedJsonText } from '../foundation/storedJson';
 
 export const INVALID_SINGLE_FILE_MESSAGE = 'Nieprawidłowy plik (brak pól txs/taxTxs).';
 export const INVALID_BUNDLE_MESSAGE = 'Nieprawidłowy pakiet kont w pliku JSON.';
@@ -95,7 +96,7 @@ export interface PlanContext {
 class Writes {
   private readonly map = new Map<string, string>();
   put(key: string, value: unknown): void {
-    this.map.set(key, JSON.stringify(value));
+    this.map.set(key, storedJsonText(value));
   }
   list(): Array<[string, string]> {
     return [...this.map.entries()];

@@ -2,16 +2,17 @@
 // too large for the storage whatever is removed.
 import { describe, expect, it } from 'vitest';
 import {
-  IMPORT_NO_ROOM_MESSAGE,
+  IMPORT_NO_ROOM_DELETE_POINTS_MESSAGE,
   IMPORT_TOO_LARGE_MESSAGE,
   IMPORT_WITHOUT_POINT_QUESTION,
   importJson,
 } from './dataOperations';
 import { REPLACE_ALL_QUESTION } from './importPlan';
-import { textBytes, writtenBytes } from './storageRoom';
+import { writtenBytes } from './storageRoom';
 import { ACCOUNT_PREFIX as A, DEFAULT_ACCOUNT as account, dataOperationsSetup } from './testDataDeps';
-import { FREE_ROOM_PROBE_CHARS } from './yieldingWrites';
+import { FREE_ROOM_PROBE_CHARS, FREE_ROOM_PROBE_KEY } from './yieldingWrites';
 
+const MANUAL_POINT = 'kstv.backup.store.20260101000000.manual.account-default';
 const STORED_TXS = JSON.stringify([{ id: 1, amount: 5, desc: 'Stare', date: '2026-01-01', type: 'expense' }]);
 const singleFile = JSON.stringify({ txs: [{ id: 5, amount: 1, desc: 'Nowe', date: '2026-02-01' }], taxTxs: [] });
 const bundleFile = JSON.stringify({
@@ -21,7 +22,7 @@ const bundleFile = JSON.stringify({
 /** Storage with room for the import's writes but not for a restore point beside the free room it keeps. */
 function fullStorage(answers: boolean[] = []) {
   const t = dataOperationsSetup({ [`${A}default:kstv.txs`]: STORED_TXS }, answers);
-  t.store.quotaBytes = t.store.usedBytes() + 2 * FREE_ROOM_PROBE_CHARS + 2_000;
+  t.store.quotaBytes = t.store.usedBytes() + 2 * FREE_ROOM_PROBE_CHARS + FREE_ROOM_PROBE_KEY.length + 1_000;
   return t;
 }
 
@@ -80,10 +81,10 @@ describe('an import refused for room', () => {
     ['a one-budget file larger than the storage', JSON.stringify({ txs: [{ id: 5, amount: 1, desc: 'x'.repeat(1_100_000), date: '2026-02-01' }], taxTxs: [] }), IMPORT_TOO_LARGE_MESSAGE],
     ['a file of all budgets larger than the storage', JSON.stringify({ accountBundle: { accounts: [{ account, data: { 'kstv.txs': 'x'.repeat(1_100_000) } }], activeAccountId: 'default' } }), IMPORT_TOO_LARGE_MESSAGE],
     ['Polish text counted at two bytes a character', JSON.stringify({ txs: [{ id: 5, amount: 1, desc: 'ą'.repeat(600_000), date: '2026-02-01' }], taxTxs: [] }), IMPORT_TOO_LARGE_MESSAGE],
-    // it would fit once the other data and restore points made room
-    ['a file that fits into the storage alone', JSON.stringify({ txs: [{ id: 5, amount: 1, desc: 'x'.repeat(600_000), date: '2026-02-01' }], taxTxs: [] }), IMPORT_NO_ROOM_MESSAGE],
+    // the user's own restore point takes the room; the pre-import point was switched off
+    ['a file that fits only without a manual restore point', JSON.stringify({ txs: [{ id: 5, amount: 1, desc: 'x'.repeat(600_000), date: '2026-02-01' }], taxTxs: [] }), IMPORT_NO_ROOM_DELETE_POINTS_MESSAGE],
   ])('%s: says so, and nothing changes', async (_l, file, message) => {
-    const t = dataOperationsSetup({ [`${A}default:kstv.txs`]: STORED_TXS });
+    const t = dataOperationsSetup({ [`${A}default:kstv.txs`]: STORED_TXS, [MANUAL_POINT]: 'm'.repeat(500_000) });
     t.engine.saveBackupPrefs({ preimport: false });
     t.store.quotaBytes = QUOTA;
     t.deps.storageQuotaBytes = QUOTA;
@@ -94,16 +95,15 @@ describe('an import refused for room', () => {
   });
 });
 
-describe('what a write costs the storage', () => {
-  it.each([
-    ['plain text', 'abc', 3],
-    ['Latin-1 letters', 'éü', 2],
-    ['one letter beyond Latin-1 doubles the whole text', 'ąbc', 6],
-    ['empty', '', 0],
-  ])('%s', (_l, text, bytes) => {
-    expect(textBytes(text)).toBe(bytes);
-  });
+it('a file whose data fits the storage alone is imported, with Latin-1 text counted at one byte a character', async () => {
+  const t = dataOperationsSetup({ [`${A}default:kstv.txs`]: STORED_TXS });
+  t.engine.saveBackupPrefs({ preimport: false });
+  t.store.quotaBytes = 1_000_000;
+  await importJson(t.deps, t.ledger, async () => JSON.stringify({ txs: [{ id: 5, amount: 1, desc: 'x'.repeat(600_000), date: '2026-02-01' }], taxTxs: [] }));
+  expect(t.alerts).toEqual(['Dane zaimportowane.']);
+});
 
+describe('what a write costs the storage', () => {
   it('counts keys and texts written, removals nothing', () => {
     expect(writtenBytes([['ab', 'cd'], ['x', null], ['k', 'ł']])).toBe(4 + 1 + 2);
   });

@@ -2,6 +2,7 @@
 // and can refuse one chosen write of an operation for good. Installed on the storage's own write
 // operation before the storage module captures it (a test calls it from vi.hoisted).
 import { BACKUP_STORE_PREFIX } from '../foundation/storageKeys';
+import { storedTextBytes } from '../foundation/storedJson';
 
 export interface QuotaControl {
   /**
@@ -22,6 +23,8 @@ export interface QuotaControl {
   dump(): Array<[string, string]>;
   /** Removes every key. */
   clear(): void;
+  /** Every write the storage took since the last call (restore points' own writes included), in order. */
+  takeWritten(): Array<[string, string]>;
 }
 
 function quotaError(): DOMException {
@@ -41,6 +44,7 @@ export function installQuotaStorage(): QuotaControl {
   let writes = 0;
   let last: string | null = null;
   let refused: string | null = null;
+  let written: Array<[string, string]> = [];
 
   const entries = (storage: Storage): Array<[string, string]> => {
     const found: Array<[string, string]> = [];
@@ -51,8 +55,10 @@ export function installQuotaStorage(): QuotaControl {
     }
     return found.sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
   };
-  // As the engines count: two bytes a character, keys included.
-  const used = (storage: Storage) => entries(storage).reduce((n, [k, v]) => n + 2 * (k.length + v.length), 0);
+  // As the engine counts, keys included: one byte a character for a text of Latin-1 alone, two
+  // for every character of any other.
+  const cost = (k: string, v: string) => storedTextBytes(k) + storedTextBytes(v);
+  const used = (storage: Storage) => entries(storage).reduce((n, [k, v]) => n + cost(k, v), 0);
 
   proto.setItem = function quotaSetItem(this: Storage, key: string, value: string) {
     const k = String(key);
@@ -65,9 +71,10 @@ export function installQuotaStorage(): QuotaControl {
     }
     if (pair === refused) throw quotaError();
     const before = realGet.call(this, k);
-    const grows = 2 * (k.length + v.length) - (before === null ? 0 : 2 * (k.length + before.length));
+    const grows = cost(k, v) - (before === null ? 0 : cost(k, before));
     if (grows > 0 && used(this) + grows > quota) throw quotaError();
     realSet.call(this, k, v);
+    written.push([k, v]);
   };
 
   const control: QuotaControl = {
@@ -92,6 +99,11 @@ export function installQuotaStorage(): QuotaControl {
     dataWrites: () => writes,
     dump: () => entries(localStorage),
     clear: () => realClear.call(localStorage),
+    takeWritten: () => {
+      const taken = written;
+      written = [];
+      return taken;
+    },
   };
   return control;
 }

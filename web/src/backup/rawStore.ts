@@ -1,5 +1,6 @@
 // The unscoped storage as the backup layer sees it, and the one way it writes several keys:
 // all of them or none.
+import { storedTextBytes } from '../foundation/storedJson';
 
 export interface RawStore {
   /** Every stored key in the storage's own index order. */
@@ -49,7 +50,10 @@ export function applyAllOrNothing(store: RawStore, changes: readonly StoreChange
   }
 }
 
-/** A store in memory, for tests and benchmarks: it counts 2 bytes a character, keys included. */
+/**
+ * A store in memory, for tests and benchmarks. It counts as the engine does, keys included: one
+ * byte a character for a text of Latin-1 alone, two for every character of any other.
+ */
 export class MemoryStore implements RawStore {
   readonly data = new Map<string, string>();
   writes = 0;
@@ -65,7 +69,7 @@ export class MemoryStore implements RawStore {
 
   usedBytes(): number {
     let n = 0;
-    for (const [k, v] of this.data) n += 2 * (k.length + v.length);
+    for (const [k, v] of this.data) n += storedTextBytes(k) + storedTextBytes(v);
     return n;
   }
 
@@ -80,7 +84,8 @@ export class MemoryStore implements RawStore {
   set(key: string, value: string): void {
     this.writes += 1;
     const before = this.data.get(key);
-    const grows = 2 * (key.length + value.length) - (before === undefined ? 0 : 2 * (key.length + before.length));
+    const cost = (text: string) => storedTextBytes(key) + storedTextBytes(text);
+    const grows = cost(value) - (before === undefined ? 0 : cost(before));
     if (this.refusedWrites.has(this.writes) || this.usedBytes() + grows > this.quotaBytes) {
       throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
     }

@@ -162,8 +162,9 @@ describe('a point its own restore would refuse is never made', () => {
 });
 
 describe('restore points yield to the user data', () => {
-  const big = (kib: number) => 'x'.repeat((kib * KIB) / 2);
-  const bigList = (kib: number) => JSON.stringify(['x'.repeat((kib * KIB) / 2 - 4)]);
+  // Text of a script the stored form keeps as it is: two bytes a character, in a point too.
+  const big = (kib: number) => 'ж'.repeat((kib * KIB) / 2);
+  const bigList = (kib: number) => JSON.stringify(['ж'.repeat((kib * KIB) / 2 - 4)]);
 
   it('a refused point removes the oldest automatic points (any kind, any budget), never manual or spared ones', async () => {
     const seeded = {

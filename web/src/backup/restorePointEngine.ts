@@ -30,6 +30,7 @@ import {
 import { buildBackupSnapshot, restorePointText, SECTION_KEYS, type StoredSections } from './snapshot';
 import { nestsDeeperThan } from './jsonNesting';
 import { keepFreeRoom, putBack, removeOldestAutomaticPoint, setMakingRoom, type RemovedPoint } from './yieldingWrites';
+import { storedJsonText } from '../foundation/storedJson';
 
 export interface EngineDeps {
   store: RawStore;
@@ -42,6 +43,9 @@ export interface EngineDeps {
 
 /** After a restore point was refused for lack of space, automatic requests wait this long. */
 export const REFUSAL_PAUSE_MS = 60_000;
+
+/** Every kind the app makes without the user asking. */
+const AUTOMATIC_KINDS: ReadonlySet<BackupKind> = new Set(['onchange', 'startup', 'daily', 'monthly', 'preclear', 'preimport']);
 
 /** Kinds the pause holds back; the manual button, pre-clear and pre-import always try. */
 const PAUSED_KINDS: ReadonlySet<BackupKind> = new Set(['onchange', 'startup', 'daily', 'monthly']);
@@ -72,8 +76,36 @@ export class RestorePointEngine {
   private inProgress = false;
   private refusedAtMs: number | null = null;
   private readonly spared = new Set<string>();
+  // Kept in memory only: each start's own attempts set it again.
+  private automaticMissedRoom = false;
+  private readonly roomMarkListeners = new Set<() => void>();
 
   constructor(private readonly deps: EngineDeps) {}
+
+  /** Whether the last automatic restore point of this run found no room (none made since). */
+  lastAutomaticPointMissedRoom(): boolean {
+    return this.automaticMissedRoom;
+  }
+
+  /** Calls the listener whenever that mark changes; returns the unsubscribe function. */
+  subscribeRoomMark(listener: () => void): () => void {
+    this.roomMarkListeners.add(listener);
+    return () => {
+      this.roomMarkListeners.delete(listener);
+    };
+  }
+
+  private setRoomMark(missed: boolean): void {
+    if (this.automaticMissedRoom === missed) return;
+    this.automaticMissedRoom = missed;
+    for (const listener of [...this.roomMarkListeners]) {
+      try {
+        listener();
+      } catch {
+        // a listener's failure does not stop the request
+      }
+    }
+  }
 
   get store(): RawStore {
     return this.deps.store;
@@ -149,8 +181,8 @@ export class RestorePointEngine {
     const accounts = this.deps.accounts();
     const accountId = this.deps.activeAccountId();
     const bundle = buildAccountBundle(this.deps.store, accounts, accountId, {
-      [ENTRIES_KEY]: JSON.stringify(txs),
-      [TAX_ENTRIES_KEY]: JSON.stringify(taxTxs),
+      [ENTRIES_KEY]: storedJsonText(txs),
+      [TAX_ENTRIES_KEY]: storedJsonText(taxTxs),
     });
     if (!isReadableBundle(bundle)) return null;
     const text = restorePointText(
@@ -179,9 +211,17 @@ export class RestorePointEngine {
 
   /** `createBackup`, telling why no restore point was made. */
   async requestBackup(version: string, txs: readonly unknown[], taxTxs: readonly unknown[], kindWord: unknown = 'onchange'): Promise<BackupOutcome> {
+    const kind = normalizeBackupKind(kindWord);
+    const outcome = await this.makePoint(version, txs, taxTxs, kind);
+    // A point stored (markers or not) clears the mark; an automatic one without room sets it.
+    if (outcome.key !== '' || outcome.dropped === 'unmarked') this.setRoomMark(false);
+    else if (outcome.dropped === 'noRoom' && AUTOMATIC_KINDS.has(kind)) this.setRoomMark(true);
+    return outcome;
+  }
+
+  private async makePoint(version: string, txs: readonly unknown[], taxTxs: readonly unknown[], kind: BackupKind): Promise<BackupOutcome> {
     const drop = (dropped: BackupDrop): BackupOutcome => ({ key: '', dropped });
     if (this.inProgress) return drop('busy');
-    const kind = normalizeBackupKind(kindWord);
     const now = this.deps.now();
     if (PAUSED_KINDS.has(kind) && this.isPaused(now)) return drop('paused');
     this.inProgress = true;
@@ -308,7 +348,7 @@ export class RestorePointEngine {
   saveBackupPrefs(fields: Partial<BackupSettings>): BackupSettings {
     const merged = { ...this.loadBackupPrefs(), ...fields };
     try {
-      setMakingRoom(this.deps.store, BACKUP_PREFS_KEY, JSON.stringify(merged), this.spared);
+      setMakingRoom(this.deps.store, BACKUP_PREFS_KEY, storedJsonText(merged), this.spared);
     } catch {
       // a refused write leaves the stored settings; the merged ones are still returned
     }

@@ -2,6 +2,7 @@
 // Both are built here from texts already read, in their fixed field order.
 import { normalizeDescriptionPresets, type DescriptionPreset } from '../ledger/quickDescriptions';
 import type { Tag } from '../foundation/records';
+import { storedJsonText } from '../foundation/storedJson';
 import {
   CATEGORIES_KEY,
   DESC_PRESETS_KEY,
@@ -159,40 +160,11 @@ export function exportFileName(now: Date): string {
   return `kestavo-backup-${now.toISOString().slice(0, 10).replace(/-/g, '')}.json`;
 }
 
-// Storage counts one byte a character for a text the engine keeps in Latin-1 and two for any
-// other. Outside the JSON's strings there are only ASCII characters; inside them every character
-// beyond Latin-1 (and the C1 controls, which a Latin-1 decoder would read as other characters) is
-// written as a \u escape, and the text is decoded from bytes so the engine keeps it in Latin-1:
-// a Polish letter then costs six bytes instead of every character costing two.
-const BACKSLASH_U = [0x5c, 0x75];
-const HEX = [...'0123456789abcdef'].map((c) => c.charCodeAt(0));
-
-function needsEscape(code: number): boolean {
-  return code > 0xff || (code >= 0x80 && code <= 0x9f);
-}
-
-function latin1Text(json: string): string {
-  let escaped = 0;
-  for (let i = 0; i < json.length; i++) if (needsEscape(json.charCodeAt(i))) escaped++;
-  const bytes = new Uint8Array(json.length + 5 * escaped);
-  let at = 0;
-  for (let i = 0; i < json.length; i++) {
-    const code = json.charCodeAt(i);
-    if (!needsEscape(code)) {
-      bytes[at++] = code;
-      continue;
-    }
-    bytes[at++] = BACKSLASH_U[0];
-    bytes[at++] = BACKSLASH_U[1];
-    for (let shift = 12; shift >= 0; shift -= 4) bytes[at++] = HEX[(code >> shift) & 0xf];
-  }
-  return new TextDecoder('latin1').decode(bytes);
-}
-
 /**
- * The stored text of a restore point: its JSON without indentation, in Latin-1. Any JSON reader
- * reads it as it reads the indented points older versions stored.
+ * The stored text of a restore point: its JSON without indentation, in the stored form the engine
+ * keeps in fewer bytes. Any JSON reader reads it as it reads the indented points older versions
+ * stored.
  */
 export function restorePointText(snapshot: BackupSnapshot): string {
-  return latin1Text(JSON.stringify(snapshot));
+  return storedJsonText(snapshot);
 }

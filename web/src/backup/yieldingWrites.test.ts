@@ -66,7 +66,7 @@ describe('writes that make room from automatic restore points', () => {
 
 describe('the free-room probe', () => {
   it('fits only with 512 KiB free and leaves nothing behind', () => {
-    const store = new MemoryStore({}, 2 * (FREE_ROOM_PROBE_CHARS + FREE_ROOM_PROBE_KEY.length));
+    const store = new MemoryStore({}, 2 * FREE_ROOM_PROBE_CHARS + FREE_ROOM_PROBE_KEY.length);
     expect(hasFreeRoom(store)).toBe(true);
     expect(store.keys()).toEqual([]);
     store.set('a', 'b');

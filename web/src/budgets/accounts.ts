@@ -6,6 +6,7 @@ import { guardedWrite } from '../foundation/writeGuard';
 import { polishLower } from '../foundation/polishText';
 import { keysOfAccount } from './accountKeys';
 import { browserBudgetStorage, randomIdentifier, type BudgetStorage } from './budgetStorage';
+import { storedJsonText } from '../foundation/storedJson';
 
 export type AccountRefusal =
   /** The name is empty after trimming. */
@@ -32,7 +33,7 @@ function refuse<T>(reason: AccountRefusal): AccountResult<T> {
 }
 
 function writeAccounts(storage: BudgetStorage, accounts: readonly Account[]): boolean {
-  return guardedWrite(ACCOUNTS_KEY, JSON.stringify(accounts), storage);
+  return guardedWrite(ACCOUNTS_KEY, storedJsonText(accounts), storage);
 }
 
 /** Appends a new budget with a trimmed name; it is not activated, and its name need not be unique. */

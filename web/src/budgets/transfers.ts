@@ -7,6 +7,7 @@ import { accountKeyPrefix, inWriteScope, type WriteScope } from '../foundation/s
 import type { Entry } from '../foundation/records';
 import { ENTRIES_KEY } from '../foundation/storageKeys';
 import { browserBudgetStorage, randomIdentifier, type BudgetStorage } from './budgetStorage';
+import { compactJsonText, storedJsonText } from '../foundation/storedJson';
 
 export type TransferRefusal =
   /** Unknown or equal budgets, an amount that is not above 0, an empty date or link. */
@@ -70,7 +71,7 @@ function tryWrite(scope: WriteScope, storage: BudgetStorage, key: string, text: 
 export function prependToArrayText(text: string | null, item: unknown): string {
   const head = JSON.stringify(item);
   const body = text === null ? '' : text.trim().slice(1, -1);
-  return body.trim() === '' ? `[${head}]` : `[${head},${body}]`;
+  return compactJsonText(body.trim() === '' ? `[${head}]` : `[${head},${body}]`);
 }
 
 function isUsableAmount(amount: number): boolean {
@@ -179,7 +180,7 @@ export function rewriteTransferPair(linkId: string, change: TransferChange, deps
   if (carriers !== 2 || noted.length !== 2) return fail('notPair');
 
   const stored = inWriteScope((scope) => {
-    if (noted.every((item) => tryWrite(scope, storage, item.key, JSON.stringify(item.list)))) return true;
+    if (noted.every((item) => tryWrite(scope, storage, item.key, storedJsonText(item.list)))) return true;
     scope.rollBack();
     return false;
   });

@@ -1,6 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import { readsBackAsItself } from './jsonExact';
 import { createRecordListWriter } from './recordListJson';
+import { compactJsonText } from './storedJson';
+
+/** JSON.stringify's text of the whole list in its stored form. */
+const storedForm = (list: unknown) => compactJsonText(JSON.stringify(list));
 
 describe('the text of a record list', () => {
   it.each<[string, unknown[]]>([
@@ -10,13 +14,13 @@ describe('the text of a record list', () => {
     ['what is not a record', [null, 1, 'x', [1, 2], undefined, () => 1, true, { id: 1 }]],
     ['a list with a hole', Object.assign([], { 0: { id: 1 }, 2: { id: 2 } })],
     ['a date object', [new Date(Date.UTC(2026, 0, 2))]],
-  ])('writes exactly what JSON.stringify writes: %s', (_name, list) => {
+  ])('writes what JSON.stringify writes, in its stored form: %s', (_name, list) => {
     const write = createRecordListWriter();
-    expect(write(list)).toBe(JSON.stringify(list));
+    expect(write(list)).toBe(storedForm(list));
     expect(write.readsBack()).toBe(readsBackAsItself(list));
     // A second write reuses the last text and still matches, as does a new writer.
-    expect(write([...list])).toBe(JSON.stringify(list));
-    expect(createRecordListWriter()(list)).toBe(JSON.stringify(list));
+    expect(write([...list])).toBe(storedForm(list));
+    expect(createRecordListWriter()(list)).toBe(storedForm(list));
   });
 
   it('writes a replaced record anew and keeps the rest, after an add, an edit and a delete', () => {
@@ -27,7 +31,7 @@ describe('the text of a record list', () => {
     const edited = { ...b, amount: 21.75 };
     for (list of [[{ id: 3, amount: 5 }, ...list], list.map((x) => (x === b ? edited : x)), [edited]]) {
       // A new writer: only the records' own texts are shared.
-      expect(createRecordListWriter()(list)).toBe(JSON.stringify(list));
+      expect(createRecordListWriter()(list)).toBe(storedForm(list));
     }
   });
 
@@ -35,14 +39,14 @@ describe('the text of a record list', () => {
     const date = new Date(Date.UTC(2026, 0, 2));
     createRecordListWriter()([date]);
     date.setUTCFullYear(2027);
-    expect(createRecordListWriter()([date])).toBe(JSON.stringify([date]));
+    expect(createRecordListWriter()([date])).toBe(storedForm([date]));
   });
 });
 
 describe('createRecordListWriter', () => {
   // Lists changed as the ledger changes them: added at the head, edited, deleted, added at
-  // the end, emptied and refilled; every text must be JSON.stringify's.
-  it('writes exactly what JSON.stringify writes after every kind of change', () => {
+  // the end, emptied and refilled; every text must be JSON.stringify's, in its stored form.
+  it('writes what JSON.stringify writes, in its stored form after every kind of change', () => {
     const write = createRecordListWriter();
     let seed = 7;
     const random = (n: number) => {
@@ -52,7 +56,7 @@ describe('createRecordListWriter', () => {
     let id = 0;
     const record = () => ({ id: ++id, desc: `Wpis ${id} "ż"`, amount: random(1000) / 7, tags: id % 3 ? ['Dom'] : undefined });
     let list: unknown[] = [record(), record()];
-    expect(write(list)).toBe(JSON.stringify(list));
+    expect(write(list)).toBe(storedForm(list));
     const changes: ((l: unknown[]) => unknown[])[] = [
       (l) => [record(), ...l],
       (l) => [...l, record()],
@@ -66,7 +70,7 @@ describe('createRecordListWriter', () => {
     ];
     for (let step = 0; step < 300; step++) {
       list = changes[random(changes.length)](list);
-      expect(write(list)).toBe(JSON.stringify(list));
+      expect(write(list)).toBe(storedForm(list));
       // Kept up to date from the changed records alone.
       expect(write.readsBack()).toBe(readsBackAsItself(list));
     }

@@ -1,8 +1,11 @@
 // The JSON text of a stored list of records, built from the text of each record. Records are
 // replaced, never changed in place, so a record's text is made once and reused by every later
 // write of the list, and a list writer keeps the text it wrote last: after one change only the
-// changed records are written into it. The result is exactly JSON.stringify(list).
+// changed records are written into it. Each record's text is in its stored form (storedJson.ts),
+// so the list parses exactly as JSON.stringify(list) does and is made of texts the engine keeps at
+// one byte a character where that is smaller.
 import { readsBackAsItself } from './jsonExact';
+import { compactJsonText } from './storedJson';
 import { commonEnds } from './listChange';
 
 const textOfRecord = new WeakMap<object, string>();
@@ -26,13 +29,14 @@ function elementText(value: unknown): string {
   if (isPlainRecord(value)) {
     let text = textOfRecord.get(value);
     if (text === undefined) {
-      text = JSON.stringify(value);
+      text = compactJsonText(JSON.stringify(value));
       textOfRecord.set(value, text);
     }
     return text;
   }
   // As in an array: what has no JSON form (undefined, a function) is written as null.
-  return JSON.stringify(value) ?? 'null';
+  const json = JSON.stringify(value) as string | undefined;
+  return json === undefined ? 'null' : compactJsonText(json);
 }
 
 export interface RecordListWriter {

@@ -15,6 +15,7 @@ import {
 } from './storageKeys';
 import { refuseWhileDiskLow } from './diskRoom';
 import { beforeStorageAccess } from './pendingWrites';
+import { storedJsonText } from './storedJson';
 
 export interface Account {
   id: string;
@@ -366,7 +367,7 @@ export function loadAccounts(): Account[] {
 
 /** Writes the budget list as compact JSON (not caught: a refused write reaches the caller). */
 export function saveAccounts(accounts: readonly Account[]): void {
-  rawSetItem(ACCOUNTS_KEY, JSON.stringify(accounts));
+  rawSetItem(ACCOUNTS_KEY, storedJsonText(accounts));
 }
 
 // ---------------------------------------------------------------------------
@@ -457,7 +458,7 @@ function createFirstAccount(now: Date): void {
   );
   const prefix = accountKeyPrefix(DEFAULT_ACCOUNT_ID);
   for (const [key, value] of unscoped) moveKey(key, prefix + key, value);
-  tryWrite(ACCOUNTS_KEY, ACCOUNTS_KEY, JSON.stringify([account]));
+  tryWrite(ACCOUNTS_KEY, ACCOUNTS_KEY, storedJsonText([account]));
   tryWrite(ACTIVE_ACCOUNT_KEY, ACTIVE_ACCOUNT_KEY, DEFAULT_ACCOUNT_ID);
 }
 
@@ -516,7 +517,7 @@ function giveSafeIds(accounts: Account[], makeId: () => string): Account[] {
     const write = (key: string, value: string) => scope.set(rawStorage, key, value);
     try {
       for (const [, to, value] of moves) write(to, value);
-      write(ACCOUNTS_KEY, JSON.stringify(storedList));
+      write(ACCOUNTS_KEY, storedJsonText(storedList));
       const active = activeText === null ? undefined : fresh.get(activeText);
       if (active !== undefined) write(ACTIVE_ACCOUNT_KEY, active);
       return true;

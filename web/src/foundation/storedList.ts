@@ -6,6 +6,7 @@ import { beforeStorageAccess, deferWrite } from './pendingWrites';
 import { UNREADABLE_SUFFIX } from './storageKeys';
 import { defaultStorage, type StorageLike, type WriteScope } from './storage';
 import { guardedWrite, guardedWriteIn } from './writeGuard';
+import { storedJsonText } from './storedJson';
 
 export type { StorageLike };
 
@@ -114,7 +115,7 @@ export interface StoredListOptions<T> {
   /** The list shown when the stored text cannot be read. */
   fallback: () => T;
   storage?: StorageLike;
-  /** The stored text of the list; JSON.stringify by default. */
+  /** The stored text of the list; storedJsonText by default. */
   stringify?: (value: T) => string;
   /** Shares the parse with other readers of the key (`parse` must not change the items in place). */
   sharedParse?: boolean;
@@ -146,7 +147,7 @@ function holdsText(storage: StorageLike | undefined, key: string, text: string):
 
 export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T> {
   const { key, parse, fallback } = options;
-  const stringify = options.stringify ?? ((value: T) => JSON.stringify(value));
+  const stringify = options.stringify ?? storedJsonText;
   const storage = options.storage ?? defaultStorage();
   // The unreadable text still in storage, and the text a write-back of the untouched fallback
   // would produce (null: every save is a real change).
@@ -286,7 +287,7 @@ export function createStoredList<T>(options: StoredListOptions<T>): StoredList<T
       asRead = null;
       stored = null;
       const value = fallback();
-      held = { text: reading.text, untouchedText: JSON.stringify(value) };
+      held = { text: reading.text, untouchedText: stringify(value) };
       return value;
     },
     reload() {

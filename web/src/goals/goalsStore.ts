@@ -18,6 +18,7 @@ import { goalIdKey, mapKeepingSame, parseStoredGoals, withNormalizedDeadlines, t
 import { goalSums, recomputeGoalAmounts, withGoalAmountFromEntries } from './goalAmounts';
 import { buildGoalEntry, fundingDescription, goalEntryDate, INVALID_AMOUNT_MESSAGE, readFundingAmount } from './goalEntry';
 import { normalizeGoalColors } from './goalColors';
+import { storedJsonText } from '../foundation/storedJson';
 
 export function logGoals(...args: unknown[]): void {
   console.log(...args);
@@ -165,7 +166,7 @@ export function addToGoal(ctx: GoalsPageContext, goalId: number, amountText: str
     today: ctx.today,
   });
   const entries = [entry, ...(stored.state === 'ok' ? stored.items : [])];
-  const text = JSON.stringify(entries);
+  const text = storedJsonText(entries);
   if (!guardedWrite(ENTRIES_KEY, text, ctx.storage)) return { status: 'notStored' };
   // The rest is the stored list as read, so the whole list is what its text reads as.
   if (readsBackAsItself(entry)) shareStoredValue(ENTRIES_KEY, text, entries);
@@ -209,7 +210,7 @@ export function deleteGoal(ctx: GoalsPageContext, goalId: number): boolean {
   const kept = stored.items.filter(
     (e) => !(typeof e === 'object' && e !== null && goalIdKey((e as { linkedGoalId?: unknown }).linkedGoalId) === key),
   );
-  const text = JSON.stringify(kept);
+  const text = storedJsonText(kept);
   if (guardedWrite(ENTRIES_KEY, text, ctx.storage)) {
     shareStoredValue(ENTRIES_KEY, text, kept);
     ctx.emitBudgetSync();

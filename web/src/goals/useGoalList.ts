@@ -10,6 +10,7 @@ import { createStoredList, readStoredArray, type StoredList } from '../foundatio
 import { guardedWrite } from '../foundation/writeGuard';
 import { parseStoredGoals, type Goal } from './goal';
 import { recomputeGoalAmounts } from './goalAmounts';
+import { storedJsonText } from '../foundation/storedJson';
 
 export interface GoalList {
   goals: Goal[];
@@ -60,7 +61,7 @@ export function recomputeGoalsAfterDeletion(
     return null;
   }
   const goals = recomputeGoalAmounts(parseStoredGoals(read.state === 'ok' ? read.items : undefined), entriesLeft);
-  return { goals, stored: guardedWrite(GOALS_KEY, JSON.stringify(goals), storage) };
+  return { goals, stored: guardedWrite(GOALS_KEY, storedJsonText(goals), storage) };
 }
 
 export interface GoalListOptions {

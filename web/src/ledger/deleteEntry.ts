@@ -7,6 +7,7 @@ import { guardedWrite } from '../foundation/writeGuard';
 import { CATEGORIES_KEY } from '../foundation/storageKeys';
 import { defaultStorage } from '../foundation/storage';
 import { type Entry, type LegacyCategory, type TaxEntry } from '../foundation/records';
+import { storedJsonText } from '../foundation/storedJson';
 
 export const DELETE_ENTRY_QUESTION = 'Czy na pewno chcesz usunąć ten wpis z historii?';
 
@@ -86,7 +87,7 @@ export function deleteEntryCascade(id: number, input: DeletionInput): DeletionRe
     if (e && index >= 0) {
       const category = stored[index] as LegacyCategory;
       const rest = stored.filter((_, i) => i !== index);
-      if (guardedWrite(CATEGORIES_KEY, JSON.stringify(rest), storage)) {
+      if (guardedWrite(CATEGORIES_KEY, storedJsonText(rest), storage)) {
         const expenseIds = new Set<number>(
           Array.isArray(category.expenses) ? category.expenses.filter(isRecord).map((x) => x.id) : [],
         );
@@ -96,7 +97,7 @@ export function deleteEntryCascade(id: number, input: DeletionInput): DeletionRe
     }
     if (!entries) {
       const rewritten = withoutCategoryExpense(stored, id);
-      if (guardedWrite(CATEGORIES_KEY, JSON.stringify(rewritten), storage)) {
+      if (guardedWrite(CATEGORIES_KEY, storedJsonText(rewritten), storage)) {
         categories = rewritten.filter(isRecord) as unknown as LegacyCategory[];
       }
     }

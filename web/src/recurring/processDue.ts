@@ -18,6 +18,7 @@ import {
   bookingType,
   textField,
 } from './recurringItem';
+import { storedJsonText } from '../foundation/storedJson';
 
 /** A stored list as read: its text (null when the key is absent) and, when it is a JSON array, that array. */
 export interface StoredArrayText {
@@ -143,8 +144,8 @@ export function processDueRecurring(options: ProcessDueOptions): ProcessDueOutco
     // The texts just read are what each write puts back when the other is refused.
     const stored = inWriteScope((scope) => {
       if (
-        guardedWriteIn(scope, ENTRIES_KEY, JSON.stringify(plan.entries), storage, entriesText) &&
-        guardedWriteIn(scope, RECURRING_ITEMS_KEY, JSON.stringify(plan.items), storage, items.text)
+        guardedWriteIn(scope, ENTRIES_KEY, storedJsonText(plan.entries), storage, entriesText) &&
+        guardedWriteIn(scope, RECURRING_ITEMS_KEY, storedJsonText(plan.items), storage, items.text)
       ) {
         return true;
       }

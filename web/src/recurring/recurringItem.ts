@@ -5,6 +5,7 @@ import { isRecord, readStoredArray, type StorageLike } from '../foundation/store
 import { guardedWrite } from '../foundation/writeGuard';
 import { polishLower } from '../foundation/polishText';
 import { RECURRING_ITEMS_KEY } from '../foundation/storageKeys';
+import { storedJsonText } from '../foundation/storedJson';
 
 export interface RecurringItem {
   id: number;
@@ -100,5 +101,5 @@ export function retagStoredRecurringItems(lowerName: string, replacement: TagRep
   if (read.state !== 'ok') return read.state === 'missing';
   const next = retagRecurringItems(read.items, lowerName, replacement);
   if (next.every((item, i) => item === read.items[i])) return true;
-  return guardedWrite(RECURRING_ITEMS_KEY, JSON.stringify(next), storage);
+  return guardedWrite(RECURRING_ITEMS_KEY, storedJsonText(next), storage);
 }

@@ -6,6 +6,7 @@ import { readTags } from './tagModel';
 import { defaultStorage } from '../foundation/storage';
 import { type Entry, type LegacyCategory, type Tag } from '../foundation/records';
 import { polishLower } from '../foundation/polishText';
+import { storedJsonText } from '../foundation/storedJson';
 
 /** What a matching name becomes: a new name, or null to drop it. */
 type Replacement = string | null;
@@ -92,7 +93,7 @@ function rewriteStored(
   // Unreadable text (or a value that is not a list) is left as it is.
   if (read.state === 'unreadable') return undefined;
   const next = rewrite(read.state === 'ok' ? read.items : []);
-  return guardedWrite(key, JSON.stringify(next), storage) ? next : undefined;
+  return guardedWrite(key, storedJsonText(next), storage) ? next : undefined;
 }
 
 function cascade(oldName: string, replacement: Replacement, input: CascadeInput, tags: Tag[]): CascadeResult {
