@@ -158,6 +158,62 @@ describe('room for Polish data', () => {
     await app.quit();
   });
 
+  test('a Polish file just under the empty storage\'s room is imported, one just over is told it is too large', T, async (t) => {
+    const QUOTA = 5 * 1024 * 1024;
+    const KEY = `${ACCOUNT_PREFIX}default:kstv.txs`;
+    // bytes as the writer stores a JSON text of ASCII and Polish letters: each Polish letter as a
+    // six-character escape, the whole at one byte a character
+    const compactBytes = (json) => json.length + 5 * [...json].filter((c) => c.charCodeAt(0) > 0xff).length;
+    const fileOf = (bytes) => {
+      const entries = [];
+      let used = KEY.length + 2;
+      for (let i = 0; ; i++) {
+        const date = new Date(Date.UTC(2023, 0, 1 + Math.floor(i / 10))).toISOString().slice(0, 10);
+        const entry = { id: 1_600_000_000_000 + i, amount: 5 + (i % 300) + 0.25, desc: `${WORDS[i % WORDS.length]} ${i} – zapłacono`, date, addedDate: date, type: 'expense', tags: ['Jedzenie'] };
+        const cost = compactBytes(JSON.stringify(entry)) + (i > 0 ? 1 : 0);
+        if (used + cost > bytes) break;
+        entries.push(entry);
+        used += cost;
+      }
+      const account = { id: 'default', name: 'Moje konto', createdAt: '2025-01-01T00:00:00.000Z' };
+      const content = JSON.stringify(
+        { descCustomPresets: [], categories: [], goals: [], goalCustomColors: [], tagCustomColors: [], recurringExpenses: [], tags: [], exportedAt: '2026-02-20T10:00:00.000Z', version: '1.6.7', accountBundle: { accounts: [{ account, data: { 'kstv.txs': JSON.stringify(entries), 'kstv.tax.txs': '[]' } }], activeAccountId: 'default' }, txs: entries, taxTxs: [] },
+        null,
+        2,
+      );
+      return { content, count: entries.length };
+    };
+    const importFile = async (content) => {
+      const profile = useProfile(t);
+      const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+      await app.execute(() => localStorage.setItem('kstv.backup.prefs', JSON.stringify({ startup: false, onchange: false, preimport: false })));
+      await openView(app, 'Ustawienia', '#settings-data');
+      await app.execute((text) => {
+        const input = document.querySelector('#settings-data input[type="file"]');
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([text], 'kopia.json', { type: 'application/json' }));
+        input.files = transfer.files;
+        input.dispatchEvent(new Event('change', { bubbles: true }));
+      }, content);
+      assert.equal(await answerDialog(app), 'Ten plik zawiera wszystkie konta i zastąpi ich obecne dane. Kontynuować?');
+      return { app, profile, message: await answerDialog(app) };
+    };
+
+    const under = fileOf(QUOTA - 150_000);
+    let { app, profile, message } = await importFile(under.content);
+    assert.equal(message, 'Dane wszystkich kont zaimportowane.');
+    await app.quit();
+    app = await startedApp(t, { profile, until: BUDGET_VIEW, timeoutMs: 60_000 });
+    assert.equal((await storedEntries(app)).count, under.count);
+    await app.quit();
+
+    const over = fileOf(QUOTA + 150_000);
+    ({ app, message } = await importFile(over.content));
+    assert.equal(message, 'Import nie powiódł się: plik jest za duży dla pamięci aplikacji.');
+    assert.equal((await storedEntries(app)).count, 0);
+    await app.quit();
+  });
+
   test('an export of all budgets at volume whose data fits the storage is imported whole', T, async (t) => {
     // 8 budgets, three years of ten entries a day in the main one, 30 goals, 40 recurring items
     const entriesOf = (count, firstId) =>
