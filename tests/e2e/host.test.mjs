@@ -39,6 +39,20 @@ function bridgeCall(app, request) {
 const invoke = (app, cmd, args) => bridgeCall(app, { cmd, args });
 const postRaw = (app, message) => bridgeCall(app, { raw: true, message });
 
+// Puts a link to `href` opening a new window on top of the page and clicks it as a user would.
+async function clickPageLink(app, href) {
+  await app.execute((target) => {
+    const a = document.createElement('a');
+    a.id = 'ext';
+    a.href = target;
+    a.target = '_blank';
+    a.textContent = 'Pobierz';
+    a.style.cssText = 'position:fixed;left:20px;top:20px;z-index:2147483647;padding:8px;background:#fff';
+    document.body.appendChild(a);
+  }, href);
+  await app.click(await app.find('#ext'));
+}
+
 // What of the bridge a script of the page's world can reach.
 function bridgeReach() {
   return {
@@ -205,16 +219,7 @@ describe('rasterisation', () => {
       }, { timeoutMs: 30000, message: 'a web process' });
       assert.equal(setting.value, softwareOnly[name], `the web processes keep ${name}`);
     }
-    await app.execute(() => {
-      const a = document.createElement('a');
-      a.id = 'ext';
-      a.href = 'https://example.com/kestavo-e2e-environment';
-      a.target = '_blank';
-      a.textContent = 'Pobierz';
-      a.style.cssText = 'position:fixed;left:20px;top:20px;z-index:2147483647;padding:8px;background:#fff';
-      document.body.appendChild(a);
-    });
-    await app.click(await app.find('#ext'));
+    await clickPageLink(app, 'https://example.com/kestavo-e2e-environment');
     const [launch] = await waitFor(() => browser.launches().length && browser.launches(), { message: 'the fake browser to run' });
     assert.equal(launch.address, 'https://example.com/kestavo-e2e-environment');
     assert.deepEqual(names.map((n) => [n, launch.env[n] ?? null]),
@@ -619,16 +624,7 @@ describe('programs the app opens', () => {
       const app = await useApp(t, { profile, ownGroup: true });
       await app.waitForAppReady();
       const group = await waitFor(() => app.appGroup(), { timeoutMs: 5000, message: "the app's own group" });
-      await app.execute(() => {
-        const a = document.createElement('a');
-        a.id = 'ext';
-        a.href = 'https://example.com/kestavo-e2e-group';
-        a.target = '_blank';
-        a.textContent = 'Pobierz';
-        a.style.cssText = 'position:fixed;left:20px;top:20px;z-index:2147483647;padding:8px;background:#fff';
-        document.body.appendChild(a);
-      });
-      await app.click(await app.find('#ext'));
+      await clickPageLink(app, 'https://example.com/kestavo-e2e-group');
       return group;
     }],
     ['the missing-runtime dialog', async (t, profile) => {
