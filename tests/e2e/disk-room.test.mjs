@@ -96,8 +96,10 @@ describe('a data folder on a disk without room', { skip: CAN_MOUNT ? false : 'mo
     // does not take it: what another program does sooner, no program can keep.
     await sleep(1000);
 
-    // Another program fills the disk; the user goes on adding.
+    // Another program fills the disk; the user goes on adding once the host has seen it (it
+    // looks every half second: a change made sooner is the limit the README states).
     disk.leave(0);
+    await app.waitFor(async () => (await pageSaysLow(app)) === true || null, { timeoutMs: 3000, message: 'the page told of the full disk' });
     for (const desc of ['Na pełnym dysku 1', 'Na pełnym dysku 2']) outcomes.push([desc, await tryAdd(app, desc)]);
     t.diagnostic(JSON.stringify(outcomes));
     assert.deepEqual(outcomes, [
