@@ -66,6 +66,24 @@ async function addExpense(app, amount, desc) {
   await new Promise((r) => setTimeout(r, 1000));
 }
 
+// In a fresh profile with no restore points and no pre-import point: imports the all-budgets file
+// through the settings page and gives back the message that ends the import.
+async function importAllBudgets(t, content) {
+  const profile = useProfile(t);
+  const app = await startedApp(t, { profile, until: BUDGET_VIEW });
+  await app.execute(() => localStorage.setItem('kstv.backup.prefs', JSON.stringify({ startup: false, onchange: false, preimport: false })));
+  await openView(app, 'Ustawienia', '#settings-data');
+  await app.execute((text) => {
+    const input = document.querySelector('#settings-data input[type="file"]');
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'kopia.json', { type: 'application/json' }));
+    input.files = transfer.files;
+    input.dispatchEvent(new Event('change', { bubbles: true }));
+  }, content);
+  assert.equal(await answerDialog(app), 'Ten plik zawiera wszystkie konta i zastąpi ich obecne dane. Kontynuować?');
+  return { app, profile, message: await answerDialog(app) };
+}
+
 describe('room for Polish data', () => {
   test('25,000 entries with Polish descriptions take an added entry, kept after a restart and a second add', T, async (t) => {
     const profile = useProfile(t);
@@ -183,24 +201,8 @@ describe('room for Polish data', () => {
       );
       return { content, count: entries.length };
     };
-    const importFile = async (content) => {
-      const profile = useProfile(t);
-      const app = await startedApp(t, { profile, until: BUDGET_VIEW });
-      await app.execute(() => localStorage.setItem('kstv.backup.prefs', JSON.stringify({ startup: false, onchange: false, preimport: false })));
-      await openView(app, 'Ustawienia', '#settings-data');
-      await app.execute((text) => {
-        const input = document.querySelector('#settings-data input[type="file"]');
-        const transfer = new DataTransfer();
-        transfer.items.add(new File([text], 'kopia.json', { type: 'application/json' }));
-        input.files = transfer.files;
-        input.dispatchEvent(new Event('change', { bubbles: true }));
-      }, content);
-      assert.equal(await answerDialog(app), 'Ten plik zawiera wszystkie konta i zastąpi ich obecne dane. Kontynuować?');
-      return { app, profile, message: await answerDialog(app) };
-    };
-
     const under = fileOf(QUOTA - 150_000);
-    let { app, profile, message } = await importFile(under.content);
+    let { app, profile, message } = await importAllBudgets(t, under.content);
     assert.equal(message, 'Dane wszystkich kont zaimportowane.');
     await app.quit();
     app = await startedApp(t, { profile, until: BUDGET_VIEW, timeoutMs: 60_000 });
@@ -208,7 +210,7 @@ describe('room for Polish data', () => {
     await app.quit();
 
     const over = fileOf(QUOTA + 150_000);
-    ({ app, message } = await importFile(over.content));
+    ({ app, message } = await importAllBudgets(t, over.content));
     assert.equal(message, 'Import nie powiódł się: plik jest za duży dla pamięci aplikacji.');
     assert.equal((await storedEntries(app)).count, 0);
     await app.quit();
@@ -238,23 +240,12 @@ describe('room for Polish data', () => {
       2,
     );
 
-    const profile = useProfile(t);
-    let app = await startedApp(t, { profile, until: BUDGET_VIEW });
     // no pre-import point and no restore point at all
-    await app.execute(() => localStorage.setItem('kstv.backup.prefs', JSON.stringify({ startup: false, onchange: false, preimport: false })));
-    await openView(app, 'Ustawienia', '#settings-data');
-    await app.execute((content) => {
-      const input = document.querySelector('#settings-data input[type="file"]');
-      const transfer = new DataTransfer();
-      transfer.items.add(new File([content], 'kopia.json', { type: 'application/json' }));
-      input.files = transfer.files;
-      input.dispatchEvent(new Event('change', { bubbles: true }));
-    }, file);
-    assert.equal(await answerDialog(app), 'Ten plik zawiera wszystkie konta i zastąpi ich obecne dane. Kontynuować?');
-    assert.equal(await answerDialog(app), 'Dane wszystkich kont zaimportowane.');
-    await app.quit();
+    const imported = await importAllBudgets(t, file);
+    assert.equal(imported.message, 'Dane wszystkich kont zaimportowane.');
+    await imported.app.quit();
 
-    app = await startedApp(t, { profile, until: BUDGET_VIEW, timeoutMs: 60_000 });
+    const app = await startedApp(t, { profile: imported.profile, until: BUDGET_VIEW, timeoutMs: 60_000 });
     const stored = await storedEntries(app);
     assert.equal(stored.count, 10_522);
     assert.equal(stored.descs[0], 'Zakupy spożywcze 0 – płatność kartą');

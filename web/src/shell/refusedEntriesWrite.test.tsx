@@ -22,7 +22,7 @@ vi.mock('../ledger/useLedgerState', async (importOriginal) => {
   };
 });
 vi.mock('../foundation/DialogHost', () => ({ DialogHost: () => null }));
-vi.mock('react-chartjs-2', () => ({ Bar: () => null, Pie: () => null }));
+vi.mock('react-chartjs-2', () => import('../foundation/chartDoubles'));
 
 const older: Entry = { id: 1, amount: 5, desc: 'Stary', date: '2025-03-02', type: 'income' };
 const transferSide: Entry = {
